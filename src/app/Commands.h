@@ -1,0 +1,9 @@
+#pragma once
+// The subcommands of quire. Each takes the arguments after its name and returns the exit
+// status; none needs a display.
+int RunShowCommand(int argc, char** argv);
+int RunListCommand(int argc, char** argv);
+int RunPrintCommand(int argc, char** argv);
+int RunExportCommand(int argc, char** argv);
+// The desktop program.
+int RunGui(int argc, char** argv);

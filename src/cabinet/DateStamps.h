@@ -1,0 +1,26 @@
+#pragma once
+// 6-byte date stamps, their fixed date text ("9:05:07   3-14-1995"), the process-wide date
+// style and the values derived from a date text.
+#include <cstdint>
+#include <string>
+
+namespace platform { class BinaryFile; }
+
+constexpr int16_t AmericanStyle = 2;
+constexpr int16_t EuropeanStyle = 1;
+
+int16_t GetDateStyle();
+void SetDateStyle(int16_t style);
+
+// The date text of 6 stamp bytes (seconds, minutes, hours, day, month, year - 1970); an
+// empty text when fewer than 6 bytes are given.
+std::string StampText(const std::string& bytes);
+// Reads the next 6 bytes; fewer than 6 give an empty text (no error).
+std::string ReadStamp(platform::BinaryFile& file);
+
+std::string DateForDisplay(const std::string& dateText);
+std::string DateOnlyForDisplay(const std::string& dateText);
+// Days from 30 December 1899; 0 when the text is not a date text.
+int32_t StampDayNumber(const std::string& dateText);
+// The day number of a calendar date; month and day roll over as in calendar arithmetic.
+int32_t DayNumberOfDate(int32_t year, int32_t month, int32_t day);

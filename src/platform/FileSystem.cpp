@@ -1,0 +1,172 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/BinaryFile.h"
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/SystemServices.h"
+
+namespace platform {
+namespace {
+
+bool StatHost(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
+
+// DOS wildcard match: "*" any run, "?" one character; letters compared without case.
+bool WildcardMatch(const char* pattern, const char* name) {
+  for (; *pattern; ++pattern) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (WildcardMatch(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (!*name) return false;
+    if (*pattern != '?' && std::tolower(static_cast<unsigned char>(*pattern)) != std::tolower(static_cast<unsigned char>(*name)))
+      return false;
+    ++name;
+  }
+  return *name == '\0';
+}
+
+std::string DirectoryPart(const std::string& dosPath) {
+  size_t slash = dosPath.find_last_of('\\');
+  return slash == std::string::npos ? dosPath.substr(0, 2) + "\\" : dosPath.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::vector<DirEntry> ListDirectory(const std::string& dosDir) {
+  std::string host = DosToHost(dosDir);
+  DIR* dir = ::opendir(host.c_str());
+  if (!dir) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
+  std::vector<DirEntry> entries;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    struct stat st;
+    if (!StatHost(host == "/" ? "/" + name : host + "/" + name, st)) continue;
+    if (S_ISDIR(st.st_mode)) entries.push_back({name, ATTR_DIRECTORY});
+    else if (S_ISREG(st.st_mode)) entries.push_back({name, 0});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const auto& entry : ListDirectory(dosDir))
+    if (entry.attributes == 0 && WildcardMatch(pattern.c_str(), entry.name.c_str())) names.push_back(entry.name);
+  return names;
+}
+
+bool PathExists(const std::string& dosPath) {
+  struct stat st;
+  try {
+    return StatHost(DosToHost(dosPath), st);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+bool FileExists(const std::string& dosPath) {
+  struct stat st;
+  try {
+    return StatHost(DosToHost(dosPath), st) && S_ISREG(st.st_mode);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+bool DirectoryExists(const std::string& dosPath) {
+  struct stat st;
+  try {
+    return StatHost(DosToHost(dosPath), st) && S_ISDIR(st.st_mode);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+int64_t FileLength(const std::string& dosPath) {
+  struct stat st;
+  if (!StatHost(DosToHost(dosPath), st)) ThrowErrno(errno);
+  return st.st_size;
+}
+
+void CopyWholeFile(const std::string& source, const std::string& destination) {
+  BinaryFile in = BinaryFile::OpenRead(source);
+  std::string host = DosToHost(destination);
+  if (::unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno);
+  BinaryFile out = BinaryFile::CreateNew(destination);
+  try {
+    for (;;) {
+      std::string piece = in.ReadUpTo(1 << 16);
+      if (piece.empty()) break;
+      out.Write(piece);
+    }
+    out.Close();
+  } catch (...) {
+    ::unlink(host.c_str());
+    throw;
+  }
+}
+
+void CopyFileSafely(const std::string& source, const std::string& destination) {
+  std::string temporary = TemporaryPathBeside(destination);
+  try {
+    CopyWholeFile(source, temporary);
+    RenameReplace(temporary, destination);
+  } catch (...) {
+    ::unlink(DosToHost(temporary).c_str());
+    throw;
+  }
+}
+
+void DeleteFile(const std::string& dosPath) {
+  std::string host = DosToHost(dosPath);
+  struct stat st;
+  if (StatHost(host, st) && S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_FILE_ACCESS);
+  if (::unlink(host.c_str()) != 0) ThrowErrno(errno);
+}
+
+void RenameNoReplace(const std::string& from, const std::string& to) {
+  std::string hostFrom = DosToHost(from);
+  std::string hostTo = DosToHost(to);
+  if (::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0) return;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) ThrowErrno(err);
+  // A file system without RENAME_NOREPLACE: a hard link also fails when the target exists.
+  if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowErrno(errno);
+  if (::unlink(hostFrom.c_str()) != 0) {
+    err = errno;
+    ::unlink(hostTo.c_str());
+    ThrowErrno(err);
+  }
+}
+
+void RenameReplace(const std::string& from, const std::string& to) {
+  if (::rename(DosToHost(from).c_str(), DosToHost(to).c_str()) != 0) ThrowErrno(errno);
+}
+
+std::string TemporaryPathBeside(const std::string& dosPath) {
+  std::string dir = DirectoryPart(dosPath);
+  for (int attempt = 0;; ++attempt) {
+    std::string candidate = dir + "~qr" + std::to_string(static_cast<int>(Rnd() * 90000) + 10000 + attempt) + ".tmp";
+    if (!PathExists(candidate)) return candidate;
+  }
+}
+
+std::string CurrentDirectoryOfDrive(char letter) {
+  if (!DriveUsable(letter)) ThrowError(ERR_DEVICE_UNAVAILABLE);
+  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) + ":\\";
+}
+
+}  // namespace platform

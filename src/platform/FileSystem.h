@@ -1,0 +1,53 @@
+#pragma once
+// File system operations on DOS paths, as the old runtime offered them. Every failure throws
+// FileError with its classic number.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int ATTR_DIRECTORY = 16;
+
+struct DirEntry {
+  std::string name;  // host name as listed
+  int attributes;    // ATTR_DIRECTORY for a directory, 0 for a regular file
+};
+
+// Regular files and directories of a directory in the host's own listing order (symlinks
+// followed). Names starting with "." count as hidden and are not returned; FIFOs, devices
+// and sockets are never returned.
+std::vector<DirEntry> ListDirectory(const std::string& dosDir);
+
+// Names in a directory matching a DOS wildcard pattern ("ovf*.tmp", "ZORB0001.*"), compared
+// without regard to case; regular files only.
+std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std::string& pattern);
+
+bool PathExists(const std::string& dosPath);       // a file or a directory
+bool FileExists(const std::string& dosPath);       // a regular file
+bool DirectoryExists(const std::string& dosPath);  // a directory
+
+int64_t FileLength(const std::string& dosPath);
+
+// Copies the whole file; the destination is created or replaced.
+void CopyWholeFile(const std::string& source, const std::string& destination);
+// Copies to destination only when the copy is complete: the bytes go to a temporary file
+// beside it, which is renamed over the destination at the end (the old file, if any, stays
+// untouched when the copy fails).
+void CopyFileSafely(const std::string& source, const std::string& destination);
+
+void DeleteFile(const std::string& dosPath);
+
+// Renames; never replaces an existing file (58 "File already exists", also under a race).
+void RenameNoReplace(const std::string& from, const std::string& to);
+// Renames over an existing file (used to put a completed temporary file in place).
+void RenameReplace(const std::string& from, const std::string& to);
+
+// A name for a temporary file in the directory of the given path that does not exist yet.
+std::string TemporaryPathBeside(const std::string& dosPath);
+
+// The current directory of a drive ("C:\" on this platform); throws 68 when the drive is not
+// mapped or its host root is missing or unreadable.
+std::string CurrentDirectoryOfDrive(char letter);
+
+}  // namespace platform
