@@ -1,0 +1,76 @@
+#pragma once
+// The in-memory list of one directory and the operations on it as a whole. The window that
+// shows it implements FileListView; tests drive the list headless through a fake view.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int16_t GROUP_OTHER = 0;
+constexpr int16_t GROUP_DIRECTORY = 10;
+constexpr int16_t GROUP_FOLDER = 11;
+constexpr int16_t GROUP_CLEARED = 12;
+constexpr int16_t GROUP_MESSAGE = 20;
+
+struct FileEntry {
+  std::string Dir;  // ends with a backslash
+  std::string FileName;
+  int16_t Kind = 0;
+  std::string Caption;
+  std::string To;
+  std::string From;
+  std::string DateText;
+  int16_t Group = 0;
+};
+
+// What the list's window shows and reports. Line i of the list box is entry i of FileList.
+class FileListView {
+ public:
+  virtual ~FileListView() = default;
+  virtual void ShowPathName(const std::string& text) = 0;  // PathNameBox
+  virtual void ClearLines() = 0;
+  virtual void AddLine(const std::string& caption, int16_t kind) = 0;  // picture of the kind
+  virtual int LineCount() const = 0;
+  virtual bool IsLineSelected(int line) const = 0;
+  virtual void SetLineSelected(int line, bool selected) = 0;
+  virtual int LastClickedLine() const = 0;  // -1 before the first click
+  // Busy state: hourglass pointer, FileListBox and the eight buttons disabled (or enabled).
+  virtual void SetBusy(bool busy) = 0;
+  virtual void SetListEnabled(bool enabled) = 0;
+  virtual void SetSortAndSearchEnabled(bool enabled) = 0;
+  virtual void FocusList() = 0;
+  // The folder window: filled and shown only while it has no lines.
+  virtual bool FolderListEmpty() const = 0;
+  virtual void ShowFolderList(const std::vector<std::string>& lines) = 0;
+};
+
+// SelectedFiles: element 0 is not used; elements 1..N hold list indexes.
+using SelectionArray = std::vector<int16_t>;
+inline int16_t UpperBound(const SelectionArray& selected) {
+  return static_cast<int16_t>(selected.empty() ? 0 : selected.size() - 1);
+}
+
+class FileListCore {
+ public:
+  explicit FileListCore(FileListView& view) : view_(view) {}
+  FileListView& View() { return view_; }
+
+  std::vector<FileEntry> FileList;
+  std::string CurrentDir;
+  std::array<std::string, 1000> FolderTitles;
+  bool CabinetPresent = false;
+  int16_t SortKey = 1;
+  int16_t SortEnabled = 1;
+
+  void BuildFileList();
+  int16_t ReadCabinetIndex(std::array<std::string, 1000>& titles);
+  int16_t CollectSelection(SelectionArray& selected, int16_t allFlag);
+  static void ClearEntry(FileEntry& entry);
+  void CompactFileList();
+  void FillListBox();
+  void BeginBusy();
+  void EndBusy();
+
+ private:
+  FileListView& view_;
+};

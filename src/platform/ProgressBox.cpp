@@ -1,0 +1,19 @@
+#include "platform/ProgressBox.h"
+
+namespace platform {
+namespace {
+ProgressBox*& Installed() {
+  static RecordingProgressBox fallback;
+  static ProgressBox* current = &fallback;
+  return current;
+}
+}  // namespace
+
+ProgressBox& CurrentProgressBox() { return *Installed(); }
+
+void SetProgressBox(ProgressBox* box) {
+  static RecordingProgressBox fallback;
+  Installed() = box ? box : &fallback;
+}
+
+}  // namespace platform

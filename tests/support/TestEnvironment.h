@@ -1,0 +1,42 @@
+#pragma once
+// A private little machine for one test: a fresh temporary directory mapped as drive C:,
+// the Windows directory and the program's directory inside it, scripted message boxes and
+// a recording progress box. A message box that no answer was queued for fails the test.
+#include <string>
+
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressBox.h"
+
+class TestEnvironment {
+ public:
+  TestEnvironment();
+  ~TestEnvironment();
+  TestEnvironment(const TestEnvironment&) = delete;
+  TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+  // The host directory behind C:.
+  const std::string& HostRoot() const { return root_; }
+  // Host path of a path relative to C:\ ("CAB/GENERAL/A.MSG").
+  std::string Host(const std::string& relative) const;
+  // DOS path of a path relative to C:\ ("CAB/GENERAL" gives "C:\CAB\GENERAL").
+  std::string Dos(const std::string& relative) const;
+  // DOS path of a directory with its trailing backslash ("C:\CAB\").
+  std::string DosDir(const std::string& relative) const;
+
+  void WriteFile(const std::string& relative, const std::string& bytes) const;
+  std::string ReadFile(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void MakeDir(const std::string& relative) const;
+
+  platform::ScriptedMessageBoxes& Boxes() { return boxes_; }
+  platform::RecordingProgressBox& Progress() { return progress_; }
+  // Set when the test expects boxes it did not script (they are answered Ok / No).
+  void AllowUnexpectedBoxes() { allowUnexpected_ = true; }
+
+ private:
+  std::string base_;
+  std::string root_;
+  platform::ScriptedMessageBoxes boxes_;
+  platform::RecordingProgressBox progress_;
+  bool allowUnexpected_ = false;
+};
