@@ -34,6 +34,7 @@ class Bytes {
 // The preamble "VIS" + 4 unused bytes + word N + the header block (kind, two stamps, the
 // article body length, the counted subject, then headerPadding unused bytes).
 struct HeaderSpec {
+  std::string magic = "VIS";  // the first three bytes; anything else makes a non-message file
   uint8_t kind = 1;
   Stamp date;
   Stamp secondDate;
@@ -51,9 +52,11 @@ struct MailSpec {
   std::string from;
   std::string thirdString = "unused";
   bool hasRecipient = true;
+  uint8_t recipientFlag = 1;            // the flag byte written when hasRecipient
   std::string to;
   size_t addressPadding = 0;            // extra bytes counted in L after the strings
   std::string section;                  // kind 2 only
+  std::string sectionUnused = "unused"; // kind 2: the counted string after the section
   std::string forum;                    // kind 2 only
   size_t thirdPadding = 0;              // extra bytes counted in M (kind 1: the whole block)
   std::string body;
@@ -94,11 +97,12 @@ struct StorySpec {
 };
 std::string MakeEnsStory(const StorySpec& story);
 
-// CABINET.DAT: 19 unused bytes, then one record per folder: "FOLDER", two bytes, the
-// three-digit number, the title padded to 19 characters, and some unused bytes.
+// CABINET.DAT: 19 unused bytes, then one record per folder: "FOLDER", the two bytes "00", the
+// three-digit number, the title padded to 19 characters, and 13 unused NUL bytes.
 struct FolderRecord {
   int number;
   std::string title;
+  char padding = '\0';  // fills the title to 19 characters
 };
 std::string MakeCabinetDat(const std::vector<FolderRecord>& folders);
 
