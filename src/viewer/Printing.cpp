@@ -1,0 +1,133 @@
+#include "viewer/Printing.h"
+
+#include <utility>
+
+#include "platform/FileError.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+PrinterFactory& Factory() {
+  static PrinterFactory factory;
+  return factory;
+}
+
+std::function<void(bool)>& BusyHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+
+// Shows the busy pointer for its lifetime, so a failing printer does not leave it behind.
+class BusyPointer {
+ public:
+  BusyPointer() { Set(true); }
+  ~BusyPointer() { Set(false); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  static void Set(bool busy) {
+    if (BusyHook()) BusyHook()(busy);
+  }
+};
+
+// The running state of one job: the surface, the title, the print position and the page.
+class TextPrinter {
+ public:
+  TextPrinter(platform::PrinterSurface& printer, const std::string& title)
+      : printer_(printer), title_(title) {}
+
+  void Print(const std::string& text);
+
+ private:
+  static bool IsWordChar(char c) { return static_cast<unsigned char>(c) > 32; }
+  void PrintWord(const std::string& word);
+  void PrintControl(char c);
+  void NewLine();
+  void Tab();
+
+  platform::PrinterSurface& printer_;
+  const std::string& title_;
+  PrintPosition pos_;
+  int page_ = 1;
+};
+
+void TextPrinter::Print(const std::string& text) {
+  pos_ = PrintPageFrame(printer_, title_, false, page_);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i;
+    while (end < text.size() && IsWordChar(text[end])) ++end;
+    PrintWord(text.substr(i, end - i));
+    for (i = end; i < text.size() && !IsWordChar(text[i]); ++i) PrintControl(text[i]);
+  }
+}
+
+void TextPrinter::PrintWord(const std::string& word) {
+  const int width = printer_.TextWidth(word);
+  if (pos_.x + width > printer_.PageWidth() - PRINT_RIGHT_MARGIN) NewLine();
+  if (word.empty()) return;
+  printer_.PrintAt(pos_.x, pos_.y, word);
+  pos_.x += width;
+}
+
+void TextPrinter::PrintControl(char c) {
+  switch (c) {
+    case ' ':
+      printer_.PrintAt(pos_.x, pos_.y, " ");
+      pos_.x += printer_.TextWidth(" ");
+      break;
+    case '\n': NewLine(); break;
+    case '\t': Tab(); break;
+    default: break;  // carriage return and the other control characters print nothing
+  }
+}
+
+void TextPrinter::NewLine() {
+  pos_.y += printer_.TextHeight("0");
+  if (pos_.y > printer_.PageHeight() - PRINT_BOTTOM_MARGIN) {
+    pos_ = PrintPageFrame(printer_, title_, true, ++page_);
+  } else {
+    pos_.x = PRINT_LEFT_MARGIN;
+  }
+}
+
+void TextPrinter::Tab() {
+  const int zero = printer_.TextWidth("0");
+  if (zero <= 0) return;  // a font without width has no columns
+  int column = (pos_.x - PRINT_LEFT_MARGIN) / zero;
+  column += PRINT_TAB_COLUMNS - column % PRINT_TAB_COLUMNS;
+  pos_.x = PRINT_LEFT_MARGIN + column * zero;
+}
+
+}  // namespace
+
+PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::string& title,
+                             bool newPage, int pageNumber) {
+  if (newPage) printer.NewPage();
+  const int width = printer.PageWidth();
+  const int footerY = printer.PageHeight() - PRINT_FOOTER_OFFSET;
+  printer.PrintAt((width - printer.TextWidth(title)) / 2,
+                  (PRINT_TOP_MARGIN - printer.TextHeight(title)) / 2, title);
+  printer.PrintAt(PRINT_LEFT_MARGIN, footerY, platform::ShortDateToday());
+  const std::string pageText = "Page " + std::to_string(pageNumber);
+  printer.PrintAt(width - (printer.TextWidth(pageText) + PRINT_RIGHT_MARGIN), footerY, pageText);
+  return PrintPosition{};
+}
+
+void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text) {
+  BusyPointer busy;
+  TextPrinter(printer, title).Print(text);
+  printer.EndDoc();
+}
+
+void SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
+
+void PrintText(const std::string& title, const std::string& text) {
+  std::unique_ptr<platform::PrinterSurface> printer;
+  if (Factory()) printer = Factory()();
+  if (!printer) throw platform::FileError(ERR_PRINTER, "Printer error");
+  PrintText(*printer, title, text);
+}
+
+void SetPrintBusyHook(std::function<void(bool busy)> hook) { BusyHook() = std::move(hook); }

@@ -1,0 +1,48 @@
+#pragma once
+// Printing a text as one document with a page frame: the title centred in the top band, the
+// short date at the bottom left and "Page n" at the bottom right. All positions are twips
+// from the origin of the page area the printer surface reports.
+//
+// Two ways in:
+// - PrintText(printer, title, text) prints one job on the surface it is given;
+// - PrintText(title, text) prints on the printer in force: a fresh surface from the factory
+//   set with SetPrinterFactory, one per call, so every call is its own print job. The GUI
+//   installs a factory over the QPrinter chosen in its print dialog; tests install one that
+//   records. Without a factory it throws FileError 482 "Printer error".
+// While a job runs the busy hook is called with true, and with false when it ends (also when
+// the printer fails); the GUI sets the hourglass there.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/PrinterSurface.h"
+
+inline constexpr int PRINT_LEFT_MARGIN = 720;
+inline constexpr int PRINT_RIGHT_MARGIN = 720;
+inline constexpr int PRINT_TOP_MARGIN = 1440;
+inline constexpr int PRINT_BOTTOM_MARGIN = 1440;
+inline constexpr int PRINT_FOOTER_OFFSET = 720;  // footer line at H - 720
+inline constexpr int PRINT_TAB_COLUMNS = 10;
+inline constexpr int ERR_PRINTER = 482;
+
+struct PrintPosition {
+  int x = PRINT_LEFT_MARGIN;
+  int y = PRINT_TOP_MARGIN;
+};
+
+// Ends the current page first when newPage is set, prints the title and the footer with
+// pageNumber, and returns the start of the body (720, 1440).
+PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::string& title,
+                             bool newPage, int pageNumber);
+
+// Prints text (bytes of code page 1252) as one complete document, pages numbered from 1,
+// and ends the document. Printer errors pass to the caller.
+void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text);
+
+// The printer in force.
+using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;
+void SetPrinterFactory(PrinterFactory factory);  // empty: no printer
+void PrintText(const std::string& title, const std::string& text);
+
+// Busy pointer around a job: called with true before the first page, false after the end.
+void SetPrintBusyHook(std::function<void(bool busy)> hook);  // empty: none
