@@ -44,6 +44,15 @@ class FileListView {
   virtual void ShowFolderList(const std::vector<std::string>& lines) = 0;
 };
 
+// The nine line pictures; a kind without a picture of its own gets Error.
+enum class ListPicture { Folder, Error, Article, Directory, ENS, Thread, Message, EMail, NormalFile };
+ListPicture PictureOfKind(int16_t kind);
+
+// PathNameBox text: the path itself up to 37 characters, else "*** " and its last 37.
+std::string PathNameText(const std::string& dir);
+// The folder window's lines: "Folder n - title" for every non-empty title, by number.
+std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& titles);
+
 // SelectedFiles: element 0 is not used; elements 1..N hold list indexes.
 using SelectionArray = std::vector<int16_t>;
 inline int16_t UpperBound(const SelectionArray& selected) {
@@ -62,15 +71,20 @@ class FileListCore {
   int16_t SortKey = 1;
   int16_t SortEnabled = 1;
 
+  // Rebuilds the list of CurrentDir, sorts it and refills the list box.
   void BuildFileList();
   int16_t ReadCabinetIndex(std::array<std::string, 1000>& titles);
   int16_t CollectSelection(SelectionArray& selected, int16_t allFlag);
   static void ClearEntry(FileEntry& entry);
+  // Drops the entries that ClearEntry blanked (empty Caption), keeping the others' order.
   void CompactFileList();
   void FillListBox();
   void BeginBusy();
   void EndBusy();
 
  private:
+  void LoadCabinetIndex();
+  void ScanDirectory();
+
   FileListView& view_;
 };

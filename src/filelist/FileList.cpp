@@ -1,0 +1,260 @@
+#include "filelist/FileList.h"
+
+#include <exception>
+
+#include "cabinet/MessageFile.h"
+#include "cabinet/MessageKinds.h"
+#include "filelist/Sorting.h"
+#include "filelist/TextCompare.h"
+#include "platform/BinaryFile.h"
+#include "platform/DoEvents.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressBox.h"
+#include "util/PathHelpers.h"
+
+namespace {
+
+constexpr size_t kPathNameWidth = 37;
+constexpr const char* kCabinetIndexName = "cabinet.dat";
+
+std::string RightTrimSpaces(std::string text) {
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+std::string FolderTitleAt(const std::array<std::string, 1000>& titles, int32_t number) {
+  return (number >= 0 && number < 1000) ? titles[static_cast<size_t>(number)] : std::string();
+}
+
+}  // namespace
+
+ListPicture PictureOfKind(int16_t kind) {
+  switch (kind) {
+    case KIND_NONCABINET: return ListPicture::NormalFile;
+    case KIND_EMAIL: return ListPicture::EMail;
+    case KIND_FORUM_MESSAGE: return ListPicture::Message;
+    case KIND_FORUM_THREAD: return ListPicture::Thread;
+    case KIND_ARTICLE: return ListPicture::Article;
+    case KIND_ENS_STORY: return ListPicture::ENS;
+    case KIND_DIRECTORY: return ListPicture::Directory;
+    case KIND_FOLDER: return ListPicture::Folder;
+    case KIND_PARENT: return ListPicture::Directory;
+    default: return ListPicture::Error;  // Infoplex, unreadable and unknown types
+  }
+}
+
+std::string PathNameText(const std::string& dir) {
+  if (dir.size() <= kPathNameWidth) return dir;
+  return "*** " + dir.substr(dir.size() - kPathNameWidth);
+}
+
+std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& titles) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    if (!titles[i].empty()) lines.push_back("Folder " + std::to_string(i) + " - " + titles[i]);
+  }
+  return lines;
+}
+
+// ---- Cabinet index --------------------------------------------------------------------
+
+int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
+  for (auto& title : titles) title.clear();
+  std::string text;
+  {
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(CurrentDir + kCabinetIndexName);
+    if (file.Length() > 19) {
+      file.Seek(19);
+      text = file.ReadUpTo(static_cast<size_t>(file.Length() - 19));
+    }
+    file.Close();
+  }
+  int16_t count = 0;
+  // Each folder record: "FOLDER", two bytes, a three-digit number, a 19-character title.
+  for (size_t p = FindNoCase(text, "FOLDER"); p != std::string::npos; p = FindNoCase(text, "FOLDER", p + 1)) {
+    int32_t number = LeadingNumber(p + 8 < text.size() ? std::string_view(text).substr(p + 8, 3) : "");
+    if (number < 0 || number >= 1000) continue;  // not a record: no slot to keep it in
+    std::string title = p + 11 < text.size() ? text.substr(p + 11, 19) : std::string();
+    titles[static_cast<size_t>(number)] = RightTrimSpaces(title);
+    if (count < INT16_MAX) ++count;
+  }
+  return count;
+}
+
+// ---- Scan -----------------------------------------------------------------------------
+
+namespace {
+
+void ExamineSubdirectory(FileEntry& entry, bool cabinetPresent, const std::array<std::string, 1000>& titles) {
+  if (!cabinetPresent) {
+    entry.Kind = entry.Group = KIND_DIRECTORY;
+    return;
+  }
+  if (EqualsNoCase(entry.FileName, "general")) {
+    entry.Kind = entry.Group = KIND_FOLDER;
+  } else if (StartsWithNoCase(entry.FileName, "folder00.")) {
+    int32_t number = LeadingNumber(std::string_view(entry.FileName).substr(entry.FileName.size() - 3));
+    entry.Kind = entry.Group = KIND_FOLDER;
+    entry.Caption = TrimAtNul(FolderTitleAt(titles, number)) + " - Folder " + std::to_string(number);
+  }
+}
+
+void ExamineFile(FileEntry& entry) {
+  entry.Kind = entry.Group = 0;
+  MessageSummary summary;
+  {
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
+    ReadMessageSummary(summary, file);
+    file.Close();
+  }
+  entry.Kind = summary.Kind;
+  if (entry.Kind == 0) return;
+  entry.Group = GROUP_MESSAGE;
+  entry.Caption = summary.Subject;
+  entry.DateText = summary.Date;
+  if (entry.Kind == KIND_EMAIL || entry.Kind == KIND_FORUM_MESSAGE) {
+    entry.To = summary.To;
+    entry.From = summary.From;
+  }
+}
+
+// One malformed or unreadable file must not hide the rest of the directory: every file
+// error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
+FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir, bool cabinetPresent,
+                       const std::array<std::string, 1000>& titles) {
+  FileEntry entry;
+  entry.Dir = dir;
+  entry.FileName = found.name;
+  entry.Caption = found.name;
+  try {
+    if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
+    else ExamineFile(entry);
+  } catch (const platform::FileError&) {
+    entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
+  }
+  return entry;
+}
+
+}  // namespace
+
+void FileListCore::BuildFileList() {
+  BeginBusy();
+  view_.ShowPathName(PathNameText(CurrentDir));
+  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  progress.SetCaption("Creating file list");
+  progress.SetText("Analyzing Files");
+  progress.Show();
+  try {
+    ScanDirectory();
+  } catch (const std::exception&) {
+    EndBusy();
+    progress.Hide();
+    view_.SetListEnabled(false);
+    return;
+  }
+  EndBusy();
+  SortFileList(*this);
+  progress.Hide();
+  FillListBox();
+}
+
+void FileListCore::LoadCabinetIndex() {
+  CabinetPresent = false;
+  if (!platform::FileExists(CurrentDir + kCabinetIndexName)) return;
+  int16_t count = 0;
+  try {
+    count = ReadCabinetIndex(FolderTitles);
+  } catch (const platform::FileError&) {
+    // An index that cannot be read counts as none.
+    for (auto& title : FolderTitles) title.clear();
+    return;
+  }
+  if (count == 0) return;
+  CabinetPresent = true;
+  if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));
+}
+
+void FileListCore::ScanDirectory() {
+  LoadCabinetIndex();
+  FileList.clear();
+  FileEntry parent;
+  parent.Caption = "..";
+  parent.Kind = KIND_PARENT;
+  parent.Dir = ParentDirectory(CurrentDir);
+  FileList.push_back(parent);
+  for (const platform::DirEntry& found : platform::ListDirectory(CurrentDir)) {
+    if (found.name == "." || found.name == "..") continue;
+    platform::DoEvents();
+    if (FileList.size() > static_cast<size_t>(INT16_MAX)) platform::ThrowError(platform::ERR_OVERFLOW);
+    FileList.push_back(ExamineEntry(found, CurrentDir, CabinetPresent, FolderTitles));
+  }
+}
+
+// ---- Selection, compaction, list box --------------------------------------------------
+
+int16_t FileListCore::CollectSelection(SelectionArray& selected, int16_t allFlag) {
+  selected.assign(1, 0);
+  int lines = view_.LineCount();
+  if (lines == 0) return 0;
+  auto isMessage = [this](int line) {
+    return static_cast<size_t>(line) < FileList.size() && FileList[static_cast<size_t>(line)].Group == GROUP_MESSAGE;
+  };
+  if (allFlag == 1) {
+    for (int i = 1; i < lines; ++i) view_.SetLineSelected(i, isMessage(i));
+  }
+  // Line 0 is the ".." line: a range selection may have taken it, it is never acted upon.
+  if (view_.IsLineSelected(0)) view_.SetLineSelected(0, false);
+  for (int i = 1; i < lines; ++i) {
+    if (!view_.IsLineSelected(i)) continue;
+    if (isMessage(i)) selected.push_back(static_cast<int16_t>(i));
+    else view_.SetLineSelected(i, false);
+  }
+  return UpperBound(selected);
+}
+
+void FileListCore::ClearEntry(FileEntry& entry) {
+  entry.Dir.clear();
+  entry.FileName.clear();
+  entry.Caption.clear();
+  entry.To.clear();
+  entry.From.clear();
+  entry.DateText.clear();
+  entry.Kind = 0;
+  entry.Group = GROUP_CLEARED;
+}
+
+void FileListCore::CompactFileList() {
+  try {
+    std::vector<FileEntry> kept;
+    kept.reserve(FileList.size());
+    for (FileEntry& entry : FileList) {
+      // A message with an empty subject also has an empty Caption; only blanked entries go.
+      if (!entry.Caption.empty() || entry.Group != GROUP_CLEARED) kept.push_back(std::move(entry));
+    }
+    FileList = std::move(kept);
+  } catch (const std::bad_alloc&) {
+    platform::MsgBox(platform::ErrorText(platform::ERR_OUT_OF_MEMORY));
+  }
+}
+
+void FileListCore::FillListBox() {
+  try {
+    BeginBusy();
+    view_.SetListEnabled(true);
+    view_.ClearLines();
+    for (const FileEntry& entry : FileList) view_.AddLine(entry.Caption, entry.Kind);
+    EndBusy();
+    view_.FocusList();
+  } catch (const std::exception&) {
+    EndBusy();
+    view_.SetListEnabled(false);
+    view_.SetSortAndSearchEnabled(false);
+  }
+}
+
+void FileListCore::BeginBusy() { view_.SetBusy(true); }
+
+void FileListCore::EndBusy() { view_.SetBusy(false); }

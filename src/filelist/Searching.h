@@ -1,0 +1,42 @@
+#pragma once
+// The search: narrows the file list to the message entries that match the search dialog's
+// criteria, then orders and shows the result. Also the dialog's own small rules.
+#include <cstdint>
+#include <string>
+
+#include "filelist/FileList.h"
+
+// What the search dialog holds. An empty text is a criterion that is skipped.
+struct SearchCriteria {
+  std::string Subject;
+  std::string Recipient;
+  std::string Sender;
+  std::string After;   // a date the date parser accepts, or empty
+  std::string Before;
+};
+
+// Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
+// order; then SortFileList, the progress box hidden, FillListBox. A date criterion that
+// does not parse is skipped.
+void SearchFileList(FileListCore& core, const SearchCriteria& criteria);
+// True when the entry passes every criterion (entry 0 and non-messages are not asked).
+bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
+
+// m/d/yy or m/d/yyyy, also with "-"; two-digit years 00-29 are 2000-2029, 30-99 are
+// 1930-1999. Gives the day number (days from 30 December 1899) and true for a real date.
+bool ParseSearchDate(const std::string& text, int32_t& dayNumber);
+
+// The dialog's outcome field: "N" whenever it is activated and after Cancel, "Y" after Ok.
+struct SearchOutcome {
+  std::string OkField = "N";
+  void Activated() { OkField = "N"; }
+  void Ok() { OkField = "Y"; }
+  void Cancel() { OkField = "N"; }
+  bool Confirmed() const { return OkField == "Y"; }
+};
+
+// A date box lost the focus: an invalid date shows "not in date format" and empties the
+// box. Returns true when the text was changed.
+bool CheckDateBox(std::string& text);
+
+inline constexpr const char* kNotDateFormat = "not in date format";
