@@ -1,4 +1,4 @@
-#include "RecordingPrinterSurface.h"
+#include "support/RecordingPrinterSurface.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "RecordingPrinterSurface.h"
+#include "support/RecordingPrinterSurface.h"
 #include "platform/FileError.h"
 #include "platform/SystemServices.h"
 #include "viewer/Printing.h"
