@@ -1,0 +1,163 @@
+#include "fileops/CopyMove.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fileops/FileOpErrors.h"
+#include "fileops/FileOpSupport.h"
+#include "platform/DoEvents.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressBox.h"
+#include "util/SharedValues.h"
+
+using platform::Answer;
+using platform::Buttons;
+using platform::MsgBox;
+
+namespace {
+
+// Two spellings of one directory ("C:\CAB\" and "c:\cab\") resolve to the same host
+// directory; a move between them would delete the only copy of every file it overwrote.
+bool NameSameDirectory(const std::string& a, const std::string& b) {
+  try {
+    std::error_code ec;
+    return std::filesystem::equivalent(platform::DosToHost(a), platform::DosToHost(b), ec);
+  } catch (const platform::FileError&) {
+    return false;
+  }
+}
+
+// Asks before a file of the same name at the target is replaced; false after No.
+bool MayWrite(const std::string& destination, const FileEntry& entry) {
+  if (!platform::FileExists(destination)) return true;
+  return MsgBox("File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) ==
+         Answer::Yes;
+}
+
+void ShowFailure(const std::exception& failure, TransferKind kind) {
+  if (auto* fileError = dynamic_cast<const platform::FileError*>(&failure))
+    MsgBox(TransferFailureText(*fileError, kind));
+  else
+    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind));
+}
+
+// The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
+void CopyLoop(FileListCore& list, const SelectionArray& selected) {
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  const int16_t n = UpperBound(selected);
+  box.SetCaption("Copying Files");
+  const std::string target = GetTargetDirectory();
+  int16_t copied = 0;
+  box.SetText("0 files copied out of " + Count(n));
+  for (int16_t i = 1; i <= n; ++i) {
+    platform::DoEvents();
+    const int16_t row = selected[static_cast<size_t>(i)];
+    const FileEntry& entry = EntryOfRow(list, row);
+    const std::string destination = target + entry.FileName;
+    if (!MayWrite(destination, entry)) {
+      list.View().SetLineSelected(row, false);
+      continue;
+    }
+    // Replaces an existing file only once the new copy is complete.
+    platform::CopyFileSafely(entry.Dir + entry.FileName, destination);
+    ++copied;
+    list.View().SetLineSelected(row, false);
+    box.SetText(Count(copied) + " files copied out of " + Count(n));
+    if (!box.IsVisible()) box.Show();
+  }
+}
+
+// The loop of MoveFiles: each source is deleted only after its copy is complete and closed.
+void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::string& target) {
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  const int16_t n = UpperBound(selected);
+  int16_t moved = 0;
+  box.SetText("0 files moved out of " + Count(n));
+  for (int16_t i = 1; i <= n; ++i) {
+    platform::DoEvents();
+    const int16_t row = selected[static_cast<size_t>(i)];
+    FileEntry& entry = EntryOfRow(list, row);
+    const std::string destination = target + entry.FileName;
+    if (!MayWrite(destination, entry)) {
+      list.View().SetLineSelected(row, false);
+      continue;
+    }
+    const std::string source = entry.Dir + entry.FileName;
+    platform::CopyFileSafely(source, destination);
+    platform::DeleteFile(source);
+    FileListCore::ClearEntry(entry);
+    ++moved;
+    box.SetText(Count(moved) + " files moved out of " + Count(n));
+    box.Show();
+  }
+}
+
+}  // namespace
+
+int16_t IsSameDirectory(const FileListCore& list) {
+  const std::string target = GetTargetDirectory();
+  if (target != list.CurrentDir && !NameSameDirectory(target, list.CurrentDir)) return 0;
+  MsgBox(
+      "You can can't move or copy to and from the same directory.  Please change your target "
+      "directory.");
+  return 1;
+}
+
+void CopyFiles(FileListCore& list, const SelectionArray& selected) {
+  const int16_t n = UpperBound(selected);
+  if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  list.BeginBusy();
+  try {
+    CopyLoop(list, selected);
+  } catch (const std::exception& failure) {
+    list.EndBusy();
+    ShowFailure(failure, TransferKind::Copy);
+    box.ShowOkButton();
+    box.Show();
+    return;
+  }
+  box.ShowOkButton();
+  list.EndBusy();
+  box.Show();
+}
+
+void MoveFiles(FileListCore& list, const SelectionArray& selected) {
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  list.BeginBusy();
+  box.SetCaption("Moving Files");
+  try {
+    const std::string target = GetTargetDirectory();
+    const int16_t n = UpperBound(selected);
+    if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
+        Answer::Yes) {
+      list.EndBusy();
+      return;
+    }
+    MoveLoop(list, selected, target);
+  } catch (const std::exception& failure) {
+    list.EndBusy();
+    ShowFailure(failure, TransferKind::Move);
+  }
+  // Also after a failure: the moved files' entries are blank and must not stay as rows.
+  box.ShowOkButton();
+  list.CompactFileList();
+  list.EndBusy();
+  list.FillListBox();
+  box.Show();
+}
+
+void RunCopyCommand(FileListCore& list, int16_t all) {
+  if (IsSameDirectory(list) == 1) return;
+  SelectionArray selected;
+  if (list.CollectSelection(selected, all) != 0) CopyFiles(list, selected);
+}
+
+void RunMoveCommand(FileListCore& list, int16_t all) {
+  if (IsSameDirectory(list) == 1) return;
+  SelectionArray selected;
+  if (list.CollectSelection(selected, all) != 0) MoveFiles(list, selected);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Copy and move of the chosen message files to the target directory.
+#include <cstdint>
+
+#include "filelist/FileList.h"
+
+// 1 after showing the refusal because the target is the displayed directory, else 0.
+int16_t IsSameDirectory(const FileListCore& list);
+
+void CopyFiles(FileListCore& list, const SelectionArray& selected);
+void MoveFiles(FileListCore& list, const SelectionArray& selected);
+
+// The commands: CopySelectedMenu / CopyButton (all = 0), CopyAllMenu (all = 1), and the same
+// for move.
+void RunCopyCommand(FileListCore& list, int16_t all);
+void RunMoveCommand(FileListCore& list, int16_t all);

@@ -1,0 +1,55 @@
+#include "fileops/Delete.h"
+
+#include <string>
+
+#include "fileops/FileOpSupport.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressBox.h"
+
+using platform::MsgBox;
+
+namespace {
+
+bool ConfirmDelete(int16_t all, int16_t n) {
+  const std::string text = all == 1
+                               ? "Are you sure you want to delete the whole directory of " + Count(n) + " files?"
+                               : "Are you sure you want to delete these " + Count(n) + " files?";
+  return MsgBox(text, platform::Buttons::YesNo, platform::Icon::Exclamation, "Delete Files") ==
+         platform::Answer::Yes;
+}
+
+// One file: a failed deletion is reported and the run goes on; the entry goes only when the
+// file is gone from the disk.
+void DeleteOne(FileListCore& list, FileEntry& entry) {
+  const std::string path = list.CurrentDir + entry.FileName;
+  try {
+    platform::DeleteFile(path);
+  } catch (const platform::FileError&) {
+    MsgBox("Couldn't delete " + entry.FileName);
+  }
+  if (!platform::FileExists(path)) FileListCore::ClearEntry(entry);
+}
+
+}  // namespace
+
+void DeleteFiles(FileListCore& list, int16_t all) {
+  SelectionArray selected;
+  const int16_t n = list.CollectSelection(selected, all);
+  if (all != 1 && n == 0) return;
+  if (!ConfirmDelete(all, n)) return;
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  box.SetCaption("Deleting files");
+  box.SetText("0 files out of " + Count(n));
+  box.Show();
+  for (int16_t i = 1; i <= n; ++i) {
+    const int16_t row = selected[static_cast<size_t>(i)];
+    if (static_cast<size_t>(row) < list.FileList.size()) DeleteOne(list, list.FileList[static_cast<size_t>(row)]);
+    box.SetText(Count(i) + " files out of " + Count(n));
+  }
+  box.ShowOkButton();
+  list.CompactFileList();
+  list.FillListBox();
+  box.Show();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Export of message files to plain text files in the target directory: one file for all the
+// chosen messages, or one numbered file per message.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cabinet/MessageFile.h"
+#include "filelist/FileList.h"
+
+namespace platform { class BinaryFile; }
+
+// What ExportForm hands back once it has been hidden.
+struct ExportChoice {
+  bool cancelled = true;   // CancelFlag "true"
+  bool multOption = true;  // MultOption chosen (numbered files), else SingleOption
+  std::string stub;        // MultStubBox
+  std::string name;        // NewNameBox
+};
+
+class ExportDialog {
+ public:
+  virtual ~ExportDialog() = default;
+  // Shows the dialog modally and returns its state after it was hidden.
+  virtual ExportChoice ShowModal() = 0;
+};
+
+// Called with the DOS path of every output file once it has been created.
+using ExportObserver = std::function<void(const std::string& path)>;
+
+void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
+                 const ExportObserver& written = {});
+
+// ExportSelectedMenu / ExportButton (all = 0) and ExportAllMenu (all = 1).
+void RunExportFilesCommand(FileListCore& list, int16_t all, ExportDialog& dialog);
+
+// Writes the body of a loaded message: Body, or the whole overflow file in pieces of at most
+// 5000 bytes.
+void WriteMessageBody(platform::BinaryFile& out, const LoadedMessage& message);

@@ -1,0 +1,39 @@
+#include "fileops/FileOpErrors.h"
+
+#include <utility>
+
+namespace {
+
+std::function<std::string()>& SupportSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+}  // namespace
+
+void SetSupportAddressSource(std::function<std::string()> source) { SupportSource() = std::move(source); }
+
+std::string SupportAddress() {
+  std::string address = SupportSource() ? SupportSource()() : std::string();
+  return address.empty() ? kDefaultSupportAddress : address;
+}
+
+std::string TransferFailureText(const platform::FileError& error, TransferKind kind) {
+  switch (error.Number()) {
+    case platform::ERR_DISK_FULL:
+      return "Your disk is full -- Please put in another and choose 'copy selected files' to complete your copying.";
+    case platform::ERR_PERMISSION_DENIED:
+      if (kind == TransferKind::Copy)
+        return "Access to that drive or other device is not available.  Check to see if the target disk or file is "
+               "write protected.";
+      return "Access to that drive or other device is not available.  Check to see if the source or target disk, or "
+             "perhaps an individual file, is write protected.";
+    case platform::ERR_DEVICE_UNAVAILABLE:
+      return "Device is unavailable for some reason.  Is your diskette loaded properly?";
+    default:
+      return std::string(error.what()) + " -- Please contact Velk Ltd. at " + SupportAddress() +
+             " if there seems to be a bug.  Thanks.";
+  }
+}
+
+void ThrowSubscriptOutOfRange() { throw platform::FileError(9, "Subscript out of range"); }
