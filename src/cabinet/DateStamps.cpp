@@ -1,0 +1,101 @@
+#include "cabinet/DateStamps.h"
+
+#include <charconv>
+
+#include "platform/BinaryFile.h"
+
+namespace {
+
+int16_t g_dateStyle = 0;  // 0 until the settings have been read
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return value < 10 ? "0" + text : text;
+}
+
+// The pieces of a date text: the time with two of its three blanks, and month, day, year.
+struct DateParts {
+  std::string timePart;
+  std::string month, day, year;
+  bool valid = false;
+};
+
+DateParts SplitDateText(const std::string& dateText) {
+  DateParts parts;
+  size_t blank = dateText.find(' ');
+  if (blank == std::string::npos) return parts;
+  parts.timePart = dateText.substr(0, blank + 2);
+  std::string datePart = blank + 3 <= dateText.size() ? dateText.substr(blank + 3) : "";
+  size_t first = datePart.find('-');
+  size_t second = first == std::string::npos ? first : datePart.find('-', first + 1);
+  if (second == std::string::npos) return parts;
+  parts.month = datePart.substr(0, first);
+  parts.day = datePart.substr(first + 1, second - first - 1);
+  parts.year = datePart.substr(second + 1);
+  parts.valid = true;
+  return parts;
+}
+
+bool ParseNumber(const std::string& text, int32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar, month 1..12.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2 ? 1 : 0;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra;
+}
+
+}  // namespace
+
+int16_t GetDateStyle() { return g_dateStyle; }
+void SetDateStyle(int16_t style) { g_dateStyle = style; }
+
+std::string StampText(const std::string& bytes) {
+  if (bytes.size() < 6) return "";
+  auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
+  return std::to_string(field(2)) + ":" + TwoDigits(field(1)) + ":" + TwoDigits(field(0)) + "   " +
+         std::to_string(field(4)) + "-" + std::to_string(field(3)) + "-" + std::to_string(1970 + field(5));
+}
+
+std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpTo(6)); }
+
+std::string DateForDisplay(const std::string& dateText) {
+  if (GetDateStyle() == AmericanStyle) return dateText;
+  DateParts parts = SplitDateText(dateText);
+  if (!parts.valid) return dateText;
+  return parts.timePart + parts.day + "-" + parts.month + "-" + parts.year;
+}
+
+std::string DateOnlyForDisplay(const std::string& dateText) {
+  DateParts parts = SplitDateText(dateText);
+  if (!parts.valid) return dateText;
+  if (GetDateStyle() == AmericanStyle) return parts.month + "-" + parts.day + "-" + parts.year;
+  return parts.day + "-" + parts.month + "-" + parts.year;
+}
+
+int32_t StampDayNumber(const std::string& dateText) {
+  DateParts parts = SplitDateText(dateText);
+  int32_t month = 0, day = 0, year = 0;
+  if (!parts.valid || !ParseNumber(parts.month, month) || !ParseNumber(parts.day, day) ||
+      !ParseNumber(parts.year, year)) {
+    return 0;
+  }
+  return DayNumberOfDate(year, month, day);
+}
+
+int32_t DayNumberOfDate(int32_t year, int32_t month, int32_t day) {
+  // Month and day roll over: month 13 is January of the next year, day 0 the last day of
+  // the month before.
+  int64_t months = static_cast<int64_t>(year) * 12 + (static_cast<int64_t>(month) - 1);
+  int64_t normalYear = months >= 0 ? months / 12 : (months - 11) / 12;
+  int64_t normalMonth = months - normalYear * 12 + 1;
+  int64_t days = DaysFromCivil(normalYear, normalMonth, 1) + (static_cast<int64_t>(day) - 1);
+  return static_cast<int32_t>(days - DaysFromCivil(1899, 12, 30));
+}

@@ -1,0 +1,139 @@
+#include "cabinet/MessageText.h"
+
+#include "cabinet/DateStamps.h"
+#include "cabinet/MessageKinds.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+// Draws before giving up on finding a free overflow name (there are 8,999 numbers).
+constexpr int kNameDraws = 100000;
+
+// "@@" becomes "@", "@b" LF becomes CR LF, "@b" CR becomes CR; every other "@" stays.
+std::string DecodeEscapes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    char c = text[i];
+    if (c != '@') {
+      out += c;
+      ++i;
+    } else if (i + 1 < size && text[i + 1] == '@') {
+      out += '@';  // the scan goes on after the kept "@"
+      i += 2;
+    } else if (i + 2 < size && text[i + 1] == 'b' && (text[i + 2] == '\n' || text[i + 2] == '\r')) {
+      out += '\r';  // LF: CR in place of "@b", the LF follows; CR: only the CR stays
+      i += text[i + 2] == '\n' ? 2 : 3;
+    } else {
+      out += '@';
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Every LF that does not follow a CR gets one.
+std::string NormaliseLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// The text bytes of a thread entry: C bytes, but a read that reaches the end of the file
+// ends the text without its byte.
+std::string ReadEntryText(platform::BinaryFile& file, int16_t count) {
+  if (count <= 0) return {};
+  int64_t available = file.Length() - file.Position();
+  if (available <= 0) return {};
+  if (count < available) return file.Read(static_cast<size_t>(count));
+  std::string text = file.Read(static_cast<size_t>(available - 1));
+  file.Skip(1);
+  return text;
+}
+
+std::string ForumLine(const LoadedMessage& message) {
+  std::string line;
+  if (!message.Forum.empty()) line += "Forum: " + message.Forum;
+  if (!message.Section.empty()) line += " Section: " + message.Section;
+  return line;
+}
+
+std::string KindLines(const LoadedMessage& message) {
+  const std::string date = DateForDisplay(message.Header.Date);
+  switch (message.Header.Kind) {
+    case KIND_EMAIL:
+    case KIND_FORUM_MESSAGE: {
+      std::string line;
+      if (!message.From.empty()) line += "From " + message.From;
+      if (!message.To.empty()) line += " to " + message.To;
+      std::string lines = line + "  Time/Date: " + date + kCrLf;
+      std::string forum = ForumLine(message);
+      if (message.Header.Kind == KIND_FORUM_MESSAGE && !forum.empty()) lines += forum + kCrLf;
+      return lines;
+    }
+    case KIND_FORUM_THREAD:
+      return ForumLine(message) + kCrLf + "Number of messages: " + std::to_string(message.MessageCount) +
+             "  Time/Date: " + date + kCrLf;
+    case KIND_ENS_STORY:
+      return "Service: " + message.From + "  Story Number: " + message.To + kCrLf + "Time/Date: " + date + kCrLf;
+    case KIND_ARTICLE:
+      return "Time/Date: " + date + kCrLf;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+std::string DecodeBodyText(const std::string& text) { return NormaliseLineEnds(DecodeEscapes(text)); }
+
+std::string ReadThreadEntry(platform::BinaryFile& file) {
+  if (ReadWord(file) == 0) return "";
+  file.Skip(17);
+  std::string created = ReadStamp(file);
+  std::string received = ReadStamp(file);
+  std::string senderName = ReadCountedString(file);
+  std::string senderAddress = ReadCountedString(file);
+  std::string recipientName = ReadCountedString(file);
+  std::string recipientAddress = ReadCountedString(file);
+  std::string text = std::string(kRule) + kCrLf;
+  text += "From: " + senderName + " @ " + senderAddress + kCrLf;
+  text += "To:" + recipientName + " @ " + recipientAddress + kCrLf;
+  // The received date keeps the stored month-first form whatever the date style.
+  text += "Created: " + DateForDisplay(created) + "  Received: " + received + kCrLf;
+  text += std::string(kRule) + kCrLf + kCrLf;
+  file.Skip(1);
+  int16_t count = ReadWord(file);
+  text += ReadEntryText(file, count);
+  return DecodeBodyText(text) + kCrLf;
+}
+
+std::string BuildHeaderText(const LoadedMessage& message) {
+  const MessageHeader& header = message.Header;
+  std::string text = std::string(kRule) + kCrLf;
+  text += "From file " + header.Path + kCrLf;
+  text += header.KindText + " about " + header.Subject + kCrLf;
+  text += KindLines(message);
+  return text + kRule + kCrLf;
+}
+
+std::string ChooseOverflowFileName() {
+  std::string directory = platform::GetProgramDirectory();
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  for (int draw = 0; draw < kNameDraws; ++draw) {
+    int number = 1000 + static_cast<int>(8999 * platform::Rnd());
+    std::string name = directory + "ovf" + std::to_string(number) + ".tmp";
+    if (!platform::PathExists(name)) return name;
+  }
+  platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
+}
