@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/MessageFileWriter.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+};
+
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("QUIRE_BUILD_DIR");
+    if (!build) GTEST_SKIP() << "QUIRE_BUILD_DIR is not set";
+    quire_ = std::string(build) + "/quire";
+    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    fixture::MailSpec mail;
+    mail.header.kind = 1;
+    mail.header.subject = "Printing test";
+    mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+    mail.from = "Ann Sender";
+    mail.to = "Bob Reader";
+    mail.body = "First line of the body\r\nSecond line\r\n";
+    env_.WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(mail));
+  }
+  void TearDown() override { ::unsetenv("QUIRE_DRIVES"); }
+
+  RunResult Run(const std::string& args) {
+    const std::string errFile = env_.Host("stderr.txt");
+    const std::string command = "'" + quire_ + "' print " + args + " 2>'" + errFile + "'";
+    RunResult result;
+    const int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.err = env_.ReadFile("stderr.txt");
+    return result;
+  }
+
+  static std::string PdfText(const std::string& pdf) {
+    const std::string out = pdf + ".txt";
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "'").c_str()) != 0) return "";
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+  std::string Pdf() const { return env_.Host("out.pdf"); }
+  std::string Message() const { return env_.Host("CAB/GENERAL/MAIL.MSG"); }
+
+  TestEnvironment env_;
+  std::string quire_;
+};
+
+TEST_F(PrintCommandTest, PrintsTheMessageWithItsHeaderToAPdfFile) {
+  auto result = Run("--pdf '" + Pdf() + "' '" + Message() + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string pdf = env_.ReadFile("out.pdf");
+  ASSERT_EQ(pdf.substr(0, 4), "%PDF");
+  EXPECT_NE(pdf.find("/Count 1\n"), std::string::npos) << "one page";
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  std::string text = PdfText(Pdf());
+  EXPECT_NE(text.find("C:\\CAB\\GENERAL\\MAIL.MSG"), std::string::npos) << text;  // the title
+  EXPECT_NE(text.find("From file C:\\CAB\\GENERAL\\MAIL.MSG"), std::string::npos) << text;
+  EXPECT_NE(text.find("Printing test"), std::string::npos) << text;
+  EXPECT_NE(text.find("First line of the body"), std::string::npos) << text;
+  EXPECT_NE(text.find("Second line"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+}
+
+TEST_F(PrintCommandTest, FailuresExitNonZeroWithTheErrorOnStderr) {
+  env_.WriteFile("CAB/GENERAL/NOTMSG.TXT", "just some text\r\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NONE.MSG") + "'", 1, "File not found"},
+      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NOTMSG.TXT") + "'", 1, "not a message file"},
+      {"--pdf '" + Pdf() + "'", 2, "usage"},
+      {"--bogus '" + Message() + "'", 2, "usage"},
+      {"--pdf '" + env_.Host("no/such/dir/out.pdf") + "' '" + Message() + "'", 1, "Printer error"},
+  };
+  for (const auto& c : cases) {
+    auto result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << c.args << "\n" << result.err;
+    EXPECT_FALSE(env_.Exists("out.pdf")) << c.args;
+  }
+}
+
+TEST_F(PrintCommandTest, ALongBodyLeavesNoOverflowFileBehind) {
+  fixture::MailSpec mail;
+  mail.header.subject = "Long";
+  mail.from = "A";
+  mail.to = "B";
+  for (int i = 0; mail.body.size() < 40000; ++i) mail.body += "line " + std::to_string(i) + "\r\n";
+  env_.WriteFile("CAB/GENERAL/LONG.MSG", fixture::MakeMail(mail));
+  auto result = Run("--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/LONG.MSG") + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const auto& entry : fs::directory_iterator(env_.Host("QUIRE")))
+    ADD_FAILURE() << "left behind: " << entry.path();
+}
+
+TEST_F(PrintCommandTest, EuropeanStyleGivesDayFirstDates) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  ASSERT_EQ(Run("--pdf '" + Pdf() + "' '" + Message() + "'").status, 0);
+  const std::string american = PdfText(Pdf());
+  ASSERT_EQ(Run("--european --pdf '" + Pdf() + "' '" + Message() + "'").status, 0);
+  const std::string european = PdfText(Pdf());
+  EXPECT_NE(american.find("3-14-1995"), std::string::npos) << american;
+  EXPECT_NE(european.find("14-3-1995"), std::string::npos) << european;
+}
+
+}  // namespace
