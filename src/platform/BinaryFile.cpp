@@ -34,12 +34,16 @@ BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) ThrowErrno(errno);
+  if (fd < 0) ThrowErrnoForPath(errno, host);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     ::close(fd);
     ThrowErrno(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   BinaryFile f;
@@ -57,7 +61,7 @@ BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
 BinaryFile BinaryFile::CreateNew(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrno(errno);
+  if (fd < 0) ThrowErrnoForPath(errno, host);
   BinaryFile f;
   f.file_ = ::fdopen(fd, "wb");
   if (!f.file_) {

@@ -1,5 +1,7 @@
 #include "platform/FileError.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace platform {
@@ -41,7 +43,7 @@ int ErrorNumberFromErrno(int err) {
     case EIO: return ERR_DEVICE_IO;
     case EMFILE: case ENFILE: return ERR_TOO_MANY_FILES;
     case EBUSY: case ETXTBSY: return ERR_FILE_ALREADY_OPEN;
-    case ENAMETOOLONG: case EINVAL: case EILSEQ: return ERR_BAD_FILE_NAME_OR_NUMBER;
+    case ENAMETOOLONG: case EINVAL: case EILSEQ: case EBADF: return ERR_BAD_FILE_NAME_OR_NUMBER;
     case EISDIR: case ELOOP: return ERR_PATH_FILE_ACCESS;
     case EXDEV: return ERR_RENAME_ACROSS_DISKS;
     case ENOMEM: return ERR_OUT_OF_MEMORY;
@@ -55,5 +57,15 @@ FileError::FileError(int number, const std::string& text) : std::runtime_error(t
 
 void ThrowError(int number) { throw FileError(number); }
 void ThrowErrno(int err) { throw FileError(ErrorNumberFromErrno(err)); }
+
+void ThrowErrnoForPath(int err, const std::string& hostPath) {
+  if (err == ENOENT) {
+    size_t slash = hostPath.find_last_of('/');
+    std::string parent = slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
+    struct stat st;
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_NOT_FOUND);
+  }
+  ThrowErrno(err);
+}
 
 }  // namespace platform

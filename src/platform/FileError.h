@@ -47,5 +47,8 @@ class FileError : public std::runtime_error {
 
 [[noreturn]] void ThrowError(int number);
 [[noreturn]] void ThrowErrno(int err);
+// As ThrowErrno for a call on hostPath: a missing file whose directory is missing too is
+// 76 "Path not found", as DOS reports it, rather than 53 "File not found".
+[[noreturn]] void ThrowErrnoForPath(int err, const std::string& hostPath);
 
 }  // namespace platform

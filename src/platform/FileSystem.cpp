@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
-#include "platform/SystemServices.h"
 
 namespace platform {
 namespace {
@@ -34,6 +34,13 @@ bool WildcardMatch(const char* pattern, const char* name) {
     ++name;
   }
   return *name == '\0';
+}
+
+// A rename failed: a missing source is 53, a missing target directory 76.
+[[noreturn]] void ThrowRenameError(int err, const std::string& hostFrom, const std::string& hostTo) {
+  struct stat st;
+  if (err == ENOENT && StatHost(hostFrom, st)) ThrowErrnoForPath(err, hostTo);
+  ThrowErrno(err);
 }
 
 std::string DirectoryPart(const std::string& dosPath) {
@@ -97,7 +104,8 @@ bool DirectoryExists(const std::string& dosPath) {
 
 int64_t FileLength(const std::string& dosPath) {
   struct stat st;
-  if (!StatHost(DosToHost(dosPath), st)) ThrowErrno(errno);
+  std::string host = DosToHost(dosPath);
+  if (!StatHost(host, st)) ThrowErrnoForPath(errno, host);
   return st.st_size;
 }
 
@@ -130,11 +138,32 @@ void CopyFileSafely(const std::string& source, const std::string& destination) {
   }
 }
 
+std::string ReadWholeFile(const std::string& dosPath) {
+  BinaryFile file = BinaryFile::OpenRead(dosPath);
+  std::string bytes = file.Read(static_cast<size_t>(file.Length()));
+  file.Close();
+  return bytes;
+}
+
+void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
+  std::string temporary = TemporaryPathBeside(dosPath);
+  BinaryFile out = BinaryFile::CreateNew(temporary);
+  try {
+    out.Write(bytes);
+    out.Close();
+    RenameReplace(temporary, dosPath);
+  } catch (...) {
+    out = BinaryFile();
+    ::unlink(DosToHost(temporary).c_str());
+    throw;
+  }
+}
+
 void DeleteFile(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
   struct stat st;
   if (StatHost(host, st) && S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_FILE_ACCESS);
-  if (::unlink(host.c_str()) != 0) ThrowErrno(errno);
+  if (::unlink(host.c_str()) != 0) ThrowErrnoForPath(errno, host);
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
@@ -142,9 +171,9 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
   std::string hostTo = DosToHost(to);
   if (::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0) return;
   int err = errno;
-  if (err != EINVAL && err != ENOSYS) ThrowErrno(err);
+  if (err != EINVAL && err != ENOSYS) ThrowRenameError(err, hostFrom, hostTo);
   // A file system without RENAME_NOREPLACE: a hard link also fails when the target exists.
-  if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowErrno(errno);
+  if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
   if (::unlink(hostFrom.c_str()) != 0) {
     err = errno;
     ::unlink(hostTo.c_str());
@@ -153,15 +182,21 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 void RenameReplace(const std::string& from, const std::string& to) {
-  if (::rename(DosToHost(from).c_str(), DosToHost(to).c_str()) != 0) ThrowErrno(errno);
+  std::string hostFrom = DosToHost(from);
+  std::string hostTo = DosToHost(to);
+  if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
 }
 
 std::string TemporaryPathBeside(const std::string& dosPath) {
+  // A source of its own: drawing from Rnd() would shift the sequence that overflow file
+  // names take from it (and that tests script).
+  static std::minstd_rand engine{std::random_device{}()};
   std::string dir = DirectoryPart(dosPath);
-  for (int attempt = 0;; ++attempt) {
-    std::string candidate = dir + "~qr" + std::to_string(static_cast<int>(Rnd() * 90000) + 10000 + attempt) + ".tmp";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string candidate = dir + "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
     if (!PathExists(candidate)) return candidate;
   }
+  ThrowError(ERR_TOO_MANY_FILES);
 }
 
 std::string CurrentDirectoryOfDrive(char letter) {

@@ -3,6 +3,7 @@
 // FileError with its classic number.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,12 @@ void CopyWholeFile(const std::string& source, const std::string& destination);
 // beside it, which is renamed over the destination at the end (the old file, if any, stays
 // untouched when the copy fails).
 void CopyFileSafely(const std::string& source, const std::string& destination);
+
+// The whole content of a regular file.
+std::string ReadWholeFile(const std::string& dosPath);
+// Makes bytes the file's whole content, through a temporary file beside it that is renamed
+// over it at the end: on a failure the old file (or its absence) stays as it was.
+void WriteFileSafely(const std::string& dosPath, std::string_view bytes);
 
 void DeleteFile(const std::string& dosPath);
 

@@ -1,0 +1,271 @@
+#include "platform/Profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemServices.h"
+
+namespace platform {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Trim(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The name of a section line "[name]"; text after the "]" is ignored.
+std::optional<std::string> SectionOf(const std::string& line) {
+  std::string text = Trim(line);
+  if (text.empty() || text[0] != '[') return std::nullopt;
+  size_t close = text.find(']');
+  if (close == std::string::npos) return std::nullopt;
+  return Trim(std::string_view(text).substr(1, close - 1));
+}
+
+struct KeyLine {
+  std::string key, value;
+};
+
+// A "key = value" line; comments, section lines and lines without "=" are none.
+std::optional<KeyLine> KeyOf(const std::string& line) {
+  std::string text = Trim(line);
+  if (text.empty() || text[0] == ';' || text[0] == '[') return std::nullopt;
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  std::string_view view(text);
+  return KeyLine{Trim(view.substr(0, equals)), Trim(view.substr(equals + 1))};
+}
+
+std::string Unquote(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The section's header line and the line after its last one.
+struct Span {
+  size_t header, end;
+};
+
+std::optional<Span> FindSection(const Lines& lines, const std::string& name) {
+  std::string wanted = Trim(name);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto found = SectionOf(lines[i]);
+    if (!found || !EqualNoCase(*found, wanted)) continue;
+    size_t end = i + 1;
+    while (end < lines.size() && !SectionOf(lines[end])) ++end;
+    return Span{i, end};
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const Lines& lines, const Span& span, const std::string& key) {
+  std::string wanted = Trim(key);
+  for (size_t i = span.header + 1; i < span.end; ++i) {
+    auto line = KeyOf(lines[i]);
+    if (line && EqualNoCase(line->key, wanted)) return i;
+  }
+  return std::nullopt;
+}
+
+Lines SplitLines(const std::string& bytes) {
+  Lines lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+enum class Load { Ok, Missing, Failed };
+
+Load LoadLines(const std::string& fileName, Lines& lines) {
+  try {
+    lines = SplitLines(ReadWholeFile(ProfilePath(fileName)));
+    return Load::Ok;
+  } catch (const FileError& e) {
+    return e.Number() == ERR_FILE_NOT_FOUND ? Load::Missing : Load::Failed;
+  }
+}
+
+bool StoreLines(const std::string& fileName, const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  try {
+    WriteFileSafely(ProfilePath(fileName), text);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+int PlaceValue(const std::string& value, std::string& result, int size) {
+  result = value.substr(0, std::min(value.size(), static_cast<size_t>(size - 1)));
+  return static_cast<int>(result.size());
+}
+
+int PlaceList(const Lines& names, std::string& result, int size) {
+  std::string list;
+  for (const auto& name : names) list += name + '\0';
+  if (list.size() + 1 <= static_cast<size_t>(size)) {
+    result = list;
+  } else if (size >= 2) {
+    result = list.substr(0, static_cast<size_t>(size - 2)) + '\0';
+  }
+  return static_cast<int>(result.size());
+}
+
+Lines SectionNames(const Lines& lines) {
+  Lines names;
+  for (const auto& line : lines)
+    if (auto name = SectionOf(line)) names.push_back(*name);
+  return names;
+}
+
+Lines KeyNames(const Lines& lines, const std::optional<Span>& span) {
+  Lines names;
+  if (!span) return names;
+  for (size_t i = span->header + 1; i < span->end; ++i) {
+    auto line = KeyOf(lines[i]);
+    if (line && !line->key.empty()) names.push_back(line->key);
+  }
+  return names;
+}
+
+bool SetKey(Lines& lines, const std::string& section, const std::string& key, const std::string& value) {
+  auto span = FindSection(lines, section);
+  if (!span) {
+    lines.push_back("[" + Trim(section) + "]");
+    lines.push_back(Trim(key) + "=" + value);
+    return true;
+  }
+  if (auto at = FindKey(lines, *span, key)) {
+    lines[*at] = KeyOf(lines[*at])->key + "=" + value;
+    return true;
+  }
+  // After the section's last line that is not blank, so a blank line before the next
+  // section stays where it is.
+  size_t insertAt = span->end;
+  while (insertAt > span->header + 1 && Trim(lines[insertAt - 1]).empty()) --insertAt;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Trim(key) + "=" + value);
+  return true;
+}
+
+bool DeleteKey(Lines& lines, const std::string& section, const std::string& key) {
+  auto span = FindSection(lines, section);
+  if (!span) return false;
+  auto at = FindKey(lines, *span, key);
+  if (!at) return false;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
+  return true;
+}
+
+// Every section of that name goes, so that no later duplicate shows through.
+bool DeleteSection(Lines& lines, const std::string& section) {
+  bool changed = false;
+  while (auto span = FindSection(lines, section)) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(span->header),
+                lines.begin() + static_cast<std::ptrdiff_t>(span->end));
+    changed = true;
+  }
+  return changed;
+}
+
+bool BreaksLines(const ProfileText& text) {
+  return text && text->find_first_of("\r\n") != std::string::npos;
+}
+
+// A signed decimal number at the start of the text; the value saturates at the int range.
+int LeadingInteger(const std::string& text) {
+  size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+  long long value = 0;
+  for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+    value = value * 10 + (text[pos] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+std::string ProfilePath(const std::string& fileName) {
+  bool hasDrive = fileName.size() >= 2 && fileName[1] == ':';
+  if (hasDrive || fileName.find('\\') != std::string::npos) return fileName;
+  std::string dir = GetWindowsDirectory();
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir + fileName;
+}
+
+int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                            std::string& result, int size, const std::string& fileName) {
+  result.clear();
+  if (size <= 0) return 0;
+  Lines lines;
+  LoadLines(fileName, lines);
+  if (!section) return PlaceList(SectionNames(lines), result, size);
+  auto span = FindSection(lines, *section);
+  if (!key) return PlaceList(KeyNames(lines, span), result, size);
+  std::string value = defaultValue;
+  if (span)
+    if (auto at = FindKey(lines, *span, *key)) value = Unquote(KeyOf(lines[*at])->value);
+  return PlaceValue(value, result, size);
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& fileName) {
+  std::string text;
+  if (GetPrivateProfileString(section, key, "", text, 256, fileName) == 0) return defaultValue;
+  return LeadingInteger(text);
+}
+
+bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
+                               const std::string& fileName) {
+  if (!section && !key && !value) return true;  // flush: nothing is cached
+  if (!section || BreaksLines(section) || BreaksLines(key) || BreaksLines(value)) return false;
+  // A key with "=" would read back as another key.
+  if (key && key->find('=') != std::string::npos) return false;
+  Lines lines;
+  if (LoadLines(fileName, lines) == Load::Failed) return false;
+  bool changed = !key     ? DeleteSection(lines, *section)
+                 : !value ? DeleteKey(lines, *section, *key)
+                          : SetKey(lines, *section, *key, *value);
+  return !changed || StoreLines(fileName, lines);
+}
+
+int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                     std::string& result, int size) {
+  return GetPrivateProfileString(section, key, defaultValue, result, size, "Win.Ini");
+}
+
+int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {
+  return GetPrivateProfileInt(section, key, defaultValue, "Win.Ini");
+}
+
+bool WriteProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  return WritePrivateProfileString(section, key, value, "Win.Ini");
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// The Kernel profile functions over INI files, with the Windows semantics: sections and keys
+// matched without regard to case, blanks around "=" and at the ends of lines ignored, one pair
+// of quotes around a value removed, values cut to the caller's buffer. A write keeps every
+// other line as it was (comments, garbage and all), ends every line with CR LF and either
+// completes or leaves the old file untouched. File names are DOS paths; a bare name such as
+// "Win.Ini" lies in the Windows directory.
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// std::nullopt stands for the NULL pointer of the Windows functions.
+using ProfileText = std::optional<std::string>;
+
+// Places at most size - 1 characters in result and returns how many it placed.
+// - section and key given: the key's value, or the default when file, section or key is
+//   missing.
+// - key NULL: the section's key names, each followed by a NUL.
+// - section NULL: the file's section names, each followed by a NUL.
+// A list that does not fit is cut and ends with a NUL.
+int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                            std::string& result, int size, const std::string& fileName);
+
+// The value read as a signed decimal integer ("-1" is -1, "12abc" is 12, "abc" is 0); the
+// default when the key is missing or its value is empty.
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& fileName);
+
+// - all three given: replaces the key's line in place, else adds the key at the end of its
+//   section, else adds the section at the end of the file (created when missing).
+// - value NULL: deletes the key's line. key NULL: deletes the section with all its lines.
+// - section, key and value NULL: flushes (nothing is cached, so nothing to do).
+// Returns false when nothing was written because of an error; the old file is kept then.
+// Texts with a line break are refused: they would split into lines of their own.
+bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
+                               const std::string& fileName);
+
+// The same on Win.Ini in the Windows directory.
+int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                     std::string& result, int size);
+int GetProfileInt(const std::string& section, const std::string& key, int defaultValue);
+bool WriteProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value);
+
+// The full DOS path a profile function works on for fileName.
+std::string ProfilePath(const std::string& fileName);
+
+}  // namespace platform
