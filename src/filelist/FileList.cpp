@@ -54,7 +54,8 @@ std::string PathNameText(const std::string& dir) {
 std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& titles) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < titles.size(); ++i) {
-    if (!titles[i].empty()) lines.push_back("Folder " + std::to_string(i) + " - " + titles[i]);
+    // The title is shown up to its NUL padding, as the folder captions of the list are.
+    if (!titles[i].empty()) lines.push_back("Folder " + std::to_string(i) + " - " + TrimAtNul(titles[i]));
   }
   return lines;
 }

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "filelist/FileList.h"
+#include "filelist/ListFixtures.h"
+#include "platform/DoEvents.h"
+#include "support/FakeFileListView.h"
+#include "support/TestEnvironment.h"
+
+using namespace listfixture;
+
+namespace {
+
+class ScanTest : public ::testing::Test {
+ protected:
+  std::map<std::string, FileEntry> ByName() const {
+    std::map<std::string, FileEntry> entries;
+    for (size_t i = 1; i < core.FileList.size(); ++i) entries[core.FileList[i].FileName] = core.FileList[i];
+    return entries;
+  }
+  void Build(const std::string& relativeDir) {
+    core.CurrentDir = env.DosDir(relativeDir);
+    core.BuildFileList();
+  }
+
+  TestEnvironment env;
+  FakeFileListView view;
+  FileListCore core{view};
+};
+
+TEST_F(ScanTest, EmptyDirectoryGivesOnlyTheParentLine) {
+  env.MakeDir("EMPTY");
+  Build("EMPTY");
+  ASSERT_EQ(core.FileList.size(), 1u);
+  const FileEntry& parent = core.FileList[0];
+  EXPECT_EQ(parent.Caption, "..");
+  EXPECT_EQ(parent.Kind, 13);
+  EXPECT_EQ(parent.Group, 0);
+  EXPECT_EQ(parent.Dir, "C:\\");
+  EXPECT_EQ(parent.FileName, "");
+  EXPECT_EQ(view.Captions(), std::vector<std::string>{".."});
+  EXPECT_EQ(view.pathName, "C:\\EMPTY\\");
+  EXPECT_EQ(env.Progress().Caption(), "Creating file list");
+  EXPECT_EQ(env.Progress().Texts().front(), "Analyzing Files");
+  EXPECT_FALSE(env.Progress().IsVisible());
+}
+
+TEST_F(ScanTest, RootDirectoryHasAParentLineLeadingToItself) {
+  env.WriteFile("A.TXT", "plain text file");
+  Build("");
+  EXPECT_EQ(core.FileList[0].Dir, "C:\\");
+  EXPECT_EQ(core.FileList[0].Caption, "..");
+}
+
+TEST_F(ScanTest, EveryKindOfFileIsExaminedAndTheScanGoesOnAfterBadOnes) {
+  env.WriteFile("D/MAIL.MSG", Mail("Lunch", "Alice", "Bob"));
+  env.WriteFile("D/FORUM.MSG", Mail("Re: Modems", "Carol", "All", fixture::MakeStamp(1995, 3, 14), 2));
+  env.WriteFile("D/THREAD.THD", Thread("Old thread"));
+  env.WriteFile("D/ART.TXT", Article("Weekly news"));
+  env.WriteFile("D/STORY.ENS", Article("Story", 6));
+  env.WriteFile("D/INFO.MSG", Article("Infoplex note", 4));
+  env.WriteFile("D/ODD.MSG", Article("Odd type", 9));
+  env.WriteFile("D/ZERO.MSG", Article("Zero type", 0));
+  env.WriteFile("D/PLAIN.TXT", "Just some text, not a message.");
+  env.WriteFile("D/BADHEAD.MSG", OverflowingHeader());
+  env.WriteFile("D/SHORT.MSG", Mail("Cut off", "A", "B").substr(0, 20));
+  env.MakeDir("D/SUB");
+  Build("D");
+
+  auto entries = ByName();
+  ASSERT_EQ(entries.size(), 12u);
+  struct Expected {
+    const char* name;
+    int16_t kind, group;
+    const char* caption;
+    const char* from;
+    const char* to;
+  };
+  const Expected table[] = {
+      {"MAIL.MSG", 1, 20, "Lunch", "Alice", "Bob"},
+      {"FORUM.MSG", 2, 20, "Re: Modems", "Carol", "All"},
+      {"THREAD.THD", 3, 20, "Old thread", "", ""},
+      {"ART.TXT", 5, 20, "Weekly news", "", ""},
+      {"STORY.ENS", 6, 20, "Story", "", ""},
+      {"INFO.MSG", 4, 20, "Infoplex note", "", ""},
+      {"ODD.MSG", 9, 20, "Odd type", "", ""},
+      {"ZERO.MSG", 0, 0, "ZERO.MSG", "", ""},
+      {"PLAIN.TXT", 0, 0, "PLAIN.TXT", "", ""},
+      {"BADHEAD.MSG", 12, 0, "BADHEAD.MSG", "", ""},
+      {"SHORT.MSG", 12, 0, "SHORT.MSG", "", ""},
+      {"SUB", 10, 10, "SUB", "", ""},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    const FileEntry& entry = entries[e.name];
+    EXPECT_EQ(entry.Kind, e.kind);
+    EXPECT_EQ(entry.Group, e.group);
+    EXPECT_EQ(entry.Caption, e.caption);
+    EXPECT_EQ(entry.From, e.from);
+    EXPECT_EQ(entry.To, e.to);
+    EXPECT_EQ(entry.Dir, "C:\\D\\");
+    EXPECT_EQ(entry.DateText.empty(), e.group != 20);
+  }
+  EXPECT_EQ(entries["MAIL.MSG"].DateText, "12:00:00   3-14-1995");
+}
+
+TEST_F(ScanTest, CabinetDirectoryShowsFoldersWithTheirTitles) {
+  env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Work"}, {3, "Travel"}, {10, "Hobbies", ' '}}));
+  env.MakeDir("CAB/GENERAL");
+  env.MakeDir("CAB/FOLDER00.003");
+  env.MakeDir("CAB/folder00.010");
+  env.MakeDir("CAB/FOLDER00.007");  // no title in the index
+  env.MakeDir("CAB/OTHER");
+  Build("CAB");
+
+  EXPECT_TRUE(core.CabinetPresent);
+  auto entries = ByName();
+  EXPECT_EQ(entries["GENERAL"].Kind, 11);
+  EXPECT_EQ(entries["GENERAL"].Group, 11);
+  EXPECT_EQ(entries["GENERAL"].Caption, "GENERAL");
+  EXPECT_EQ(entries["FOLDER00.003"].Caption, "Travel - Folder 3");
+  EXPECT_EQ(entries["FOLDER00.003"].Group, 11);
+  EXPECT_EQ(entries["folder00.010"].Caption, "Hobbies - Folder 10");
+  EXPECT_EQ(entries["FOLDER00.007"].Caption, " - Folder 7");
+  EXPECT_EQ(entries["FOLDER00.007"].Kind, 11);
+  EXPECT_EQ(entries["OTHER"].Kind, 0);
+  EXPECT_EQ(entries["OTHER"].Group, 0);
+  EXPECT_EQ(entries["CABINET.DAT"].Kind, 0);
+
+  EXPECT_EQ(view.folderShows, 1);
+  EXPECT_EQ(view.folderLines,
+            (std::vector<std::string>{"Folder 1 - Work", "Folder 3 - Travel", "Folder 10 - Hobbies"}));
+}
+
+TEST_F(ScanTest, WithoutAUsableIndexFolderDirectoriesArePlainDirectories) {
+  struct Case {
+    const char* name;
+    bool writeIndex;
+    std::string index;
+  };
+  const Case cases[] = {
+      {"no index", false, ""},
+      {"index without folder records", true, std::string(19, '\0') + "nothing of interest here"},
+      {"index shorter than its preamble", true, "FOLDER00001Work"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = std::string("CAB") + std::to_string(&c - cases);
+    if (c.writeIndex) env.WriteFile(dir + "/CABINET.DAT", c.index);
+    env.MakeDir(dir + "/GENERAL");
+    env.MakeDir(dir + "/FOLDER00.001");
+    Build(dir);
+    EXPECT_FALSE(core.CabinetPresent);
+    ASSERT_EQ(core.FileList.size(), c.writeIndex ? 4u : 3u);
+    for (const FileEntry& entry : core.FileList) {
+      if (entry.FileName == "GENERAL" || entry.FileName == "FOLDER00.001") {
+        EXPECT_EQ(entry.Kind, 10);
+        EXPECT_EQ(entry.Group, 10);
+        EXPECT_EQ(entry.Caption, entry.FileName);
+      }
+    }
+  }
+  EXPECT_EQ(view.folderShows, 0);
+}
+
+TEST_F(ScanTest, PathNameBoxShortensPathsLongerThan37Characters) {
+  EXPECT_EQ(PathNameText("C:\\"), "C:\\");
+  std::string exactly37 = "C:\\" + std::string(33, 'A') + "\\";
+  ASSERT_EQ(exactly37.size(), 37u);
+  EXPECT_EQ(PathNameText(exactly37), exactly37);
+  std::string of38 = "C:\\B" + std::string(33, 'A') + "\\";
+  ASSERT_EQ(of38.size(), 38u);
+  EXPECT_EQ(PathNameText(of38), "*** " + of38.substr(1));
+
+  env.MakeDir("LONGDIRECTORYNAME/ANOTHERLONGNAME/THIRD");
+  Build("LONGDIRECTORYNAME/ANOTHERLONGNAME/THIRD");
+  EXPECT_EQ(view.pathName, "*** GDIRECTORYNAME\\ANOTHERLONGNAME\\THIRD\\");
+}
+
+TEST_F(ScanTest, BusyStateBracketsScanSortAndFillAndTheScanYieldsWhileBusy) {
+  env.WriteFile("D/A.MSG", Mail("One", "x", "y"));
+  env.WriteFile("D/B.MSG", Mail("Two", "x", "y"));
+  int yields = 0;
+  bool yieldedWhileIdle = false;
+  platform::SetDoEventsHook([&] {
+    ++yields;
+    if (!view.busy) yieldedWhileIdle = true;
+  });
+  Build("D");
+  platform::SetDoEventsHook({});
+
+  EXPECT_GT(yields, 0);
+  EXPECT_FALSE(yieldedWhileIdle);
+  // Scan, then the sort and the refill bracket themselves.
+  EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false, true, false, true, false}));
+  EXPECT_TRUE(view.listEnabled);
+  EXPECT_TRUE(view.listFocused);
+  EXPECT_EQ(view.LineCount(), 3);
+}
+
+TEST_F(ScanTest, DirectoryThatCannotBeListedEndsTheScanWithTheListDisabled) {
+  view.AddLine("old line", 0);
+  Build("GONE");
+  EXPECT_FALSE(view.busy);
+  EXPECT_FALSE(view.listEnabled);
+  EXPECT_FALSE(env.Progress().IsVisible());
+  ASSERT_EQ(core.FileList.size(), 1u);  // the entries built so far
+  EXPECT_EQ(view.Captions(), std::vector<std::string>{"old line"});  // not shown
+}
+
+// ---- Cabinet index ----------------------------------------------------------------------
+
+TEST_F(ScanTest, CabinetIndexRecordsAreFoundWithoutRegardToCase) {
+  std::string index = fixture::MakeCabinetDat({{0, "Inbox"}, {2, "Padded with blanks", ' '}});
+  // A hand-made record in small letters, 19 full title characters and no padding.
+  index += "folder00010Nineteen characters!XYZ";
+  env.WriteFile("CAB/CABINET.DAT", index);
+  core.CurrentDir = env.DosDir("CAB");
+  std::array<std::string, 1000> titles;
+  titles[500] = "stale";
+  EXPECT_EQ(core.ReadCabinetIndex(titles), 3);
+  EXPECT_EQ(titles[0].substr(0, 5), "Inbox");
+  EXPECT_EQ(titles[2], "Padded with blanks");
+  EXPECT_EQ(titles[10], "Nineteen characters");
+  EXPECT_EQ(titles[500], "");
+  EXPECT_EQ(FolderListLines(titles),
+            (std::vector<std::string>{"Folder 0 - Inbox", "Folder 2 - Padded with blanks",
+                                      "Folder 10 - Nineteen characters"}));
+}
+
+TEST_F(ScanTest, FolderRecordsInsideThePreambleAreIgnored) {
+  std::string index = "FOLDER00005Hidden  " + fixture::MakeCabinetDat({{4, "Seen"}}).substr(19);
+  ASSERT_EQ(index.find("FOLDER00004"), 19u);
+  env.WriteFile("CAB/CABINET.DAT", index);
+  core.CurrentDir = env.DosDir("CAB");
+  std::array<std::string, 1000> titles;
+  EXPECT_EQ(core.ReadCabinetIndex(titles), 1);
+  EXPECT_EQ(titles[5], "");
+  EXPECT_EQ(FolderListLines(titles), std::vector<std::string>{"Folder 4 - Seen"});
+}
+
+// ---- Selection --------------------------------------------------------------------------
+
+class SelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core.FileList = {Parent(),
+                     Entry("mail one", 20),
+                     Entry("SUBDIR", 10, 10),
+                     Entry("mail two", 20, 2),
+                     Entry("PLAIN.TXT", 0, 0),
+                     Entry("Folder", 11, 11),
+                     Entry("info", 20, 4)};
+    core.FillListBox();
+  }
+  TestEnvironment env;
+  FakeFileListView view;
+  FileListCore core{view};
+};
+
+TEST_F(SelectionTest, OnlyMessageLinesAreCollectedAndTheOthersDeselected) {
+  view.SelectLines({0, 1, 2, 4, 6});
+  SelectionArray selected{99, 98};
+  EXPECT_EQ(core.CollectSelection(selected, 0), 2);
+  EXPECT_EQ(selected, (SelectionArray{0, 1, 6}));
+  EXPECT_EQ(UpperBound(selected), 2);
+  EXPECT_EQ(view.SelectedLines(), (std::vector<int>{1, 6}));
+}
+
+TEST_F(SelectionTest, NoMessageSelectedReturnsZeroAndLeavesNothingSelected) {
+  view.SelectLines({0, 2, 4, 5});
+  SelectionArray selected;
+  EXPECT_EQ(core.CollectSelection(selected, 0), 0);
+  EXPECT_EQ(UpperBound(selected), 0);
+  EXPECT_TRUE(view.SelectedLines().empty());
+
+  EXPECT_EQ(core.CollectSelection(selected, 0), 0);  // nothing selected at all
+}
+
+TEST_F(SelectionTest, AllFlagSelectsEveryMessageLine) {
+  view.SelectLines({2});
+  SelectionArray selected;
+  EXPECT_EQ(core.CollectSelection(selected, 1), 3);
+  EXPECT_EQ(selected, (SelectionArray{0, 1, 3, 6}));
+  EXPECT_EQ(view.SelectedLines(), (std::vector<int>{1, 3, 6}));
+}
+
+TEST_F(SelectionTest, EmptyListBoxAndClearedEntriesAreNeverCollected) {
+  FileListCore::ClearEntry(core.FileList[3]);
+  view.SelectLines({1, 3});
+  SelectionArray selected;
+  EXPECT_EQ(core.CollectSelection(selected, 0), 1);
+  EXPECT_EQ(selected, (SelectionArray{0, 1}));
+
+  view.ClearLines();
+  EXPECT_EQ(core.CollectSelection(selected, 1), 0);
+}
+
+// ---- Clearing and compacting -----------------------------------------------------------
+
+TEST_F(SelectionTest, ClearEntryBlanksEveryField) {
+  FileEntry entry = Entry("subject", 20, 1, "12:00:00   3-14-1995", "from", "to");
+  FileListCore::ClearEntry(entry);
+  EXPECT_EQ(entry.Dir, "");
+  EXPECT_EQ(entry.FileName, "");
+  EXPECT_EQ(entry.Caption, "");
+  EXPECT_EQ(entry.To, "");
+  EXPECT_EQ(entry.From, "");
+  EXPECT_EQ(entry.DateText, "");
+  EXPECT_EQ(entry.Kind, 0);
+  EXPECT_EQ(entry.Group, 12);
+}
+
+TEST_F(SelectionTest, CompactKeepsTheOrderOfTheRemainingEntriesAndTheLastOne) {
+  FileListCore::ClearEntry(core.FileList[1]);
+  FileListCore::ClearEntry(core.FileList[4]);
+  core.CompactFileList();
+  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder", "info"}));
+
+  FileListCore::ClearEntry(core.FileList[4]);
+  core.CompactFileList();
+  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder"}));
+}
+
+TEST_F(SelectionTest, CompactKeepsAMessageWhoseSubjectIsEmpty) {
+  core.FileList.push_back(Entry("", 20));
+  FileListCore::ClearEntry(core.FileList[2]);
+  core.CompactFileList();
+  ASSERT_EQ(core.FileList.size(), 7u);
+  EXPECT_EQ(core.FileList.back().Group, 20);
+  EXPECT_EQ(core.FileList.back().Caption, "");
+}
+
+TEST_F(SelectionTest, FillListBoxShowsEveryEntryWithItsKindAndFocusesTheList) {
+  view.SelectLines({1});
+  view.listFocused = false;
+  core.FileList.resize(3);
+  core.FillListBox();
+  ASSERT_EQ(view.LineCount(), 3);
+  EXPECT_EQ(view.lines[1].caption, "mail one");
+  EXPECT_EQ(view.lines[2].kind, 10);
+  EXPECT_TRUE(view.SelectedLines().empty());
+  EXPECT_TRUE(view.listFocused);
+  EXPECT_FALSE(view.busy);
+}
+
+TEST(ListPictureTest, EveryKindHasItsPicture) {
+  const std::pair<int16_t, ListPicture> table[] = {
+      {0, ListPicture::NormalFile}, {1, ListPicture::EMail},     {2, ListPicture::Message},
+      {3, ListPicture::Thread},     {4, ListPicture::Error},     {5, ListPicture::Article},
+      {6, ListPicture::ENS},        {7, ListPicture::Error},     {10, ListPicture::Directory},
+      {11, ListPicture::Folder},    {12, ListPicture::Error},    {13, ListPicture::Directory},
+      {255, ListPicture::Error},    {-1, ListPicture::Error},
+  };
+  for (const auto& [kind, picture] : table) EXPECT_EQ(PictureOfKind(kind), picture) << "kind " << kind;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// Small message files and list entries shared by the file-list tests.
+#include <string>
+#include <vector>
+
+#include "filelist/FileList.h"
+#include "platform/FileSystem.h"
+#include "support/MessageFileWriter.h"
+
+namespace listfixture {
+
+inline std::string Mail(const std::string& subject, const std::string& from, const std::string& to,
+                        const fixture::Stamp& date = fixture::MakeStamp(1995, 3, 14), uint8_t kind = 1) {
+  fixture::MailSpec mail;
+  mail.header.kind = kind;
+  mail.header.subject = subject;
+  mail.header.date = date;
+  mail.from = from;
+  mail.to = to;
+  mail.section = "General";
+  mail.forum = "Forum";
+  mail.body = "Body text.";
+  return fixture::MakeMail(mail);
+}
+
+inline std::string Article(const std::string& subject, uint8_t kind = 5,
+                           const fixture::Stamp& date = fixture::MakeStamp(1996, 7, 1)) {
+  fixture::HeaderSpec header;
+  header.kind = kind;
+  header.subject = subject;
+  header.date = date;
+  return fixture::MakeArticle(header, "Article text.");
+}
+
+inline std::string Thread(const std::string& subject) {
+  fixture::ThreadSpec thread;
+  thread.header.kind = 3;
+  thread.header.subject = subject;
+  thread.header.date = fixture::MakeStamp(1994, 11, 2);
+  thread.section = "Lobby";
+  thread.forum = "Forum";
+  thread.subject = subject;
+  thread.entries.push_back(fixture::ThreadEntrySpec{});
+  return fixture::MakeThread(thread);
+}
+
+// "VIS" and a header length word that runs past what 16 bits can address.
+inline std::string OverflowingHeader() {
+  fixture::Bytes bytes;
+  bytes.Raw("VIS").Zeros(4).Word(32767).Byte(1).Zeros(40);
+  return bytes.str();
+}
+
+inline FileEntry Entry(const std::string& caption, int16_t group, int16_t kind = 1, const std::string& dateText = "",
+                       const std::string& from = "", const std::string& to = "") {
+  FileEntry entry;
+  entry.Dir = "C:\\D\\";
+  entry.FileName = caption;
+  entry.Caption = caption;
+  entry.Kind = kind;
+  entry.Group = group;
+  entry.DateText = dateText;
+  entry.From = from;
+  entry.To = to;
+  return entry;
+}
+
+inline FileEntry Parent() {
+  FileEntry entry;
+  entry.Caption = "..";
+  entry.Kind = 13;
+  entry.Dir = "C:\\";
+  return entry;
+}
+
+inline std::vector<std::string> Captions(const std::vector<FileEntry>& list) {
+  std::vector<std::string> captions;
+  for (const FileEntry& entry : list) captions.push_back(entry.Caption);
+  return captions;
+}
+
+// The names of a directory in the host's listing order, as the scan sees them.
+inline std::vector<std::string> ListingOrder(const std::string& dosDir) {
+  std::vector<std::string> names;
+  for (const auto& entry : platform::ListDirectory(dosDir)) names.push_back(entry.name);
+  return names;
+}
+
+}  // namespace listfixture

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "cabinet/DateStamps.h"
+#include "filelist/ListFixtures.h"
+#include "filelist/Sorting.h"
+#include "platform/DoEvents.h"
+#include "support/FakeFileListView.h"
+#include "support/TestEnvironment.h"
+
+using namespace listfixture;
+
+namespace {
+
+std::vector<SortRecord> NumberRecords(const std::vector<int32_t>& keys) {
+  std::vector<SortRecord> records;
+  for (size_t i = 0; i < keys.size(); ++i) records.push_back({static_cast<int16_t>(i), keys[i]});
+  return records;
+}
+
+std::vector<int16_t> Indexes(const std::vector<SortRecord>& records) {
+  std::vector<int16_t> indexes;
+  for (const SortRecord& r : records) indexes.push_back(r.Index);
+  return indexes;
+}
+
+std::vector<int32_t> NumberKeys(const std::vector<SortRecord>& records) {
+  std::vector<int32_t> keys;
+  for (const SortRecord& r : records) keys.push_back(std::get<int32_t>(r.Key));
+  return keys;
+}
+
+std::string DateTextOf(int year, int month, int day) {
+  return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day)).str());
+}
+
+// ---- The two sort routines ---------------------------------------------------------------
+
+TEST(SortRoutinesTest, BubbleSortDescendingSwapsEqualKeys) {
+  auto records = NumberRecords({3, 1, 0, 1, 1, 1});
+  BubbleSortByKey(records, 1);
+  EXPECT_EQ(Indexes(records), (std::vector<int16_t>{0, 4, 3, 1, 5, 2}));
+  EXPECT_EQ(NumberKeys(records), (std::vector<int32_t>{3, 1, 1, 1, 1, 0}));
+
+  auto equal = NumberRecords({7, 7, 7, 7});
+  BubbleSortByKey(equal, 1);
+  EXPECT_EQ(Indexes(equal), (std::vector<int16_t>{3, 2, 1, 0}));
+}
+
+TEST(SortRoutinesTest, BubbleSortAscendingKeepsEqualKeysInOrder) {
+  auto records = NumberRecords({3, 1, 0, 1, 1, 1});
+  BubbleSortByKey(records, 0);
+  EXPECT_EQ(Indexes(records), (std::vector<int16_t>{2, 1, 3, 4, 5, 0}));
+}
+
+TEST(SortRoutinesTest, BubbleSortWithAnotherDirectionLeavesTheArray) {
+  for (int16_t direction : {int16_t{2}, int16_t{-1}}) {
+    auto records = NumberRecords({1, 3, 2});
+    BubbleSortByKey(records, direction);
+    EXPECT_EQ(Indexes(records), (std::vector<int16_t>{0, 1, 2})) << "direction " << direction;
+  }
+  std::vector<SortRecord> none;
+  BubbleSortByKey(none, 1);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(SortRoutinesTest, HeapSortGivesTheDescendingKeysOfThePartExample) {
+  auto records = NumberRecords({2, 5, 1, 5});
+  HeapSortDescending(records);
+  EXPECT_EQ(NumberKeys(records), (std::vector<int32_t>{5, 5, 2, 1}));
+  EXPECT_EQ(Indexes(records), (std::vector<int16_t>{3, 1, 0, 2}));
+}
+
+TEST(SortRoutinesTest, HeapSortOrdersAnyArrayDescending) {
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<int32_t> keys(static_cast<size_t>(random() % 40));
+    for (auto& key : keys) key = static_cast<int32_t>(random() % 12) - 3;
+    auto records = NumberRecords(keys);
+    HeapSortDescending(records);
+    std::vector<int32_t> expected = keys;
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    ASSERT_EQ(NumberKeys(records), expected) << "round " << round;
+    std::vector<int16_t> indexes = Indexes(records);
+    std::sort(indexes.begin(), indexes.end());
+    for (size_t i = 0; i < indexes.size(); ++i) ASSERT_EQ(indexes[i], static_cast<int16_t>(i));
+  }
+}
+
+TEST(SortRoutinesTest, TextKeysCompareWithLettersFoldedToLowerCase) {
+  struct Case {
+    const char *a, *b;
+    int order;
+  };
+  const Case table[] = {
+      {"", "a", -1},          {"", "", 0},
+      {"apple", "Banana", -1}, {"MIXED case", "mixed CASE", 0},
+      {"abc", "abcd", -1},    {"[", "A", -1},  // '[' is below 'a' once letters are folded
+      {"_x", "Zx", -1},       {"zebra", "\xe9t\xe9", -1},  // bytes above 127 are unsigned
+      {"Re: b", "re: A", 1},
+  };
+  for (const Case& c : table) {
+    int order = CompareSortKeys(std::string(c.a), std::string(c.b));
+    EXPECT_EQ((order > 0) - (order < 0), c.order) << '"' << c.a << "\" vs \"" << c.b << '"';
+  }
+  EXPECT_LT(CompareSortKeys(int32_t{-5}, int32_t{3}), 0);
+  EXPECT_EQ(CompareSortKeys(SortKeyValue{}, SortKeyValue{}), 0);
+}
+
+TEST(SortRoutinesTest, SortKeyOfEachKind) {
+  FileEntry entry = Entry("Subject", 20, 2, DateTextOf(1995, 3, 14), "Sender", "Recipient");
+  EXPECT_EQ(SortKeyOf(entry, SORT_SUBJECT), SortKeyValue(std::string("Subject")));
+  EXPECT_EQ(SortKeyOf(entry, SORT_DATE), SortKeyValue(int32_t{34772}));
+  EXPECT_EQ(SortKeyOf(entry, SORT_TO), SortKeyValue(std::string("Recipient")));
+  EXPECT_EQ(SortKeyOf(entry, SORT_FROM), SortKeyValue(std::string("Sender")));
+  EXPECT_EQ(SortKeyOf(entry, SORT_TYPE), SortKeyValue(int32_t{2}));
+  EXPECT_EQ(SortKeyOf(entry, 0), SortKeyValue{});
+  EXPECT_EQ(SortKeyOf(entry, 6), SortKeyValue{});
+}
+
+// ---- SortFileList -------------------------------------------------------------------------
+
+class SortFileListTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> SortedCaptions(std::vector<FileEntry> entries, int16_t key, int16_t enabled) {
+    core.FileList = {Parent()};
+    core.FileList.insert(core.FileList.end(), entries.begin(), entries.end());
+    core.SortKey = key;
+    core.SortEnabled = enabled;
+    SortFileList(core);
+    EXPECT_EQ(core.FileList[0].Caption, "..");
+    std::vector<std::string> captions = Captions(core.FileList);
+    captions.erase(captions.begin());
+    return captions;
+  }
+
+  TestEnvironment env;
+  FakeFileListView view;
+  FileListCore core{view};
+};
+
+TEST_F(SortFileListTest, OnlyTheParentEntryIsLeftAlone) {
+  core.FileList = {Parent()};
+  SortFileList(core);
+  ASSERT_EQ(core.FileList.size(), 1u);
+  EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(env.Progress().Texts().empty());
+}
+
+TEST_F(SortFileListTest, MessagesOnlyBySubjectComeOutAscendingIgnoringCase) {
+  auto captions = SortedCaptions({Entry("delta", 20), Entry("Alpha", 20), Entry("charlie", 20), Entry("BRAVO", 20),
+                                  Entry("", 20)},
+                                 SORT_SUBJECT, 1);
+  EXPECT_EQ(captions, (std::vector<std::string>{"", "Alpha", "BRAVO", "charlie", "delta"}));
+  EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"Sorting", "Shuffling Files"}));
+  EXPECT_FALSE(view.busy);
+}
+
+TEST_F(SortFileListTest, EqualKeysComeOutInTheReverseOfTheHeapOrder) {
+  std::vector<FileEntry> same = {Entry("same", 20), Entry("SAME", 20), Entry("Same", 20)};
+  same[0].FileName = "A";
+  same[1].FileName = "B";
+  same[2].FileName = "C";
+  SortedCaptions(same, SORT_SUBJECT, 1);
+  std::vector<std::string> names;
+  for (size_t i = 1; i < core.FileList.size(); ++i) names.push_back(core.FileList[i].FileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "B"}));
+}
+
+TEST_F(SortFileListTest, MixedGroupsFollowTheExactProcedure) {
+  struct Case {
+    const char* name;
+    std::vector<FileEntry> entries;
+    int16_t key, enabled;
+    std::vector<std::string> expected;
+  };
+  const Case table[] = {
+      {"no key sort: messages reversed, then directories, then others",
+       {Entry("a", 0, 0), Entry("b", 20), Entry("c", 10, 10), Entry("d", 20)},
+       SORT_SUBJECT, 0, {"d", "b", "c", "a"}},
+      {"by subject",
+       {Entry("zeta", 0, 0), Entry("Beta", 20), Entry("alpha", 10, 10), Entry("delta", 20)},
+       SORT_SUBJECT, 1, {"Beta", "delta", "alpha", "zeta"}},
+      {"by type: messages by kind, folders, directories, others",
+       {Entry("D1", 10, 10), Entry("m1", 20, 1), Entry("P", 0, 0), Entry("a5", 20, 5), Entry("F", 11, 11)},
+       SORT_TYPE, 1, {"m1", "a5", "F", "D1", "P"}},
+      {"equal subjects among other entries",
+       {Entry("b", 20), Entry("x", 0, 0), Entry("B", 20)},
+       SORT_SUBJECT, 1, {"b", "B", "x"}},
+      {"a SortKey outside 1 to 5 leaves the keys empty",
+       {Entry("c", 20), Entry("a", 20), Entry("b", 20)},
+       9, 1, {"c", "b", "a"}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SortedCaptions(c.entries, c.key, c.enabled), c.expected);
+  }
+}
+
+TEST_F(SortFileListTest, ByDateAndBySenderAndRecipient) {
+  std::vector<FileEntry> entries = {
+      Entry("late", 20, 1, DateTextOf(1999, 12, 31), "bob", "Zed"),
+      Entry("early", 20, 1, DateTextOf(1990, 1, 2), "Carol", "amy"),
+      Entry("middle", 20, 2, DateTextOf(1995, 6, 15), "alice", "Mike"),
+      Entry("SUBDIR", 10, 10),
+  };
+  EXPECT_EQ(SortedCaptions(entries, SORT_DATE, 1), (std::vector<std::string>{"early", "middle", "late", "SUBDIR"}));
+  EXPECT_EQ(SortedCaptions(entries, SORT_FROM, 1), (std::vector<std::string>{"middle", "late", "early", "SUBDIR"}));
+  EXPECT_EQ(SortedCaptions(entries, SORT_TO, 1), (std::vector<std::string>{"early", "middle", "late", "SUBDIR"}));
+}
+
+TEST_F(SortFileListTest, DontSortShowsAMessagesOnlyDirectoryInReverseListingOrder) {
+  for (const char* name : {"A.MSG", "B.MSG", "C.MSG", "D.MSG", "E.MSG"}) {
+    env.WriteFile(std::string("D/") + name, Mail(std::string("Subject of ") + name, "x", "y"));
+  }
+  std::vector<std::string> order = ListingOrder(env.DosDir("D"));
+  core.CurrentDir = env.DosDir("D");
+  core.SortEnabled = 0;
+  core.BuildFileList();
+  std::vector<std::string> names;
+  for (size_t i = 1; i < core.FileList.size(); ++i) names.push_back(core.FileList[i].FileName);
+  std::reverse(order.begin(), order.end());
+  EXPECT_EQ(names, order);
+  EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"Analyzing Files", "Shuffling Files"}));
+}
+
+TEST_F(SortFileListTest, TheSortYieldsOnlyWhileTheWindowIsBusy) {
+  bool yieldedWhileIdle = false;
+  int yields = 0;
+  platform::SetDoEventsHook([&] {
+    ++yields;
+    if (!view.busy) yieldedWhileIdle = true;
+  });
+  SortedCaptions({Entry("b", 20), Entry("a", 20), Entry("c", 0, 0)}, SORT_SUBJECT, 1);
+  platform::SetDoEventsHook({});
+  EXPECT_GT(yields, 0);
+  EXPECT_FALSE(yieldedWhileIdle);
+}
+
+// ---- The sort dialog ------------------------------------------------------------------------
+
+TEST_F(SortFileListTest, DialogPresetsFromTheValuesInForce) {
+  SortChoice choice;
+  PresetSortChoice(choice, SORT_TYPE, 1);
+  EXPECT_EQ(choice.key, SORT_TYPE);
+  EXPECT_TRUE(choice.sortOn);
+  EXPECT_TRUE(KeyOptionsEnabled(choice));
+
+  PresetSortChoice(choice, SORT_DATE, 0);
+  EXPECT_EQ(choice.key, SORT_DATE);
+  EXPECT_FALSE(choice.sortOn);
+  EXPECT_FALSE(KeyOptionsEnabled(choice));
+
+  PresetSortChoice(choice, 42, -1);  // no option of its own: the last one stays
+  EXPECT_EQ(choice.key, SORT_DATE);
+  EXPECT_TRUE(choice.sortOn);
+}
+
+TEST_F(SortFileListTest, DialogResultSetsTheSortValuesAndRefillsTheList) {
+  core.FileList = {Parent(), Entry("b", 20, 5), Entry("a", 20, 1)};
+  ApplySortChoice(core, SortChoice{true, SORT_TYPE});
+  EXPECT_EQ(core.SortEnabled, -1);
+  EXPECT_EQ(core.SortKey, SORT_TYPE);
+  EXPECT_EQ(view.Captions(), (std::vector<std::string>{"..", "a", "b"}));
+  EXPECT_FALSE(env.Progress().IsVisible());
+
+  SortChoice reopened;
+  PresetSortChoice(reopened, core.SortKey, core.SortEnabled);
+  EXPECT_EQ(reopened.key, SORT_TYPE);
+
+  ApplySortChoice(core, SortChoice{false, 0});  // no key option selected
+  EXPECT_EQ(core.SortEnabled, 0);
+  EXPECT_EQ(core.SortKey, SORT_TYPE);
+  for (int16_t key : {SORT_SUBJECT, SORT_DATE, SORT_TO, SORT_FROM}) {
+    ApplySortChoice(core, SortChoice{true, key});
+    EXPECT_EQ(core.SortKey, key);
+  }
+}
+
+}  // namespace
