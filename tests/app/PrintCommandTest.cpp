@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// QUIRE_BUILD_DIR, else the build directory this test program lies in (<build>/tests/).
+std::string BuildDirectory() {
+  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+}
+
 struct RunResult {
   int status = -1;
   std::string err;
@@ -21,9 +27,8 @@ struct RunResult {
 class PrintCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("QUIRE_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "QUIRE_BUILD_DIR is not set";
-    quire_ = std::string(build) + "/quire";
+    quire_ = BuildDirectory() + "/quire";
+    ASSERT_TRUE(fs::exists(quire_)) << quire_;
     ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
     fixture::MailSpec mail;
     mail.header.kind = 1;
