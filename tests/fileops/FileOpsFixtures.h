@@ -1,0 +1,128 @@
+#pragma once
+// A directory of message files shown in a file list over a fake view, a target directory,
+// and mounts that make a target full or read-only (tests skip where mounting is refused).
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filelist/FileList.h"
+#include "platform/MessageBoxes.h"
+#include "support/FakeFileListView.h"
+#include "support/MessageFileWriter.h"
+#include "support/TestEnvironment.h"
+#include "util/SharedValues.h"
+
+namespace opsfixture {
+
+inline std::string Mail(const std::string& subject, const std::string& body = "Body text.") {
+  fixture::MailSpec mail;
+  mail.header.kind = 1;
+  mail.header.subject = subject;
+  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.from = "Ann Sender";
+  mail.to = "Bob Recipient";
+  mail.body = body;
+  return fixture::MakeMail(mail);
+}
+
+// Host mounts made for one test and undone when it ends (before its directory goes).
+class Mounts {
+ public:
+  Mounts() = default;
+  Mounts(const Mounts&) = delete;
+  Mounts& operator=(const Mounts&) = delete;
+  ~Mounts() {
+    for (auto it = points_.rbegin(); it != points_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+  }
+  // A tmpfs of the given size at an existing host directory; false when not permitted.
+  bool Tmpfs(const std::string& hostDir, const std::string& size, bool readOnly = false) {
+    std::filesystem::create_directories(hostDir);
+    std::string options = "size=" + size;
+    if (::mount("tmpfs", hostDir.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0) return false;
+    points_.push_back(hostDir);
+    return true;
+  }
+  bool Resize(const std::string& hostDir, const std::string& size) {
+    std::string options = "size=" + size;
+    return ::mount("tmpfs", hostDir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+  }
+  // A file bound onto itself: it cannot be unlinked while the mount stands (EBUSY).
+  bool PinFile(const std::string& hostFile) {
+    if (::mount(hostFile.c_str(), hostFile.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    points_.push_back(hostFile);
+    return true;
+  }
+
+ private:
+  std::vector<std::string> points_;
+};
+
+#define SKIP_UNLESS_MOUNTED(call) \
+  if (!(call)) GTEST_SKIP() << "mounting is not permitted here"
+
+class FileOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.MakeDir("CAB");
+    env.MakeDir("TARGET");
+    SetTargetDirectory(env.DosDir("TARGET"));
+  }
+
+  // Shows a directory in the list (scan, default sort, list box filled).
+  void Open(const std::string& relativeDir) {
+    list.CurrentDir = env.DosDir(relativeDir);
+    list.BuildFileList();
+    // What the scan showed is not part of what a test looks at.
+    env.Progress() = platform::RecordingProgressBox();
+    view.busyHistory.clear();
+  }
+  // Writes e-mails CAB/<name> with subjects that keep them in the order given.
+  void WriteMails(const std::vector<std::string>& names, const std::string& body = "Body text.") {
+    for (size_t i = 0; i < names.size(); ++i)
+      env.WriteFile("CAB/" + names[i], Mail("Subject " + std::to_string(i + 1), body + names[i]));
+  }
+  int Row(const std::string& fileName) const {
+    for (size_t i = 0; i < list.FileList.size(); ++i)
+      if (list.FileList[i].FileName == fileName) return static_cast<int>(i);
+    ADD_FAILURE() << "no row for " << fileName;
+    return -1;
+  }
+  void Select(const std::vector<std::string>& fileNames) {
+    std::vector<int> rows;
+    for (const auto& name : fileNames) rows.push_back(Row(name));
+    view.SelectLines(rows);
+  }
+  std::vector<std::string> SelectedNames() const {
+    std::vector<std::string> names;
+    for (int row : view.SelectedLines()) names.push_back(list.FileList[static_cast<size_t>(row)].FileName);
+    return names;
+  }
+  std::vector<std::string> ListedNames() const {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < list.FileList.size(); ++i) names.push_back(list.FileList[i].FileName);
+    return names;
+  }
+  void Answer(platform::Answer answer, int times = 1) {
+    for (int i = 0; i < times; ++i) env.Boxes().QueueAnswer(answer);
+  }
+  std::vector<std::string> Shown() { return env.Boxes().ShownTexts(); }
+  // The host names in a directory, sorted.
+  std::vector<std::string> HostNames(const std::string& relativeDir) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(env.Host(relativeDir)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TestEnvironment env;
+  Mounts mounts;  // declared after env: unmounted before env removes the directory
+  FakeFileListView view;
+  FileListCore list{view};
+};
+
+}  // namespace opsfixture
