@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "cabinet/DateStamps.h"
+#include "filelist/ListFixtures.h"
+#include "filelist/Searching.h"
+#include "filelist/Sorting.h"
+#include "support/FakeFileListView.h"
+#include "support/TestEnvironment.h"
+
+using namespace listfixture;
+
+namespace {
+
+std::string DateTextOf(int year, int month, int day) {
+  return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day, 23, 59, 59)).str());
+}
+
+TEST(SearchDateTest, AcceptsMonthDayYearWithSlashesOrDashes) {
+  struct Case {
+    const char* text;
+    int32_t day;
+  };
+  const Case valid[] = {
+      {"3/14/95", 34772},  {"3/14/1995", 34772}, {"03-14-95", 34772}, {"3-14-1995", 34772},
+      {"1/1/29", 47119},   {"1/1/30", 10959},    {"12/31/99", 36525}, {"2/29/96", 35124},
+      {"2/29/00", 36585},  {"3/4/05", 38415},    {" 3/14/95 ", 34772},
+  };
+  for (const Case& c : valid) {
+    int32_t day = -1;
+    EXPECT_TRUE(ParseSearchDate(c.text, day)) << c.text;
+    EXPECT_EQ(day, c.day) << c.text;
+  }
+}
+
+TEST(SearchDateTest, RefusesEverythingElse) {
+  const char* invalid[] = {"",        "   ",      "13/1/95",  "0/1/95",    "1/0/95",  "2/30/95", "2/29/95",
+                           "2/29/1900", "4/31/95", "3/14",     "3/14/995",  "3/14/",   "/14/95", "3//95",
+                           "3/14-95", "3/14/95/1", "a/b/cc",  "3.14.95",   "March 14", "3/14/+95", "1995-03-14"};
+  for (const char* text : invalid) {
+    int32_t day = 123;
+    EXPECT_FALSE(ParseSearchDate(text, day)) << '"' << text << '"';
+    EXPECT_EQ(day, 123) << text;
+  }
+}
+
+TEST(SearchDateTest, DateBoxLosingFocusEmptiesAnInvalidDate) {
+  TestEnvironment env;
+  std::string month13 = "13/01/95";
+  env.Boxes().QueueAnswer(platform::Answer::Ok);
+  EXPECT_TRUE(CheckDateBox(month13));
+  EXPECT_EQ(month13, "");
+  EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"not in date format"});
+
+  std::string good = "3/14/95", empty;
+  EXPECT_FALSE(CheckDateBox(good));
+  EXPECT_FALSE(CheckDateBox(empty));
+  EXPECT_EQ(good, "3/14/95");
+  EXPECT_EQ(env.Boxes().Shown().size(), 1u);
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core.FileList = {Parent(),
+                     Entry("SUBDIR", 10, 10),
+                     Entry("Lunch on FRIDAY", 20, 1, DateTextOf(1995, 3, 14), "Alice Smith", "Bob Jones"),
+                     Entry("Modem trouble", 20, 2, DateTextOf(1995, 3, 15), "Carol", "ALL"),
+                     Entry("friday notes", 20, 3, DateTextOf(1995, 3, 13)),
+                     Entry("PLAIN.TXT", 0, 0),
+                     Entry("Folder", 11, 11),
+                     Entry("No date at all", 20, 5, ""),
+                     Entry("info", 20, 4, DateTextOf(1996, 1, 1))};
+    core.SortKey = SORT_SUBJECT;
+  }
+  std::vector<std::string> Search(const SearchCriteria& criteria) {
+    SearchFileList(core, criteria);
+    return Captions(core.FileList);
+  }
+
+  TestEnvironment env;
+  FakeFileListView view;
+  FileListCore core{view};
+};
+
+TEST_F(SearchTest, EmptyCriteriaKeepEveryMessageAndTheParentLine) {
+  EXPECT_EQ(Search({}), (std::vector<std::string>{"..", "friday notes", "info", "Lunch on FRIDAY", "Modem trouble",
+                                                  "No date at all"}));
+  EXPECT_EQ(view.Captions(), Captions(core.FileList));
+  EXPECT_FALSE(view.busy);
+  EXPECT_FALSE(env.Progress().IsVisible());
+}
+
+TEST_F(SearchTest, TextCriteriaMatchAnywhereWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    SearchCriteria criteria;
+    std::vector<std::string> expected;
+  };
+  const Case table[] = {
+      {"subject in small letters", {"friday", "", "", "", ""}, {"..", "friday notes", "Lunch on FRIDAY"}},
+      {"subject in the middle", {"DEM TROU", "", "", "", ""}, {"..", "Modem trouble"}},
+      {"recipient", {"", "jones", "", "", ""}, {"..", "Lunch on FRIDAY"}},
+      {"sender", {"", "", "CAROL", "", ""}, {"..", "Modem trouble"}},
+      {"all three must match", {"friday", "bob", "carol", "", ""}, {".."}},
+      {"no match", {"zzz", "", "", "", ""}, {".."}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    std::vector<FileEntry> original = core.FileList;
+    EXPECT_EQ(Search(c.criteria), c.expected);
+    core.FileList = original;
+  }
+}
+
+TEST_F(SearchTest, DateBoundsAreInclusiveAndDropUndatedMessages) {
+  struct Case {
+    const char* name;
+    const char* after;
+    const char* before;
+    std::vector<std::string> expected;
+  };
+  const Case table[] = {
+      {"both bounds on one message's day", "3/14/95", "3/14/1995", {"..", "Lunch on FRIDAY"}},
+      {"after only", "3/14/95", "", {"..", "info", "Lunch on FRIDAY", "Modem trouble"}},
+      {"before only", "", "03-14-95", {"..", "friday notes", "Lunch on FRIDAY"}},
+      {"before earlier than after", "3/15/95", "3/13/95", {".."}},
+      {"a wide range", "1/1/30", "12/31/29", {"..", "friday notes", "info", "Lunch on FRIDAY", "Modem trouble"}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    std::vector<FileEntry> original = core.FileList;
+    EXPECT_EQ(Search({"", "", "", c.after, c.before}), c.expected);
+    core.FileList = original;
+  }
+}
+
+TEST_F(SearchTest, ASecondSearchNarrowsTheFirstAndRebuildingRestoresTheDirectory) {
+  env.WriteFile("D/A.MSG", Mail("Friday lunch", "Alice", "Bob"));
+  env.WriteFile("D/B.MSG", Mail("Friday meeting", "Carol", "Bob"));
+  env.WriteFile("D/C.MSG", Mail("Monday", "Alice", "Dan"));
+  env.MakeDir("D/SUB");
+  core.CurrentDir = env.DosDir("D");
+  core.BuildFileList();
+  ASSERT_EQ(core.FileList.size(), 5u);
+
+  EXPECT_EQ(Search({"friday", "", "", "", ""}), (std::vector<std::string>{"..", "Friday lunch", "Friday meeting"}));
+  EXPECT_EQ(Search({"", "", "alice", "", ""}), (std::vector<std::string>{"..", "Friday lunch"}));
+  EXPECT_EQ(Search({"monday", "", "", "", ""}), (std::vector<std::string>{".."}));
+
+  core.BuildFileList();  // UnsearchButton
+  EXPECT_EQ(core.FileList.size(), 5u);
+  EXPECT_EQ(view.LineCount(), 5);
+}
+
+TEST(SearchOutcomeTest, OnlyOkConfirmsAndEveryActivationStartsUnconfirmed) {
+  SearchOutcome outcome;
+  EXPECT_FALSE(outcome.Confirmed());
+  outcome.Ok();
+  EXPECT_EQ(outcome.OkField, "Y");
+  outcome.Activated();
+  EXPECT_EQ(outcome.OkField, "N");
+  outcome.Ok();
+  outcome.Cancel();
+  EXPECT_FALSE(outcome.Confirmed());
+}
+
+}  // namespace
