@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,13 @@
 #include "platform/Drives.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Tests that run the quire program read QUIRE_BUILD_DIR; default it to this build.
+const bool kBuildDirSet = [] { return ::setenv("QUIRE_BUILD_DIR", QUIRE_BUILD_DIR_DEFAULT, 0) == 0; }();
+}  // namespace
+
+std::string QuireExecutable() { return std::string(std::getenv("QUIRE_BUILD_DIR")) + "/quire"; }
 
 TestEnvironment::TestEnvironment() {
   char pattern[] = "/tmp/quire-test-XXXXXX";

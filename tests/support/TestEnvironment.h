@@ -7,6 +7,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressBox.h"
 
+// The quire program of this build ($QUIRE_BUILD_DIR/quire).
+std::string QuireExecutable();
+
 class TestEnvironment {
  public:
   TestEnvironment();
