@@ -6,6 +6,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemServices.h"
+#include "util/PathHelpers.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ std::string BuildHeaderText(const LoadedMessage& message) {
 }
 
 std::string ChooseOverflowFileName() {
-  std::string directory = platform::GetProgramDirectory();
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  const std::string directory = GetProgramDirectoryPath();
   for (int draw = 0; draw < kNameDraws; ++draw) {
     int number = 1000 + static_cast<int>(8999 * platform::Rnd());
     std::string name = directory + "ovf" + std::to_string(number) + ".tmp";
