@@ -113,7 +113,8 @@ void CopyWholeFile(const std::string& source, const std::string& destination) {
   BinaryFile in = BinaryFile::OpenRead(source);
   std::string host = DosToHost(destination);
   if (::unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno);
-  BinaryFile out = BinaryFile::CreateNew(destination);
+  // The name as it was resolved: a replaced file keeps the case of its existing name.
+  BinaryFile out = BinaryFile::CreateNew(HostToDos(host).value_or(destination));
   try {
     for (;;) {
       std::string piece = in.ReadUpTo(1 << 16);

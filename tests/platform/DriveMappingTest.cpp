@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+int ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const platform::FileError& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+TEST(DriveTableParsing, LaterEntriesReplaceAndBadOnesAreSkipped) {
+  auto table = platform::ParseDriveTable("C=/srv/c;d=/mnt/floppy/;X=relative;;C=/srv/other;E=/");
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].letter, 'D');
+  EXPECT_EQ(table[0].hostRoot, "/mnt/floppy");
+  EXPECT_EQ(table[1].letter, 'C');
+  EXPECT_EQ(table[1].hostRoot, "/srv/other");
+  EXPECT_EQ(table[2].letter, 'E');
+  EXPECT_EQ(table[2].hostRoot, "/");
+}
+
+TEST(DriveTableParsing, DefaultsToTheHostRootAsC) {
+  std::string saved = std::getenv("QUIRE_DRIVES") ? std::getenv("QUIRE_DRIVES") : "";
+  ::unsetenv("QUIRE_DRIVES");
+  platform::SetDriveTable("");
+  ASSERT_EQ(platform::Drives().size(), 1u);
+  EXPECT_EQ(platform::Drives()[0].letter, 'C');
+  EXPECT_EQ(platform::Drives()[0].hostRoot, "/");
+  EXPECT_EQ(platform::HostToDos("/usr/share"), "C:\\usr\\share");
+  if (!saved.empty()) ::setenv("QUIRE_DRIVES", saved.c_str(), 1);
+  platform::SetDriveTable("");
+}
+
+TEST(HostToDos, TakesTheDriveWithTheLongestRoot) {
+  platform::SetDriveTable("C=/tmp/qx/c;D=/tmp/qx/c/sub");
+  struct Case {
+    const char* host;
+    std::optional<std::string> dos;
+  } cases[] = {
+      {"/tmp/qx/c", "C:\\"},
+      {"/tmp/qx/c/", "C:\\"},
+      {"/tmp/qx/c/A/b.msg", "C:\\A\\b.msg"},
+      {"/tmp/qx/c/sub/x", "D:\\x"},
+      {"/tmp/qx/c/subway", "C:\\subway"},  // a longer name is not under D:
+      {"/tmp/qx/cc", std::nullopt},
+      {"/elsewhere", std::nullopt},
+      {"relative/path", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::HostToDos(c.host), c.dos) << c.host;
+  platform::SetDriveTable("");
+}
+
+class DosPaths : public ::testing::Test {
+ protected:
+  TestEnvironment env;
+};
+
+TEST_F(DosPaths, ResolveWithoutRegardToCaseAndKeepTheCaseOfNewNames) {
+  env.WriteFile("CServe/Fcabinet/General/Mail0001.Msg", "x");
+  EXPECT_EQ(platform::DosToHost("C:\\CSERVE\\FCABINET\\GENERAL\\MAIL0001.MSG"),
+            env.Host("CServe/Fcabinet/General/Mail0001.Msg"));
+  EXPECT_EQ(platform::DosToHost("c:\\cserve\\fcabinet\\NewOne.Txt"), env.Host("CServe/Fcabinet/NewOne.Txt"));
+  EXPECT_EQ(platform::DosToHost("C:\\cserve\\Missing\\Deeper\\A.b"), env.Host("CServe/Missing/Deeper/A.b"));
+  EXPECT_TRUE(platform::FileExists("C:\\cserve\\FCABINET\\general\\mail0001.msg"));
+}
+
+TEST_F(DosPaths, PreferTheExactNameOverAnotherCase) {
+  env.MakeDir("abc");
+  env.MakeDir("ABC");
+  EXPECT_EQ(platform::DosToHost("C:\\abc"), env.Host("abc"));
+  EXPECT_EQ(platform::DosToHost("C:\\ABC"), env.Host("ABC"));
+}
+
+TEST_F(DosPaths, NeverClimbAboveTheDriveRoot) {
+  EXPECT_EQ(platform::DosToHost("C:\\..\\..\\etc"), env.Host("etc"));
+  EXPECT_EQ(platform::DosToHost("C:\\"), env.HostRoot());
+  EXPECT_EQ(platform::DosToHost("C:"), env.HostRoot());
+}
+
+TEST_F(DosPaths, BadPathsAreClearErrors) {
+  struct Case {
+    std::string path;
+    int number;
+  } cases[] = {
+      {"Q:\\CAB\\A.MSG", platform::ERR_DEVICE_UNAVAILABLE},
+      {std::string("C:\\CAB\0\\A.MSG", 13), platform::ERR_BAD_FILE_NAME_OR_NUMBER},
+      {"CAB\\A.MSG", platform::ERR_BAD_FILE_NAME_OR_NUMBER},
+      {"", platform::ERR_BAD_FILE_NAME_OR_NUMBER},
+      {"1:\\A", platform::ERR_BAD_FILE_NAME_OR_NUMBER},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { platform::DosToHost(c.path); }), c.number) << c.path;
+    EXPECT_FALSE(platform::PathExists(c.path)) << c.path;
+  }
+}
+
+TEST_F(DosPaths, DriveIsUsableOnlyWhenItsRootIsADirectory) {
+  env.WriteFile("plain.txt", "x");
+  platform::SetDriveTable("C=" + env.HostRoot() + ";D=" + env.Host("gone") + ";E=" + env.Host("plain.txt"));
+  EXPECT_TRUE(platform::DriveUsable('c'));
+  EXPECT_EQ(platform::CurrentDirectoryOfDrive('c'), "C:\\");
+  for (char letter : {'D', 'E', 'Q'}) {
+    EXPECT_FALSE(platform::DriveUsable(letter)) << letter;
+    EXPECT_EQ(ErrorOf([&] { platform::CurrentDirectoryOfDrive(letter); }), platform::ERR_DEVICE_UNAVAILABLE) << letter;
+  }
+}
+
+}  // namespace
