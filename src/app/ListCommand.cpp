@@ -1,8 +1,182 @@
+// quire list: one directory as the file list holds it, one TAB-separated line per entry.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "app/Commands.h"
+#include "filelist/FileList.h"
+#include "filelist/Searching.h"
+#include "filelist/Sorting.h"
+#include "platform/Drives.h"
+#include "platform/MessageBoxes.h"
+#include "util/PathHelpers.h"
 
-int RunListCommand(int, char**) {
-  std::fputs("quire: this command is not built yet\n", stderr);
+namespace {
+
+// A list box nobody sees: it only remembers whether the scan left the list usable.
+class HeadlessView : public FileListView {
+ public:
+  void ShowPathName(const std::string&) override {}
+  void ClearLines() override { lines_ = 0; }
+  void AddLine(const std::string&, int16_t) override { ++lines_; }
+  int LineCount() const override { return lines_; }
+  bool IsLineSelected(int) const override { return false; }
+  void SetLineSelected(int, bool) override {}
+  int LastClickedLine() const override { return -1; }
+  void SetBusy(bool) override {}
+  void SetListEnabled(bool enabled) override { listEnabled = enabled; }
+  void SetSortAndSearchEnabled(bool) override {}
+  void FocusList() override {}
+  bool FolderListEmpty() const override { return false; }
+  void ShowFolderList(const std::vector<std::string>&) override {}
+
+  bool listEnabled = true;
+
+ private:
+  int lines_ = 0;
+};
+
+struct ListOptions {
+  int16_t sortKey = SORT_SUBJECT;
+  int16_t sortEnabled = 1;
+  bool search = false;
+  SearchCriteria criteria;
+  const char* dir = nullptr;
+};
+
+int Usage() {
+  std::fputs(
+      "usage: quire list [--sort subject|date|to|from|type|none] [--search [--subject S] [--sender S]\n"
+      "                  [--recipient S] [--after D] [--before D]] DIR\n",
+      stderr);
   return 2;
+}
+
+bool SetSort(ListOptions& options, const std::string& name) {
+  const char* names[] = {"subject", "date", "to", "from", "type"};
+  for (int16_t key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
+    if (name == names[key - 1]) {
+      options.sortKey = key;
+      return true;
+    }
+  }
+  if (name != "none") return false;
+  options.sortEnabled = 0;
+  return true;
+}
+
+std::string* CriterionOf(ListOptions& options, const char* flag) {
+  if (!std::strcmp(flag, "--subject")) return &options.criteria.Subject;
+  if (!std::strcmp(flag, "--sender")) return &options.criteria.Sender;
+  if (!std::strcmp(flag, "--recipient")) return &options.criteria.Recipient;
+  if (!std::strcmp(flag, "--after")) return &options.criteria.After;
+  if (!std::strcmp(flag, "--before")) return &options.criteria.Before;
+  return nullptr;
+}
+
+// Criteria count only after --search, as the dialog's boxes only count when it is confirmed.
+bool ParseOptions(int argc, char** argv, ListOptions& options) {
+  bool criteriaGiven = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    std::string* criterion = CriterionOf(options, arg);
+    if (!std::strcmp(arg, "--search")) {
+      options.search = true;
+    } else if (!std::strcmp(arg, "--sort") || criterion) {
+      if (i + 1 >= argc) return false;
+      if (criterion) {
+        *criterion = argv[++i];
+        criteriaGiven = true;
+      } else if (!SetSort(options, argv[++i])) {
+        return false;
+      }
+    } else if (arg[0] == '-' || options.dir) {
+      return false;
+    } else {
+      options.dir = arg;
+    }
+  }
+  return options.dir && (options.search || !criteriaGiven);
+}
+
+bool DatesAcceptable(const SearchCriteria& criteria) {
+  int32_t ignored = 0;
+  for (const std::string* date : {&criteria.After, &criteria.Before}) {
+    if (!date->empty() && !ParseSearchDate(*date, ignored)) {
+      std::fprintf(stderr, "quire: %s: not in date format\n", date->c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Escaped(const std::string& field) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (char c : field) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default:
+        if (byte < 32 || byte == 127) {
+          out += "\\x";
+          out += hex[byte >> 4];
+          out += hex[byte & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+void PrintEntry(const FileEntry& entry) {
+  std::string line = std::to_string(entry.Kind) + '\t' + std::to_string(entry.Group) + '\t' + Escaped(entry.Caption) +
+                     '\t' + Escaped(entry.FileName) + '\t' + Escaped(entry.DateText) + '\t' + Escaped(entry.From) +
+                     '\t' + Escaped(entry.To) + '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+std::string DosDirectoryOf(const char* dir) {
+  std::error_code error;
+  std::filesystem::path host = std::filesystem::absolute(dir, error).lexically_normal();
+  if (!std::filesystem::is_directory(host, error)) {
+    std::fprintf(stderr, "quire: %s is not a directory\n", dir);
+    return {};
+  }
+  auto dosPath = platform::HostToDos(host.string());
+  if (!dosPath) std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", dir);
+  return dosPath ? AddBackslash(*dosPath) : std::string();
+}
+
+}  // namespace
+
+int RunListCommand(int argc, char** argv) {
+  ListOptions options;
+  if (!ParseOptions(argc, argv, options)) return Usage();
+  if (options.search && !DatesAcceptable(options.criteria)) return 2;
+  std::string currentDir = DosDirectoryOf(options.dir);
+  if (currentDir.empty()) return 2;
+
+  platform::ScriptedMessageBoxes boxes;
+  platform::SetMessageBoxes(&boxes);
+  HeadlessView view;
+  FileListCore core(view);
+  core.CurrentDir = currentDir;
+  core.SortKey = options.sortKey;
+  core.SortEnabled = options.sortEnabled;
+  core.BuildFileList();
+  if (options.search && view.listEnabled) SearchFileList(core, options.criteria);
+  platform::SetMessageBoxes(nullptr);
+  for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
+  if (!view.listEnabled) {
+    std::fprintf(stderr, "quire: %s could not be listed\n", options.dir);
+    return 1;
+  }
+  for (const FileEntry& entry : core.FileList) PrintEntry(entry);
+  return 0;
 }

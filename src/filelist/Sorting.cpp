@@ -90,8 +90,45 @@ void HeapSortDescending(std::vector<SortRecord>& records) {
   }
 }
 
+namespace {
+
+// The bubble pass over plain (key, record position) pairs: the same comparisons and swaps
+// as on the records, without moving variants. The group pass of every sort takes this way.
+void BubbleSortNumbers(std::vector<SortRecord>& records, int16_t direction) {
+  struct Pair {
+    int32_t key;
+    size_t from;
+  };
+  std::vector<Pair> pairs(records.size());
+  for (size_t i = 0; i < records.size(); ++i) pairs[i] = {std::get<int32_t>(records[i].Key), i};
+  const size_t m = pairs.size() - 1;
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = m; j >= i + 1; --j) {
+      platform::DoEvents();
+      const int32_t lower = pairs[j].key, upper = pairs[j - 1].key;
+      if ((direction == 0 && lower < upper) || (direction == 1 && lower >= upper)) std::swap(pairs[j], pairs[j - 1]);
+    }
+  }
+  std::vector<SortRecord> sorted(records.size());
+  for (size_t i = 0; i < pairs.size(); ++i) sorted[i] = std::move(records[pairs[i].from]);
+  records = std::move(sorted);
+}
+
+bool AllNumbers(const std::vector<SortRecord>& records) {
+  for (const SortRecord& record : records) {
+    if (!std::holds_alternative<int32_t>(record.Key)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction) {
   if ((direction != 0 && direction != 1) || records.size() < 2) return;
+  if (AllNumbers(records)) {
+    BubbleSortNumbers(records, direction);
+    return;
+  }
   size_t m = records.size() - 1;
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = m; j >= i + 1; --j) {

@@ -66,6 +66,36 @@ TEST(SortRoutinesTest, BubbleSortWithAnotherDirectionLeavesTheArray) {
   EXPECT_TRUE(none.empty());
 }
 
+TEST(SortRoutinesTest, BubbleSortOnTextKeysTreatsCaseVariantsAsEqual) {
+  auto text = [](std::vector<std::string> keys) {
+    std::vector<SortRecord> records;
+    for (size_t i = 0; i < keys.size(); ++i) records.push_back({static_cast<int16_t>(i), keys[i]});
+    return records;
+  };
+  auto descending = text({"b", "A", "a", "c"});
+  BubbleSortByKey(descending, 1);
+  EXPECT_EQ(Indexes(descending), (std::vector<int16_t>{3, 0, 1, 2}));
+  auto ascending = text({"b", "A", "a", "c"});
+  BubbleSortByKey(ascending, 0);
+  EXPECT_EQ(Indexes(ascending), (std::vector<int16_t>{1, 2, 0, 3}));
+}
+
+TEST(SortRoutinesTest, BubbleSortGivesTheSameOrderForNumbersAndForTheirTexts) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<int32_t> keys(static_cast<size_t>(random() % 30));
+    for (auto& key : keys) key = static_cast<int32_t>(random() % 4) * 5;
+    for (int16_t direction : {int16_t{0}, int16_t{1}}) {
+      auto numbers = NumberRecords(keys);
+      std::vector<SortRecord> texts;
+      for (size_t i = 0; i < keys.size(); ++i) texts.push_back({static_cast<int16_t>(i), std::to_string(keys[i] + 10)});
+      BubbleSortByKey(numbers, direction);
+      BubbleSortByKey(texts, direction);
+      ASSERT_EQ(Indexes(numbers), Indexes(texts)) << "round " << round << " direction " << direction;
+    }
+  }
+}
+
 TEST(SortRoutinesTest, HeapSortGivesTheDescendingKeysOfThePartExample) {
   auto records = NumberRecords({2, 5, 1, 5});
   HeapSortDescending(records);
