@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
+#include <stdexcept>
 
 #include "filelist/FileList.h"
 #include "filelist/ListFixtures.h"
@@ -207,6 +210,36 @@ TEST_F(ScanTest, DirectoryThatCannotBeListedEndsTheScanWithTheListDisabled) {
   EXPECT_FALSE(env.Progress().IsVisible());
   ASSERT_EQ(core.FileList.size(), 1u);  // the entries built so far
   EXPECT_EQ(view.Captions(), std::vector<std::string>{"old line"});  // not shown
+}
+
+TEST_F(ScanTest, HiddenFilesAndSpecialFilesAreNotListed) {
+  env.WriteFile("D/.hidden", Mail("Hidden", "x", "y"));
+  env.MakeDir("D/.git");
+  env.WriteFile("D/SEEN.MSG", Mail("Seen", "x", "y"));
+  ASSERT_EQ(::mkfifo(env.Host("D/PIPE").c_str(), 0600), 0);  // opening it would block the scan
+  Build("D");
+  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "Seen"}));
+}
+
+// A list box that fails while it is filled.
+class FailingView : public FakeFileListView {
+ public:
+  void AddLine(const std::string& caption, int16_t kind) override {
+    if (lines.size() == 2) throw std::runtime_error("list box full");
+    FakeFileListView::AddLine(caption, kind);
+  }
+};
+
+TEST(FillListBoxFailureTest, EndsBusyAndDisablesTheListSortAndSearch) {
+  FailingView view;
+  FileListCore core(view);
+  core.FileList = {Parent(), Entry("one", 20), Entry("two", 20), Entry("three", 20)};
+  core.FillListBox();
+  EXPECT_FALSE(view.busy);
+  EXPECT_FALSE(view.listEnabled);
+  EXPECT_FALSE(view.sortAndSearchEnabled);
+  EXPECT_FALSE(view.listFocused);
+  EXPECT_EQ(core.FileList.size(), 4u);
 }
 
 // ---- Cabinet index ----------------------------------------------------------------------
