@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cabinet/DateStamps.h"
+#include "cabinet/MessageText.h"
+#include "support/MessageFileWriter.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BuildDirectory() {
+  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Mail(const std::string& subject, const std::string& body) {
+  fixture::MailSpec mail;
+  mail.header.subject = subject;
+  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.from = "Alice";
+  mail.to = "Bob";
+  mail.body = body;
+  return fixture::MakeMail(mail);
+}
+
+class ExportCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quire_ = BuildDirectory() + "/quire";
+    ASSERT_TRUE(fs::exists(quire_)) << quire_;
+    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    env_.WriteFile("D/Z.MSG", Mail("Zebra", "Zebra body."));
+    env_.WriteFile("D/A.MSG", Mail("apple", "Apple body."));
+    env_.WriteFile("D/NOTES.TXT", "plain text, not a message");
+    env_.MakeDir("D/SUB");
+    env_.WriteFile("E/SINGLE.MSG", Mail("single", "Single body."));
+    env_.MakeDir("OUT");
+  }
+  void TearDown() override {
+    ::unsetenv("QUIRE_DRIVES");
+    SetDateStyle(AmericanStyle);
+  }
+
+  RunResult Run(const std::string& args) {
+    const std::string errFile = env_.Host("stderr.txt");
+    const std::string command = "'" + quire_ + "' export " + args + " 2>'" + errFile + "'";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, got);
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.err = env_.ReadFile("stderr.txt");
+    return result;
+  }
+  std::string Path(const std::string& relative) const { return "'" + env_.Host(relative) + "'"; }
+  std::string To() const { return "--to " + Path("OUT") + " "; }
+  // What an export writes for one message, computed here with the readers.
+  std::string Exported(const std::string& relative) {
+    LoadedMessage record;
+    LoadMessage(record, env_.Dos(relative));
+    return BuildHeaderText(record) + record.Body;
+  }
+  std::vector<std::string> OutNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env_.Host("OUT"))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TestEnvironment env_;
+  std::string quire_;
+};
+
+TEST_F(ExportCommandTest, StubWritesNumberedFilesInListOrderAndPrintsEach) {
+  env_.WriteFile("OUT/zorb0001.txt", "taken");
+  RunResult result = Run(To() + "--stub zorb " + Path("D") + " " + Path("E/SINGLE.MSG"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, env_.Host("OUT/zorb0002.txt") + "\n" + env_.Host("OUT/zorb0003.txt") + "\n" +
+                            env_.Host("OUT/zorb0004.txt") + "\n");
+  EXPECT_EQ(env_.ReadFile("OUT/zorb0001.txt"), "taken");
+  EXPECT_EQ(env_.ReadFile("OUT/zorb0002.txt"), Exported("D/A.MSG"));  // apple sorts before Zebra
+  EXPECT_EQ(env_.ReadFile("OUT/zorb0003.txt"), Exported("D/Z.MSG"));
+  EXPECT_EQ(env_.ReadFile("OUT/zorb0004.txt"), Exported("E/SINGLE.MSG"));
+}
+
+TEST_F(ExportCommandTest, SingleWritesOneFileWithTxtAddedAndTheEuropeanDates) {
+  RunResult result = Run(To() + "--european --single all " + Path("E/SINGLE.MSG") + " " + Path("D"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, env_.Host("OUT/all.txt") + "\n");
+  SetDateStyle(EuropeanStyle);
+  const std::string expected = Exported("E/SINGLE.MSG") + Exported("D/A.MSG") + Exported("D/Z.MSG");
+  EXPECT_EQ(env_.ReadFile("OUT/all.txt"), expected);
+  SetDateStyle(AmericanStyle);
+  EXPECT_NE(env_.ReadFile("OUT/all.txt"), Exported("E/SINGLE.MSG") + Exported("D/A.MSG") + Exported("D/Z.MSG"));
+}
+
+TEST_F(ExportCommandTest, RefusedNamesAndStubsGoToStandardError) {
+  env_.WriteFile("OUT/taken.txt", "keep");
+  const std::pair<std::string, std::string> cases[] = {
+      {"--single taken", "A file by that name already exists.\n"},
+      {"--single TAKEN.TXT", "A file by that name already exists.\n"},
+      {"--single 'my report'", "Not a valid filename\n"},
+      {"--single '..\\x'", "Not a valid filename\n"},
+      {"--stub 'a.b'", "Not valid characters for a filename.\n"},
+  };
+  for (const auto& [option, message] : cases) {
+    RunResult result = Run(To() + option + " " + Path("D"));
+    EXPECT_NE(result.status, 0) << option;
+    EXPECT_EQ(result.err, message) << option;
+    EXPECT_EQ(result.out, "") << option;
+  }
+  EXPECT_EQ(OutNames(), std::vector<std::string>{"taken.txt"});
+  EXPECT_EQ(env_.ReadFile("OUT/taken.txt"), "keep");
+}
+
+TEST_F(ExportCommandTest, BadArgumentsAndPathsFailWithoutWriting) {
+  const std::string d = " " + Path("D");
+  const std::pair<std::string, int> cases[] = {
+      {"--stub zorb" + d, 2},                         // no --to
+      {To() + d, 2},                                  // neither --single nor --stub
+      {To() + "--stub a --single b" + d, 2},          // both
+      {To() + "--stub zorb", 2},                      // no PATH
+      {To() + "--stub zorb " + Path("D/NOTES.TXT"), 1},  // not a message file
+      {To() + "--stub zorb " + Path("D/SUB"), 1},        // no message files at all
+      {"--to " + Path("NOPE") + " --stub zorb" + d, 1},  // the target does not exist
+      {To() + "--stub zorb /" , 1},                       // not on a drive
+  };
+  for (const auto& [args, status] : cases) {
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, status) << args << "\n" << result.err;
+    EXPECT_NE(result.err, "") << args;
+  }
+  EXPECT_TRUE(OutNames().empty());
+}
+
+}  // namespace
