@@ -17,6 +17,10 @@ struct DoubleClickResult {
 // A double click on a line: a directory or folder is stepped into, ".." goes to its Dir
 // (both rebuild the list); a message of kind 1, 2, 3, 5 or 6 asks for a viewer.
 DoubleClickResult DoubleClickLine(FileListCore& core, int line);
+// The same for the view's line last clicked.
+inline DoubleClickResult DoubleClickLastLine(FileListCore& core) {
+  return DoubleClickLine(core, core.View().LastClickedLine());
+}
 
 // CabButton: to the cabinet directory, then a new list.
 void GoToCabinet(FileListCore& core);
@@ -35,6 +39,9 @@ struct DetailPanel {
 std::string DetailPathText(const std::string& dir);
 // A click on a line. Line 0 ("..") is deselected and the panel is left as it was (false).
 bool ClickLine(FileListCore& core, int line, DetailPanel& panel);
+inline bool ClickLastLine(FileListCore& core, DetailPanel& panel) {
+  return ClickLine(core, core.View().LastClickedLine(), panel);
+}
 
 // The three settings of the window ("LastDir", "SortPriority", "SortOn").
 struct FileListSettings {

@@ -15,7 +15,7 @@ struct SearchCriteria {
   std::string Before;
 };
 
-// Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
+// Run after the dialog was confirmed (SearchOutcome::Confirmed). Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
 // order; then SortFileList, the progress box hidden, FillListBox. A date criterion that
 // does not parse is skipped.
 void SearchFileList(FileListCore& core, const SearchCriteria& criteria);

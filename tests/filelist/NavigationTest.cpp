@@ -48,7 +48,8 @@ TEST_F(NavigationTest, DirectoriesAndFoldersAreSteppedInto) {
   env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{2, "Travel"}}));
   env.WriteFile("CAB/FOLDER00.002/A.MSG", Mail("Trip", "me", "you"));
   Open("TOP");
-  DoubleClickLine(core, LineOf("SUB"));
+  view.Click(LineOf("SUB"));
+  EXPECT_EQ(DoubleClickLastLine(core).action, DoubleClickResult::Action::Rebuilt);
   EXPECT_EQ(core.CurrentDir, "C:\\TOP\\SUB\\");
   EXPECT_EQ(core.FileList[LineOf("DEEPER")].Kind, 10);
 
@@ -157,7 +158,7 @@ TEST_F(DetailPanelTest, ParentLineIsDeselectedAndThePanelKept) {
   ASSERT_TRUE(ClickLine(core, 3, panel));
   DetailPanel before = panel;
   view.Click(0);
-  EXPECT_FALSE(ClickLine(core, 0, panel));
+  EXPECT_FALSE(ClickLastLine(core, panel));
   EXPECT_FALSE(view.IsLineSelected(0));
   EXPECT_EQ(panel.SubjectBox, before.SubjectBox);
   EXPECT_EQ(panel.FileBox, "MAIL0001.MSG");
