@@ -6,7 +6,8 @@
 
 #include "platform/FileError.h"
 
-inline constexpr const char* kDefaultSupportAddress = "support@quire.invalid";
+// The about box names the same address.
+inline constexpr const char* kDefaultSupportAddress = "support@quire.example.org";
 
 // The window that owns the settings installs a source (the setting "SupportAddress"); the
 // core itself reads no settings. An empty source or an empty answer gives the default.

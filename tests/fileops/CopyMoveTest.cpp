@@ -171,8 +171,8 @@ TEST_F(CopyMoveTest, AnyOtherFailureNamesTheSystemTextAndTheSupportAddress) {
   Open("CAB");
   std::filesystem::remove(env.Host("CAB/A.MSG"));  // gone since the list was built
   const std::pair<std::function<std::string()>, std::string> sources[] = {
-      {nullptr, "support@quire.invalid"},
-      {[] { return std::string(); }, "support@quire.invalid"},
+      {nullptr, "support@quire.example.org"},
+      {[] { return std::string(); }, "support@quire.example.org"},
       {[] { return std::string("help@example.org"); }, "help@example.org"},
   };
   for (const auto& [source, address] : sources) {
@@ -210,8 +210,8 @@ TEST(TransferFailureTextTest, HostFailuresMapOntoTheThreeKindsAndTheRest) {
       {ENXIO, device, device},
       {ENODEV, device, device},
       {ENOMEDIUM, device, device},
-      {EIO, "Device I/O error -- Please contact Velk Ltd. at support@quire.invalid if there seems to be a bug.  Thanks.",
-       "Device I/O error -- Please contact Velk Ltd. at support@quire.invalid if there seems to be a bug.  Thanks."},
+      {EIO, "Device I/O error -- Please contact Velk Ltd. at support@quire.example.org if there seems to be a bug.  Thanks.",
+       "Device I/O error -- Please contact Velk Ltd. at support@quire.example.org if there seems to be a bug.  Thanks."},
   };
   for (const Case& c : cases) {
     try {
