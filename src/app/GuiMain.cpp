@@ -1,8 +1,62 @@
+// The desktop program: the application object, the Qt message boxes, DoEvents and progress
+// box, and the frame window.
+#include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "app/Commands.h"
+#include "platform/DoEvents.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressBox.h"
+#include "platform/SystemServices.h"
+#include "shell/CrierForm.h"
+#include "shell/MainForm.h"
+#include "shell/QtDoEvents.h"
+#include "shell/QtMessageBoxes.h"
+#include "shell/QtUiFont.h"
 
-int RunGui(int, char**) {
-  std::fputs("quire: the desktop program is not built yet\n", stderr);
-  return 2;
+namespace {
+
+// Both directories must lie on a mapped drive: the settings and the overflow files live there.
+std::string DirectoryProblem() {
+  try {
+    platform::GetWindowsDirectory();
+    platform::GetProgramDirectory();
+    return "";
+  } catch (const std::exception& error) {
+    return std::string(error.what()) +
+           ".\nQuire keeps its settings in QUIRE_WINDIR and its temporary files in QUIRE_PROGDIR; both must lie on a "
+           "drive of QUIRE_DRIVES (for example QUIRE_DRIVES=\"C=$HOME\").";
+  }
+}
+
+int RunFrame(QApplication& app) {
+  MainForm frame;
+  platform::SetProgressBox(&frame.Crier());
+  int status = frame.Start() ? app.exec() : 1;
+  platform::SetProgressBox(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int RunGui(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Quire");
+  std::string problem = DirectoryProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "quire: cannot start: %s\n", problem.c_str());
+    QMessageBox::critical(nullptr, platform::kAppTitle, QString::fromStdString("Quire cannot start: " + problem));
+    return 1;
+  }
+  QApplication::setFont(UiFont());
+  QtMessageBoxes boxes;
+  platform::SetMessageBoxes(&boxes);
+  QtDoEvents::Install();
+  int status = RunFrame(app);
+  QtDoEvents::Uninstall();
+  platform::SetMessageBoxes(nullptr);
+  return status;
 }

@@ -1,0 +1,259 @@
+#include "filelist/ChangeDirForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <vector>
+
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "shell/QtModal.h"
+#include "shell/QtText.h"
+#include "shell/QtTwips.h"
+#include "util/PathHelpers.h"
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLoadedRole = Qt::UserRole + 1;
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The names of a directory path below its root ("C:\A\B\" gives A, B).
+std::vector<std::string> Components(const std::string& dir) {
+  std::vector<std::string> parts;
+  size_t pos = 3;
+  while (pos < dir.size()) {
+    size_t next = dir.find('\\', pos);
+    if (next == std::string::npos) next = dir.size();
+    if (next > pos) parts.push_back(dir.substr(pos, next - pos));
+    pos = next + 1;
+  }
+  return parts;
+}
+
+std::vector<std::string> SubdirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : platform::ListDirectory(dir))
+    if (entry.attributes & platform::ATTR_DIRECTORY) names.push_back(entry.name);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return PathText(a).compare(PathText(b), Qt::CaseInsensitive) < 0;
+  });
+  return names;
+}
+}  // namespace
+
+ChangeDirForm& ChangeDirForm::Instance() {
+  // Lives as long as the program; hidden between uses.
+  static ChangeDirForm* instance = new ChangeDirForm();
+  return *instance;
+}
+
+QString ChangeDirForm::Choose(const QString& start) {
+  ChangeDirForm& form = Instance();
+  form.SetPath(start);
+  form.ShowModal();
+  return form.Path();
+}
+
+ChangeDirForm::ChangeDirForm(QWidget* parent)
+    : QDialog(parent),
+      dirBox_(new QTreeWidget(this)),
+      driveBox_(new QComboBox(this)),
+      okLabel_(new QPushButton("Ok", this)),
+      cancelLabel_(new QPushButton("Cancel", this)),
+      path_(new QLineEdit(this)) {
+  setObjectName("ChangeDirForm");
+  setWindowTitle("Change Directory");
+  setModal(true);
+  // 2565 by 3435 twips outside; the client area holds the controls with their margins.
+  setFixedSize(twips::Size(2595, 3255));
+  dirBox_->setObjectName("DirBox");
+  dirBox_->setHeaderHidden(true);
+  twips::Place(dirBox_, 180, 180, 2235, 2055);
+  driveBox_->setObjectName("DriveBox");
+  twips::Place(driveBox_, 180, 2400, 2235, 315);
+  okLabel_->setObjectName("OkLabel");
+  okLabel_->setDefault(true);
+  twips::Place(okLabel_, 180, 2820, 1035, 315);
+  cancelLabel_->setObjectName("CancelLabel");
+  twips::Place(cancelLabel_, 1440, 2820, 1035, 315);
+  path_->setObjectName("Path");
+  path_->hide();
+  connect(driveBox_, &QComboBox::activated, this, &ChangeDirForm::DriveChosen);
+  connect(dirBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemChosen(item); });
+  connect(dirBox_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    try {
+      LoadChildren(item);
+    } catch (const platform::FileError&) {
+      // A directory that cannot be listed simply shows no subdirectories.
+    }
+  });
+  connect(okLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressOk);
+  connect(cancelLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
+}
+
+void ChangeDirForm::SetPath(const QString& path) { path_->setText(path); }
+QString ChangeDirForm::Path() const { return path_->text(); }
+
+void ChangeDirForm::ShowModal() {
+  answered_ = false;
+  Activate();
+  modal::Exec(*this);
+  if (!answered_) path_->setText("*");
+}
+
+void ChangeDirForm::Activate() {
+  FillDriveBox();
+  try {
+    std::string dir = ValidateDirectory(PathBytes(path_->text()));
+    if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
+    SelectDrive(dir[0]);
+    OpenInTree(dir);
+  } catch (const std::exception&) {
+    SelectDrive('c');
+    try {
+      OpenInTree("c:\\");
+    } catch (const std::exception&) {
+      dirBox_->clear();
+      openDir_ = "c:\\";
+    }
+    platform::MsgBox("!");
+  }
+}
+
+void ChangeDirForm::FillDriveBox() {
+  driveBox_->clear();
+  for (const auto& drive : platform::Drives()) {
+    driveBox_->addItem(QString(QChar(Lower(drive.letter))) + ":", QChar(drive.letter));
+    driveBox_->setItemData(driveBox_->count() - 1, PathText(drive.hostRoot), Qt::ToolTipRole);
+  }
+}
+
+void ChangeDirForm::SelectDrive(char letter) {
+  int index = driveBox_->findData(QChar(Upper(letter)));
+  if (index >= 0) driveBox_->setCurrentIndex(index);
+}
+
+QChar ChangeDirForm::CurrentDrive() const {
+  QVariant data = driveBox_->currentData();
+  return data.isValid() ? QChar(Lower(data.toChar().toLatin1())) : QChar();
+}
+
+QStringList ChangeDirForm::DriveNames() const {
+  QStringList names;
+  for (int i = 0; i < driveBox_->count(); ++i) names << driveBox_->itemText(i);
+  return names;
+}
+
+QStringList ChangeDirForm::Subdirectories() const {
+  QStringList names;
+  if (QTreeWidgetItem* item = dirBox_->currentItem())
+    for (int i = 0; i < item->childCount(); ++i) names << item->child(i)->text(0);
+  return names;
+}
+
+void ChangeDirForm::DriveChosen(int index) {
+  if (index < 0) return;
+  std::string root = std::string(1, Lower(driveBox_->itemData(index).toChar().toLatin1())) + ":\\";
+  try {
+    std::string dir = ValidateDirectory(root);
+    if (dir.empty() || Lower(dir[0]) != root[0]) platform::MsgBox("Drive not responding");
+    SelectDrive(dir.empty() ? 'c' : dir[0]);
+    OpenInTree(dir);
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+  }
+}
+
+void ChangeDirForm::OpenInTree(const std::string& dir) {
+  dirBox_->clear();
+  openDir_.clear();
+  std::string root = dir.substr(0, 3);
+  auto* item = new QTreeWidgetItem(dirBox_, {PathText(std::string(1, Upper(root[0])) + ":\\")});
+  item->setData(0, kPathRole, PathText(root));
+  LoadChildren(item);
+  for (const std::string& name : Components(dir)) {
+    QTreeWidgetItem* child = ChildNamed(item, name);
+    if (!child) {
+      child = new QTreeWidgetItem(item, {PathText(name)});
+      child->setData(0, kPathRole, item->data(0, kPathRole).toString() + PathText(name) + "\\");
+    }
+    item->setExpanded(true);
+    item = child;
+    LoadChildren(item);
+  }
+  item->setExpanded(true);
+  opening_ = true;
+  dirBox_->setCurrentItem(item);
+  opening_ = false;
+  openDir_ = PathText(AddBackslash(dir));
+}
+
+void ChangeDirForm::LoadChildren(QTreeWidgetItem* item) {
+  if (item->data(0, kLoadedRole).toBool()) return;
+  QString path = item->data(0, kPathRole).toString();
+  std::vector<std::string> names = SubdirectoryNames(PathBytes(path));
+  item->setData(0, kLoadedRole, true);
+  for (const std::string& name : names) {
+    auto* child = new QTreeWidgetItem(item, {PathText(name)});
+    child->setData(0, kPathRole, path + PathText(name) + "\\");
+    child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  }
+  item->setChildIndicatorPolicy(names.empty() ? QTreeWidgetItem::DontShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QTreeWidgetItem* ChangeDirForm::ChildNamed(QTreeWidgetItem* item, const std::string& name) {
+  QString wanted = PathText(name);
+  QTreeWidgetItem* sameLetters = nullptr;
+  for (int i = 0; i < item->childCount(); ++i) {
+    QTreeWidgetItem* child = item->child(i);
+    if (child->text(0) == wanted) return child;
+    if (!sameLetters && child->text(0).compare(wanted, Qt::CaseInsensitive) == 0) sameLetters = child;
+  }
+  return sameLetters;
+}
+
+void ChangeDirForm::ItemChosen(QTreeWidgetItem* item) {
+  if (!item || opening_) return;
+  openDir_ = item->data(0, kPathRole).toString();
+}
+
+bool ChangeDirForm::PickDirectory(const QString& dosPath) {
+  try {
+    std::string dir = AddBackslash(PathBytes(dosPath));
+    SelectDrive(dir[0]);
+    OpenInTree(dir);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void ChangeDirForm::PickDrive(QChar letter) {
+  int index = driveBox_->findData(QChar(Upper(letter.toLatin1())));
+  if (index < 0) return;
+  driveBox_->setCurrentIndex(index);
+  DriveChosen(index);
+}
+
+void ChangeDirForm::PressOk() {
+  path_->setText(openDir_);
+  answered_ = true;
+  accept();
+}
+
+void ChangeDirForm::PressCancel() {
+  path_->setText("*");
+  answered_ = true;
+  QDialog::reject();
+}
+
+void ChangeDirForm::reject() { PressCancel(); }

@@ -1,0 +1,65 @@
+#pragma once
+// The directory dialog: a drive in DriveBox, a directory of that drive in the tree DirBox.
+// Callers put the starting directory into the hidden Path, show the dialog modally and read
+// Path back: "*" means cancelled, any other text is the chosen directory (with a trailing
+// backslash). One instance serves the program; it is hidden after use, never destroyed.
+//
+// Tests drive it through modal::SetRunner (shell/QtModal.h): the runner gets the dialog
+// shown modeless after its activation and can PickDrive, PickDirectory, PressOk or
+// PressCancel; a dialog left without an answer counts as cancelled.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class ChangeDirForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  static ChangeDirForm& Instance();
+  // The whole protocol: Path := start, shown modally, Path read back.
+  static QString Choose(const QString& start);
+
+  void SetPath(const QString& path);
+  QString Path() const;
+  void ShowModal();
+
+  // What the dialog shows, and the user's moves.
+  QString OpenDirectory() const { return openDir_; }  // the directory open in DirBox
+  QChar CurrentDrive() const;                         // the drive selected in DriveBox
+  QStringList DriveNames() const;                     // "c:", "d:", ...
+  QStringList Subdirectories() const;                 // names under the open directory
+  void PickDrive(QChar letter);
+  bool PickDirectory(const QString& dosPath);  // false when it cannot be opened
+  void PressOk();
+  void PressCancel();
+
+ protected:
+  void reject() override;  // Escape and the window's close cancel
+
+ private:
+  explicit ChangeDirForm(QWidget* parent = nullptr);
+  void Activate();
+  void DriveChosen(int index);
+  void FillDriveBox();
+  void SelectDrive(char letter);
+  void OpenInTree(const std::string& dir);  // throws platform::FileError
+  void LoadChildren(QTreeWidgetItem* item);
+  QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const std::string& name);
+  void ItemChosen(QTreeWidgetItem* item);
+
+  QTreeWidget* dirBox_;
+  QComboBox* driveBox_;
+  QPushButton* okLabel_;
+  QPushButton* cancelLabel_;
+  QLineEdit* path_;
+  QString openDir_;
+  bool answered_ = false;
+  bool opening_ = false;
+};

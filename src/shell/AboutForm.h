@@ -1,0 +1,28 @@
+#pragma once
+// The about box: the program's name and four lines about its makers in Text1. The text box
+// passes the focus on to Command1 whenever it gets it, so it cannot be edited.
+#include <QDialog>
+
+class QLabel;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
+class AboutForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AboutForm(QWidget* parent = nullptr);
+
+  QPlainTextEdit* Text1() const { return text1_; }
+  QPushButton* Command1() const { return command1_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* label1_;
+  QFrame* panel3D1_;
+  QPlainTextEdit* text1_;
+  QPushButton* command1_;
+};

@@ -1,0 +1,51 @@
+#include "shell/CrierForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "shell/QtText.h"
+#include "shell/QtTwips.h"
+
+CrierForm::CrierForm(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      crierBox_(new QLabel(this)),
+      okButton_(new QPushButton("Ok", this)) {
+  setObjectName("CrierForm");
+  // 2610 by 1965 twips outside; the client area is what remains inside the frame.
+  setFixedSize(twips::Size(2520, 1575));
+  crierBox_->setObjectName("CrierBox");
+  crierBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  crierBox_->setAlignment(Qt::AlignCenter);
+  crierBox_->setWordWrap(true);
+  twips::Place(crierBox_, 120, 120, 2280, 855);
+  okButton_->setObjectName("OkButton");
+  twips::Place(okButton_, 832, 1095, 855, 375);
+  okButton_->setVisible(false);
+  connect(okButton_, &QPushButton::clicked, this, [this] {
+    okButton_->setVisible(false);
+    hide();
+  });
+}
+
+void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(PathText(caption)); }
+
+void CrierForm::SetText(const std::string& text) { crierBox_->setText(PathText(text)); }
+
+void CrierForm::Show() {
+  PlaceOverParent();
+  show();
+  raise();
+}
+
+void CrierForm::Hide() { hide(); }
+
+bool CrierForm::IsVisible() const { return isVisible(); }
+
+void CrierForm::ShowOkButton() { okButton_->setVisible(true); }
+
+void CrierForm::PlaceOverParent() {
+  if (placed_ || !parentWidget()) return;
+  placed_ = true;
+  QRect area = parentWidget()->window()->geometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}

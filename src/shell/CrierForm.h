@@ -1,0 +1,34 @@
+#pragma once
+// The one progress box of the program: a caption set by the caller, the one-line panel
+// CrierBox and the button OkButton. An operation shows it modeless and updates CrierBox; at
+// the end it makes OkButton visible; pressing OkButton hides the button, then the box.
+#include <QWidget>
+
+#include "platform/ProgressBox.h"
+
+class QLabel;
+class QPushButton;
+
+class CrierForm : public QWidget, public platform::ProgressBox {
+  Q_OBJECT
+
+ public:
+  explicit CrierForm(QWidget* parent = nullptr);
+
+  void SetCaption(const std::string& caption) override;
+  void SetText(const std::string& text) override;
+  void Show() override;
+  void Hide() override;
+  bool IsVisible() const override;
+  void ShowOkButton() override;
+
+  QLabel* CrierBox() const { return crierBox_; }
+  QPushButton* OkButton() const { return okButton_; }
+
+ private:
+  void PlaceOverParent();
+
+  QLabel* crierBox_;
+  QPushButton* okButton_;
+  bool placed_ = false;
+};

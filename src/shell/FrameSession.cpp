@@ -1,0 +1,58 @@
+#include "shell/FrameSession.h"
+
+#include <exception>
+
+#include "cabinet/DateStamps.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "shell/IniAccess.h"
+#include "shell/SettingsFile.h"
+#include "util/PathHelpers.h"
+#include "util/SharedValues.h"
+
+void ReadFrameSettings() {
+  OpenSettingsFile();
+  SetCabinetDirectory(IniGetString("CabinetDir", ""));
+  SetTargetDirectory(IniGetString("LastTargetDir", ""));
+  SetDateStyle(IniGetInt("DateStyle", AmericanStyle));
+}
+
+bool CabinetIndexMissing() {
+  try {
+    return !platform::FileExists(GetCabinetDirectory() + "cabinet.dat");
+  } catch (const platform::FileError&) {
+    return true;
+  }
+}
+
+std::string CabinetFromChoice(const std::string& choice) {
+  return AddBackslash(choice == "*" ? std::string("c:\\") : choice);
+}
+
+void DeleteOverflowFiles() {
+  std::string dir = GetProgramDirectoryPath();
+  for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) platform::DeleteFile(dir + name);
+}
+
+bool EndFrameSession() {
+  try {
+    IniPutString("LastTargetDir", GetTargetDirectory());
+    IniPutString("CabinetDir", GetCabinetDirectory());
+    IniPutInt("DateStyle", GetDateStyle());
+    DeleteOverflowFiles();
+    return true;
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+    return false;
+  }
+}
+
+bool StrictlyInside(int x, int y, int width, int height) { return 0 < x && x < width && 0 < y && y < height; }
+
+std::string AboutText() {
+  return "Copyright (C) 1995-2025 The Quire Project. All rights reserved.\r\n"
+         "Written by the Quire developers.\r\n"
+         "Quire Software Workshop\r\n"
+         "Support: support@quire.example.org";
+}

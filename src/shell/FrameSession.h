@@ -1,0 +1,33 @@
+#pragma once
+// The frame window's start and end without the window: the settings it reads and writes,
+// the cabinet prompt, the clean-up of overflow files, the hint test of its button and the
+// text of the about box.
+#include <string>
+
+inline constexpr const char* kCabinetPrompt =
+    "Please choose your principle cabinet directory, which should contain the file CABINET.DAT.  "
+    "It is usually C:\\CSERVE\\FCABINET\\CABINET.";
+inline constexpr const char* kChangeTargetHint = "Change destination directory for copy and other operations.";
+inline constexpr const char* kOverflowPattern = "ovf*.tmp";
+
+// Locates the settings file (created when missing), registers it, and reads the cabinet
+// directory, the target directory and the date style into the process-wide values.
+void ReadFrameSettings();
+// True when the cabinet directory holds no "cabinet.dat" (or cannot be looked into).
+bool CabinetIndexMissing();
+// The cabinet directory for the directory dialog's answer; "*" (cancelled) gives "c:\".
+std::string CabinetFromChoice(const std::string& choice);
+
+// Writes "LastTargetDir", "CabinetDir" and "DateStyle", then deletes every overflow file of
+// the program's directory. The first error is shown in a message box with its text and
+// ends the sequence; returns false then.
+bool EndFrameSession();
+// Deletes the files matching "ovf*.tmp" in the program's directory, one after the other.
+// Throws platform::FileError at the first failure.
+void DeleteOverflowFiles();
+
+// The hint test of the change button: strictly inside, the edges excluded.
+bool StrictlyInside(int x, int y, int width, int height);
+
+// The four lines of the about box, separated by carriage return and line feed.
+std::string AboutText();

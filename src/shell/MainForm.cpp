@@ -1,0 +1,304 @@
+#include "shell/MainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "cabinet/DateStamps.h"
+#include "filelist/ChangeDirForm.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
+#include "platform/PrinterSurface.h"
+#include "shell/AboutForm.h"
+#include "shell/CrierForm.h"
+#include "shell/FrameSession.h"
+#include "shell/QtChildMenuProvider.h"
+#include "shell/QtDoEvents.h"
+#include "shell/QtModal.h"
+#include "shell/QtText.h"
+#include "shell/QtTwips.h"
+#include "util/SharedValues.h"
+
+namespace {
+MainForm* instance = nullptr;
+
+constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
+constexpr int kCloseRetryMs = 25;
+
+QWidget* MakePlaceholder(MainForm& frame) {
+  auto* placeholder = new QLabel("The list of files appears here.");
+  placeholder->setObjectName("FileListPlaceholder");
+  placeholder->setWindowTitle("List of Files");
+  placeholder->setAlignment(Qt::AlignCenter);
+  QMdiSubWindow* sub = frame.AddChild(placeholder);
+  sub->setGeometry(twips::Rect(100, 100, 4200, 5500));
+  sub->show();
+  return placeholder;
+}
+
+QLabel* MakePanel(QWidget* parent, const char* name) {
+  auto* panel = new QLabel(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setMouseTracking(true);
+  return panel;
+}
+}  // namespace
+
+std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
+std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
+  instance = this;
+  setObjectName("MainForm");
+  setWindowTitle(platform::kAppTitle);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildStrip();
+  layout->addWidget(picture1_);
+  mdiArea_->setObjectName("MdiArea");
+  layout->addWidget(mdiArea_, 1);
+  setCentralWidget(central);
+  BuildMenus();
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+}
+
+MainForm::~MainForm() {
+  // The children go after this body has run; nothing of theirs may call back into the frame.
+  disconnect(mdiArea_, nullptr, this, nullptr);
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
+  picture1_->removeEventFilter(this);
+  changeTargetDirectoryButton_->removeEventFilter(this);
+  if (instance == this) instance = nullptr;
+}
+
+MainForm* MainForm::Instance() { return instance; }
+
+void MainForm::BuildStrip() {
+  picture1_ = new QWidget;
+  picture1_->setObjectName("Picture1");
+  picture1_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
+  picture1_->setMouseTracking(true);
+  picture1_->installEventFilter(this);
+  label1_ = new QLabel("Target Directory for Copy, Move, Etc.:", picture1_);
+  label1_->setObjectName("Label1");
+  label1_->setMouseTracking(true);
+  twips::Place(label1_, 60, 120, 3195, 255);
+  changeTargetDirectoryButton_ = new QPushButton("Change Target", picture1_);
+  changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
+  changeTargetDirectoryButton_->setMouseTracking(true);
+  changeTargetDirectoryButton_->installEventFilter(this);
+  twips::Place(changeTargetDirectoryButton_, 3300, 60, 1455, 315);
+  connect(changeTargetDirectoryButton_, &QPushButton::clicked, this, &MainForm::ChangeTargetDirectory);
+  targetDirectoryBox_ = MakePanel(picture1_, "TargetDirectoryBox");
+  targetDirectoryBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  twips::Place(targetDirectoryBox_, 60, 420, 4695, 255);
+  hintBox_ = MakePanel(picture1_, "HintBox");
+  hintBox_->setAlignment(Qt::AlignCenter);
+  hintBox_->setWordWrap(true);
+  twips::Place(hintBox_, 5280, 60, 4035, 615);
+}
+
+void MainForm::BuildMenus() {
+  menuBar_ = menuBar();
+  auto* exitMenu = new QAction("&Exit", this);
+  exitMenu->setObjectName("ExitMenu");
+  connect(exitMenu, &QAction::triggered, this, &QWidget::close);
+  auto* optionMenu = new QMenu("&Options", this);
+  optionMenu->setObjectName("OptionMenu");
+  optionMenu->menuAction()->setObjectName("OptionMenu");
+  QAction* fontMenu = optionMenu->addAction("&Select Font");
+  fontMenu->setObjectName("FontMenu");
+  connect(fontMenu, &QAction::triggered, this, &MainForm::ShowSelectFont);
+  QMenu* dateStyleMenu = optionMenu->addMenu("&Date Style");
+  dateStyleMenu->setObjectName("DateStyleMenu");
+  dateStyleMenu->menuAction()->setObjectName("DateStyleMenu");
+  QAction* american = dateStyleMenu->addAction("American");
+  american->setObjectName("AmericanCheck");
+  QAction* european = dateStyleMenu->addAction("European");
+  european->setObjectName("EuropeanCheck");
+  RegisterDateStyleChecks(american, european);
+  auto* aboutMenu = new QAction("&About", this);
+  aboutMenu->setObjectName("AboutMenu");
+  connect(aboutMenu, &QAction::triggered, this, &MainForm::ShowAbout);
+  frameMenus_ = {exitMenu, optionMenu->menuAction(), aboutMenu};
+  for (QAction* action : frameMenus_) menuBar_->addAction(action);
+}
+
+bool MainForm::Start() {
+  PlaceOnScreen();
+  try {
+    ReadFrameSettings();
+    SetDateChecks(GetDateStyle() == AmericanStyle);
+    if (CabinetIndexMissing()) AskForCabinet();
+    ShowTargetDirectory();
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
+    return false;
+  }
+  started_ = true;
+  show();
+  ShowFileList();
+  return true;
+}
+
+void MainForm::PlaceOnScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect area = screen->geometry();
+  QSize size(area.width() * 80 / 100, area.height() * 85 / 100);
+  resize(size);
+  move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void MainForm::AskForCabinet() {
+  ChangeDirForm::Instance().SetPath("c:\\");
+  platform::MsgBox(kCabinetPrompt);
+  ChangeDirForm::Instance().ShowModal();
+  SetCabinetDirectory(CabinetFromChoice(PathBytes(ChangeDirForm::Instance().Path())));
+}
+
+void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(PathText(GetTargetDirectory())); }
+
+void MainForm::ShowFileList() {
+  QWidget* child = FileListFactory ? FileListFactory(*this) : nullptr;
+  if (!child || qobject_cast<QMdiSubWindow*>(child->parentWidget())) return;
+  AddChild(child)->show();
+}
+
+void MainForm::SetHint(const QString& hint) { hintBox_->setText(hint); }
+QString MainForm::Hint() const { return hintBox_->text(); }
+
+void MainForm::ChangeTargetDirectory() {
+  QString choice = ChangeDirForm::Choose(PathText(GetTargetDirectory()));
+  if (choice == "*") return;
+  SetTargetDirectory(PathBytes(choice));
+  ShowTargetDirectory();
+}
+
+void MainForm::RegisterDateStyleChecks(QAction* american, QAction* european) {
+  if (!american || !european) return;
+  american->setCheckable(true);
+  european->setCheckable(true);
+  dateChecks_.emplace_back(american, european);
+  connect(american, &QAction::triggered, this, [this] { ChooseDateStyle(AmericanStyle); });
+  connect(european, &QAction::triggered, this, [this] { ChooseDateStyle(EuropeanStyle); });
+  bool isAmerican = GetDateStyle() == AmericanStyle;
+  american->setChecked(isAmerican);
+  european->setChecked(!isAmerican);
+}
+
+void MainForm::ChooseDateStyle(int16_t style) {
+  SetDateChecks(style == AmericanStyle);
+  SetDateStyle(style);
+}
+
+void MainForm::SetDateChecks(bool american) {
+  for (auto& [americanCheck, europeanCheck] : dateChecks_) {
+    if (americanCheck) americanCheck->setChecked(american);
+    if (europeanCheck) europeanCheck->setChecked(!american);
+  }
+}
+
+void MainForm::ShowSelectFont() {
+  try {
+    platform::PrinterFont& printerFont = platform::CurrentPrinterFont();
+    QFont preset(PathText(printerFont.name));
+    if (printerFont.size > 0) preset.setPointSizeF(printerFont.size);
+    preset.setBold(printerFont.bold);  // bold is the style attribute exchanged with the dialog
+    QFontDialog dialog(preset, this);
+    dialog.setObjectName("FontDialog");
+    if (modal::Exec(dialog) != QDialog::Accepted) return;
+    QFont chosen = dialog.selectedFont();
+    printerFont.name = PathBytes(chosen.family());
+    if (chosen.pointSizeF() > 0) printerFont.size = chosen.pointSizeF();
+    printerFont.bold = chosen.bold();
+  } catch (const std::exception&) {
+    // Font selection fails silently and leaves the printer's font as it was.
+  }
+}
+
+void MainForm::ShowAbout() {
+  AboutForm about(this);
+  modal::Exec(about);
+}
+
+QMdiSubWindow* MainForm::AddChild(QWidget* child) { return mdiArea_->addSubWindow(child); }
+
+void MainForm::UpdateMenuBar() {
+  QMenuBar* childBar = nullptr;
+  if (QMdiSubWindow* sub = mdiArea_->currentSubWindow())
+    if (auto* provider = dynamic_cast<QtChildMenuProvider*>(sub->widget())) childBar = provider->ChildMenuBar();
+  QList<QAction*> wanted = childBar ? childBar->actions() : QList<QAction*>(frameMenus_.begin(), frameMenus_.end());
+  if (menuBar_->actions() == wanted) return;
+  menuBar_->clear();
+  menuBar_->addActions(wanted);
+}
+
+bool MainForm::OperationRunning() { return platform::RunningOperations() > 0 || QtDoEvents::Depth() > 0; }
+
+void MainForm::DeferClose() {
+  if (closeDeferred_) return;
+  closeDeferred_ = true;
+  QTimer::singleShot(kCloseRetryMs, this, [this] {
+    closeDeferred_ = false;
+    close();
+  });
+}
+
+bool MainForm::CloseChildren() {
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+    if (!sub->close()) return false;
+  return true;
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  if (ended_) {
+    event->accept();
+    return;
+  }
+  if (OperationRunning()) {
+    event->ignore();
+    DeferClose();
+    return;
+  }
+  if (!CloseChildren()) {
+    event->ignore();
+    return;
+  }
+  if (started_) EndFrameSession();
+  ended_ = true;
+  crier_->hide();
+  event->accept();
+  if (ProgramEnd) ProgramEnd();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    auto* move = static_cast<QMouseEvent*>(event);
+    if (watched == changeTargetDirectoryButton_) {
+      QPoint at = move->position().toPoint();
+      bool inside = StrictlyInside(at.x(), at.y(), changeTargetDirectoryButton_->width(),
+                                   changeTargetDirectoryButton_->height());
+      SetHint(inside ? kChangeTargetHint : "");
+      // Unpressed, the move ends here (it must not reach the strip); pressed, the button needs it.
+      return move->buttons() == Qt::NoButton;
+    }
+    if (watched == picture1_) SetHint("");
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,20 @@
+#include "shell/QtModal.h"
+
+#include <QDialog>
+
+namespace modal {
+namespace {
+Runner& Installed() {
+  static Runner runner;
+  return runner;
+}
+}  // namespace
+
+int Exec(QDialog& dialog) {
+  if (Installed()) return Installed()(dialog);
+  return dialog.exec();
+}
+
+void SetRunner(Runner runner) { Installed() = std::move(runner); }
+
+}  // namespace modal

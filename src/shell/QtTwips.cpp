@@ -1,0 +1,32 @@
+#include "shell/QtTwips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace twips {
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+
+double DotsPerInch(bool horizontal) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 96.0;
+  return horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+}
+}  // namespace
+
+int ToPixelsX(int twips) { return static_cast<int>(std::lround(twips * DotsPerInch(true) / kTwipsPerInch)); }
+int ToPixelsY(int twips) { return static_cast<int>(std::lround(twips * DotsPerInch(false) / kTwipsPerInch)); }
+
+QSize Size(int width, int height) { return {ToPixelsX(width), ToPixelsY(height)}; }
+
+QRect Rect(int left, int top, int width, int height) {
+  return {ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height)};
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(Rect(left, top, width, height));
+}
+
+}  // namespace twips
