@@ -1,0 +1,161 @@
+// quire show, run as a program: the bytes a single-file export writes, or the error text.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "cabinet/DateStamps.h"
+#include "cabinet/MessageFile.h"
+#include "cabinet/MessageText.h"
+#include "support/MessageFileWriter.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BuildDirectory() {
+  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+fixture::MailSpec Email(const std::string& body) {
+  fixture::MailSpec mail;
+  mail.header.kind = 1;
+  mail.header.subject = "Lunch";
+  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.from = "Jane Doe";
+  mail.to = "76543,210";
+  mail.body = body;
+  return mail;
+}
+
+class ShowCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quire_ = BuildDirectory() + "/quire";
+    ASSERT_TRUE(fs::exists(quire_)) << quire_;
+    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QUIRE_DRIVES");
+    SetDateStyle(savedStyle_);
+  }
+
+  RunResult Run(const std::string& args) {
+    const std::string command = "'" + quire_ + "' show " + args + " >'" + env_.Host("out.bin") + "' 2>'" +
+                                env_.Host("err.txt") + "' </dev/null";
+    RunResult result;
+    int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = env_.ReadFile("out.bin");
+    result.err = env_.ReadFile("err.txt");
+    return result;
+  }
+
+  // What the export writes for the message, computed in this process.
+  std::string Expected(const std::string& relative, int16_t style) {
+    SetDateStyle(style);
+    LoadedMessage message;
+    EXPECT_EQ(LoadMessage(message, env_.Dos(relative)), 1);
+    std::string body = message.Overflowed ? env_.ReadFile("QUIRE/" + message.OverflowFile.substr(9)) : message.Body;
+    return BuildHeaderText(message) + body;
+  }
+
+  TestEnvironment env_;
+  std::string quire_;
+  int16_t savedStyle_ = GetDateStyle();
+};
+
+TEST_F(ShowCommandTest, WritesHeaderTextAndBody) {
+  env_.WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(Email("Hi\nthere")));
+  RunResult result = Run("'" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string rule = "----------------------------------------\r\n";
+  EXPECT_EQ(result.out, rule + "From file C:\\CAB\\GENERAL\\MAIL.MSG\r\nE-Mail Message about Lunch\r\n" +
+                            "From Jane Doe to 76543,210  Time/Date: 9:05:07   3-14-1995\r\n" + rule + "Hi\r\nthere");
+  EXPECT_EQ(result.err, "");
+  RunResult european = Run("--european '" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
+  ASSERT_EQ(european.status, 0) << european.err;
+  EXPECT_NE(european.out.find("Time/Date: 9:05:07  14-3-1995\r\n"), std::string::npos) << european.out;
+}
+
+TEST_F(ShowCommandTest, EveryKindAsTheExportWritesIt) {
+  fixture::MailSpec forum = Email("forum body");
+  forum.header.kind = 2;
+  forum.forum = "Travel Forum";
+  forum.section = "Europe";
+  fixture::ThreadSpec thread;
+  thread.header.kind = 3;
+  thread.subject = "A thread";
+  fixture::ThreadEntrySpec entry;
+  entry.senderName = "Ann";
+  entry.text = "Entry text\r\n";
+  fixture::ThreadEntrySpec empty;
+  empty.tag = 0;
+  thread.entries = {entry, entry, empty};
+  fixture::StorySpec story;
+  story.header.kind = 6;
+  story.storyNumber = -1;
+  story.service = "AP";
+  story.body = "Story";
+  fixture::HeaderSpec article;
+  article.kind = 5;
+  article.subject = "Article";
+  fixture::MailSpec infoplex = Email("");
+  infoplex.header.kind = 4;
+  const std::pair<std::string, std::string> files[] = {
+      {"K1.MSG", fixture::MakeMail(Email("mail body"))}, {"K2.MSG", fixture::MakeMail(forum)},
+      {"K3.MSG", fixture::MakeThread(thread)},           {"K4.MSG", fixture::MakeMail(infoplex)},
+      {"K5.MSG", fixture::MakeArticle(article, "article @@ body\n")},
+      {"K6.MSG", fixture::MakeEnsStory(story)},          {"PLAIN.TXT", "just text"},
+      {"BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b')))},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    env_.WriteFile(name, bytes);
+    for (bool european : {false, true}) {
+      RunResult result = Run(std::string(european ? "--european " : "") + "'" + env_.Host(name) + "'");
+      ASSERT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(result.out == Expected(name, european ? EuropeanStyle : AmericanStyle))
+          << result.out.substr(0, 400);
+    }
+  }
+}
+
+TEST_F(ShowCommandTest, RemovesTheOverflowFileItMade) {
+  env_.WriteFile("BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b'))));
+  RunResult result = Run("'" + env_.Host("BIG.MSG") + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with(std::string(45000, 'b')));
+  EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));
+}
+
+TEST_F(ShowCommandTest, FailuresGoToStandardError) {
+  env_.WriteFile("CUT.MSG", fixture::MakeMail(Email("x")).substr(0, 40));
+  struct Case {
+    std::string args;
+    std::string error;
+  } cases[] = {
+      {"'" + env_.Host("CUT.MSG") + "'", "Input past end of file"},
+      {"'" + env_.Host("NONE.MSG") + "'", "File not found"},
+      {"'" + env_.Host("") + "'", "Path/File access error"},
+      {"/proc/version", "does not lie on any drive"},
+      {"", "usage"},
+      {"--bogus '" + env_.Host("CUT.MSG") + "'", "usage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult result = Run(c.args);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
