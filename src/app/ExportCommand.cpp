@@ -16,6 +16,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 #include "util/SharedValues.h"
@@ -177,6 +178,15 @@ bool SetTarget(const std::string& hostDir) {
   return dos.has_value();
 }
 
+// A GUI run removes the overflow files at its end; a command has to do it itself.
+void RemoveOverflowFile(const LoadedMessage& message) {
+  if (message.Overflowed != 1 || message.OverflowFile.empty()) return;
+  try {
+    platform::DeleteFile(message.OverflowFile);
+  } catch (const platform::FileError&) {
+  }
+}
+
 void PrintWritten(const std::string& dosPath) {
   std::string host = dosPath;
   try {
@@ -193,7 +203,7 @@ int RunExportCommand(int argc, char** argv) {
   ExportArguments args;
   if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);
   StderrMessageBoxes boxes;
-  if (args.european) SetDateStyle(EuropeanStyle);
+  SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   if (!SetTarget(args.to)) return 1;
 
   NullFileListView view;
@@ -211,6 +221,6 @@ int RunExportCommand(int argc, char** argv) {
     return 1;
   }
   CommandLineExportDialog dialog(args);
-  ExportFiles(list, selected, dialog, PrintWritten);
+  ExportFiles(list, selected, dialog, ExportHooks{PrintWritten, RemoveOverflowFile});
   return allTaken && boxes.Shown() == 0 ? 0 : 1;
 }

@@ -24,11 +24,11 @@ struct ExportRun {
   FileListCore& list;
   const SelectionArray& selected;
   std::string target;
-  const ExportObserver& written;
+  const ExportHooks& hooks;
 };
 
 void ReportWritten(const ExportRun& run, const std::string& path) {
-  if (run.written) run.written(path);
+  if (run.hooks.written) run.hooks.written(path);
 }
 
 void ShowProgress(int16_t i, int16_t n) {
@@ -36,11 +36,12 @@ void ShowProgress(int16_t i, int16_t n) {
 }
 
 // Header text block and body of one message, appended to the output file.
-void WriteMessage(BinaryFile& out, const FileEntry& entry) {
+void WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
   LoadedMessage record;
   LoadMessage(record, entry.Dir + entry.FileName);
   out.Write(BuildHeaderText(record));
   WriteMessageBody(out, record);
+  if (run.hooks.exported) run.hooks.exported(record);
 }
 
 // The file stub + the lowest free four-digit number + ".txt", created exclusively: a name
@@ -73,7 +74,7 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
     if (entry.Group != GROUP_MESSAGE) continue;
     BinaryFile out;
     if (!CreateNumbered(out, run.target, stub)) return false;
-    WriteMessage(out, entry);
+    WriteMessage(run, out, entry);
     out.Close();
     ReportWritten(run, out.DosPath());
     ShowProgress(i, n);
@@ -98,7 +99,7 @@ bool ExportSingle(const ExportRun& run, const std::string& name) {
     platform::DoEvents();
     const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
-    WriteMessage(out, entry);
+    WriteMessage(run, out, entry);
     ShowProgress(i, n);
   }
   out.Close();
@@ -140,8 +141,8 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
 }
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
-                 const ExportObserver& written) {
-  ExportRun run{list, selected, GetTargetDirectory(), written};
+                 const ExportHooks& hooks) {
+  ExportRun run{list, selected, GetTargetDirectory(), hooks};
   if (UpperBound(selected) <= 0) return;
   const ExportChoice choice = dialog.ShowModal();
   if (choice.cancelled) return;

@@ -25,11 +25,16 @@ class ExportDialog {
   virtual ExportChoice ShowModal() = 0;
 };
 
-// Called with the DOS path of every output file once it has been created.
-using ExportObserver = std::function<void(const std::string& path)>;
+// What a caller without a window wants to hear of a run.
+struct ExportHooks {
+  // The DOS path of every output file once it is complete.
+  std::function<void(const std::string& path)> written;
+  // Every message once its body has been written (its overflow file is no longer needed).
+  std::function<void(const LoadedMessage& message)> exported;
+};
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
-                 const ExportObserver& written = {});
+                 const ExportHooks& hooks = {});
 
 // ExportSelectedMenu / ExportButton (all = 0) and ExportAllMenu (all = 1).
 void RunExportFilesCommand(FileListCore& list, int16_t all, ExportDialog& dialog);

@@ -37,6 +37,7 @@ std::string Mail(const std::string& subject, const std::string& body) {
 class ExportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetDateStyle(AmericanStyle);  // the default of a run without --european
     quire_ = BuildDirectory() + "/quire";
     ASSERT_TRUE(fs::exists(quire_)) << quire_;
     ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
@@ -105,6 +106,23 @@ TEST_F(ExportCommandTest, SingleWritesOneFileWithTxtAddedAndTheEuropeanDates) {
   EXPECT_EQ(env_.ReadFile("OUT/all.txt"), expected);
   SetDateStyle(AmericanStyle);
   EXPECT_NE(env_.ReadFile("OUT/all.txt"), Exported("E/SINGLE.MSG") + Exported("D/A.MSG") + Exported("D/Z.MSG"));
+}
+
+TEST_F(ExportCommandTest, LongBodiesAreWrittenWholeAndTheirOverflowFilesRemoved) {
+  std::string body;
+  for (int i = 0; body.size() < 45000; ++i) body += "word" + std::to_string(i) + " ";
+  env_.WriteFile("L/LONG.MSG", Mail("long", body));
+  RunResult result = Run(To() + "--stub long " + Path("L/LONG.MSG"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));  // no overflow file left behind
+  LoadedMessage record;
+  LoadMessage(record, env_.Dos("L/LONG.MSG"));
+  ASSERT_EQ(record.Overflowed, 1);
+  const std::string overflow = env_.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
+  EXPECT_GT(overflow.size(), 40000u);
+  const std::string written = env_.ReadFile("OUT/long0001.txt");
+  EXPECT_EQ(written.substr(0, 300), (BuildHeaderText(record) + overflow).substr(0, 300));
+  EXPECT_TRUE(written == BuildHeaderText(record) + overflow) << written.size() << " bytes written";
 }
 
 TEST_F(ExportCommandTest, RefusedNamesAndStubsGoToStandardError) {
