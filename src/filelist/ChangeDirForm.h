@@ -39,8 +39,6 @@ class ChangeDirForm : public QDialog {
   bool PickDirectory(const QString& dosPath);  // false when it cannot be opened
   void PressOk();
   void PressCancel();
-
- protected:
   void reject() override;  // Escape and the window's close cancel
 
  private:

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cabinet/DateStamps.h"
+#include "fileops/FileOpErrors.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -51,8 +52,8 @@ bool EndFrameSession() {
 bool StrictlyInside(int x, int y, int width, int height) { return 0 < x && x < width && 0 < y && y < height; }
 
 std::string AboutText() {
-  return "Copyright (C) 1995-2025 The Quire Project. All rights reserved.\r\n"
+  return "Copyright (C) 1994-1996, 2025 Velk Ltd.  All rights reserved.\r\n"
          "Written by the Quire developers.\r\n"
-         "Quire Software Workshop\r\n"
-         "Support: support@quire.example.org";
+         "Velk Ltd., makers of Quire.\r\n"
+         "Support: " + SupportAddress();
 }

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "filelist/ChangeDirForm.h"
+#include "platform/Drives.h"
+#include "support/gui/GuiHarness.h"
+
+namespace {
+
+// The dialog's protocol, answered by scripts: Path in, the dialog shown modally, Path out.
+class ChangeDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui.Env().MakeDir("CAB/GENERAL");
+    gui.Env().MakeDir("CAB/FOLDER00.001");
+    gui.Env().MakeDir("CAB/.hidden");
+    gui.Env().WriteFile("CAB/CABINET.DAT", "");
+    gui.Env().MakeDir("D/DATA");
+  }
+  // C: is the environment's drive; D: maps a directory inside it; E: maps nothing that exists.
+  void MapThreeDrives() {
+    platform::SetDriveTable("C=" + gui.Env().HostRoot() + ";D=" + gui.Env().Host("D") + ";E=" + gui.Env().Host("GONE"));
+  }
+
+  GuiHarness gui;
+};
+
+TEST_F(ChangeDirTest, CancelGivesAStarWhateverWasSelected) {
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    ASSERT_TRUE(form.PickDirectory("C:\\CAB\\GENERAL"));
+    form.PressCancel();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+  // Escape or the window's close is a cancel too.
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) { form.reject(); });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+}
+
+TEST_F(ChangeDirTest, OkWithoutAChangeGivesTheStartAsValidated) {
+  const std::pair<QString, QString> cases[] = {
+      {"C:\\CAB", "C:\\CAB\\"},
+      {"C:\\CAB\\GENERAL\\", "C:\\CAB\\GENERAL\\"},
+      {"c:\\", "c:\\"},
+      {"C:\\CAB\\NOT-THERE", "C:\\"},  // a directory that has vanished: its drive's root
+  };
+  for (const auto& [start, result] : cases) {
+    gui.QueueDirectoryOk();
+    EXPECT_EQ(ChangeDirForm::Choose(start), result) << start.toStdString();
+  }
+  EXPECT_TRUE(gui.Boxes().Shown().empty());
+}
+
+TEST_F(ChangeDirTest, OpensTheStartInTheTreeWithItsSubdirectories) {
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    EXPECT_EQ(form.windowTitle(), "Change Directory");
+    EXPECT_EQ(form.OpenDirectory(), "C:\\CAB\\");
+    EXPECT_EQ(form.CurrentDrive(), QChar('c'));
+    EXPECT_EQ(form.Subdirectories(), (QStringList{"FOLDER00.001", "GENERAL"}));  // sorted, no hidden ones
+    auto* tree = form.findChild<QTreeWidget*>("DirBox");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "CAB");
+    ASSERT_NE(tree->currentItem()->parent(), nullptr);
+    EXPECT_EQ(tree->currentItem()->parent()->text(0), "C:\\");
+    EXPECT_TRUE(form.findChild<QLineEdit*>("Path")->isHidden());
+    form.PressOk();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "C:\\CAB\\");
+}
+
+TEST_F(ChangeDirTest, ChoosingADirectoryInTheTreeIsWhatOkGives) {
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    auto* tree = form.findChild<QTreeWidget*>("DirBox");
+    QTreeWidgetItem* cab = tree->currentItem();
+    ASSERT_EQ(cab->childCount(), 2);
+    tree->setCurrentItem(cab->child(1));  // GENERAL, as a click in the tree
+    EXPECT_EQ(form.OpenDirectory(), "C:\\CAB\\GENERAL\\");
+    form.findChild<QPushButton*>("OkLabel")->click();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB"), "C:\\CAB\\GENERAL\\");
+}
+
+TEST_F(ChangeDirTest, TheDriveBoxOffersTheDrivesOfTheTable) {
+  MapThreeDrives();
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    EXPECT_EQ(form.DriveNames(), (QStringList{"c:", "d:", "e:"}));
+    form.PickDrive('d');
+    EXPECT_EQ(form.CurrentDrive(), QChar('d'));
+    EXPECT_EQ(form.OpenDirectory(), "d:\\");
+    EXPECT_EQ(form.Subdirectories(), QStringList{"DATA"});
+    form.PressOk();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB"), "d:\\");
+  EXPECT_TRUE(gui.Boxes().Shown().empty());
+}
+
+TEST_F(ChangeDirTest, ADriveThatDoesNotAnswerFallsBackWithAMessage) {
+  MapThreeDrives();
+  // The drive check may report the drive's own error first; the dialog's message comes last.
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    form.PickDrive('e');
+    EXPECT_EQ(form.CurrentDrive(), QChar('c'));
+    EXPECT_EQ(form.OpenDirectory(), "c:\\");
+    form.PressOk();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB"), "c:\\");
+  std::vector<std::string> shown = gui.Boxes().ShownTexts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Drive not responding");
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Drive not responding"), 1);
+}
+
+TEST_F(ChangeDirTest, AStartThatCannotBeOpenedShowsABangAndOpensDriveC) {
+  gui.Env().WriteFile("PLAIN.TXT", "a file, not a directory");
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    EXPECT_EQ(form.CurrentDrive(), QChar('c'));
+    EXPECT_EQ(form.OpenDirectory(), "c:\\");
+    form.PressOk();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\PLAIN.TXT"), "c:\\");
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"!"});
+}
+
+TEST_F(ChangeDirTest, IsHiddenAfterUseAndServesTheNextStart) {
+  ChangeDirForm* first = nullptr;
+  gui.QueueDirectoryDialog([&](ChangeDirForm& form) {
+    first = &form;
+    form.PressOk();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\GENERAL"), "C:\\CAB\\GENERAL\\");
+  EXPECT_FALSE(ChangeDirForm::Instance().isVisible());
+  EXPECT_EQ(&ChangeDirForm::Instance(), first);
+  gui.QueueDirectoryOk();
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB"), "C:\\CAB\\");
+  EXPECT_EQ(gui.DirectoryStarts(), (QStringList{"C:\\CAB\\GENERAL", "C:\\CAB"}));
+}
+
+TEST_F(ChangeDirTest, ADialogNobodyAnswersCountsAsCancelled) {
+  ChangeDirForm& form = ChangeDirForm::Instance();
+  form.SetPath("C:\\CAB");
+  gui.QueueDialog("ChangeDirForm", [](QDialog&) {});  // shown, then left open
+  form.ShowModal();
+  EXPECT_EQ(form.Path(), "*");
+  EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
