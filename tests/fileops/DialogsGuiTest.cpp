@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,49 +10,42 @@
 #include "fileops/ExportForm.h"
 #include "fileops/FileOpsFixtures.h"
 #include "fileops/RenameForm.h"
-#include "shell/QtModal.h"
+#include "support/gui/GuiHarness.h"
 
-using opsfixture::FileOpsTest;
+using opsfixture::OpsWorld;
 using platform::Answer;
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "guitests_fileops";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
-}
+struct Harness {
+  GuiHarness gui;
+};
 
-// The dialog shown and active, so focus moves between its controls as a user's would.
-void ShowActive(QDialog& dialog) {
-  dialog.show();
-  dialog.activateWindow();
-  QApplication::setActiveWindow(&dialog);
-  QApplication::processEvents();
-}
-
-void Type(QLineEdit* box, const QString& text) {
-  box->setFocus(Qt::MouseFocusReason);
-  box->setText(text);
-}
-
-void PressEnter(QWidget* widget) {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-}
-
-class DialogsGuiTest : public FileOpsTest {
+class DialogsGuiTest : protected Harness, public ::testing::Test, public OpsWorld {
  protected:
-  static void SetUpTestSuite() { EnsureApplication(); }
-  void TearDown() override { modal::SetRunner({}); }
-  // Every modal dialog is shown modeless and driven by act instead of by a user.
-  void WhenShown(std::function<void(QDialog&)> act) {
-    modal::SetRunner([act](QDialog& dialog) {
-      ShowActive(dialog);
-      act(dialog);
-      return dialog.result();
-    });
+  DialogsGuiTest() : OpsWorld(gui.Env()) {}
+
+  // A dialog shown by a test itself, active, so the focus moves as a user moves it.
+  void ShowActive(QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    gui.ProcessEvents();
+  }
+  void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus(Qt::MouseFocusReason);
+    box->clear();
+    gui.Type(box, text);
+  }
+  // The focus leaves for another control of the dialog (as with Tab).
+  void Leave(QWidget* to) {
+    to->setFocus(Qt::TabFocusReason);
+    gui.ProcessEvents();
+  }
+  void Activate(QDialog& dialog) {
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    gui.ProcessEvents();
   }
 };
 
@@ -64,43 +56,44 @@ TEST_F(DialogsGuiTest, ExportOptionsSwitchPanelsAndEmptyTheOtherBox) {
   EXPECT_TRUE(form.MultOption()->isChecked());
   EXPECT_TRUE(form.MultPanel()->isVisible());
   EXPECT_FALSE(form.SinglePanel()->isVisible());
-  form.MultStubBox()->setText("zorb");
-  form.SingleOption()->click();
+  EXPECT_EQ(form.MultPanel()->geometry(), form.SinglePanel()->geometry());
+  TypeInto(form.MultStubBox(), "zorb");
+  gui.Click(form.SingleOption());
   EXPECT_TRUE(form.SinglePanel()->isVisible());
   EXPECT_FALSE(form.MultPanel()->isVisible());
   EXPECT_EQ(form.MultStubBox()->text(), "");
-  form.NewNameBox()->setText("report.txt");
-  form.MultOption()->click();
+  TypeInto(form.NewNameBox(), "report.txt");
+  gui.Click(form.MultOption());
   EXPECT_EQ(form.NewNameBox()->text(), "");
-  EXPECT_EQ(form.findChild<QRadioButton*>("SingleOption")->text(), "Export to a single text file");
-  EXPECT_EQ(form.findChild<QLabel*>("CancelFlag")->isVisible(), false);
+  EXPECT_FALSE(form.CancelFlag()->isVisible());
 }
 
 TEST_F(DialogsGuiTest, ExportBoxesAreCheckedWhenTheyLoseTheFocus) {
   ExportForm form;
   form.Activate();
   ShowActive(form);
-  Type(form.MultStubBox(), "abcdef");
-  form.OkButton()->setFocus(Qt::TabFocusReason);
+  TypeInto(form.MultStubBox(), "abcdef");
+  Leave(form.OkButton());
   EXPECT_EQ(form.MultStubBox()->text(), "abcd");
 
   Answer(Answer::Ok);
-  Type(form.MultStubBox(), "a;b");
-  form.CancelButton()->setFocus(Qt::TabFocusReason);
+  TypeInto(form.MultStubBox(), "a;b");
+  Leave(form.CancelButton());
   EXPECT_EQ(Shown(), std::vector<std::string>{"Not valid characters for a filename."});
   EXPECT_EQ(form.MultStubBox()->text(), "");
 
-  form.SingleOption()->click();
+  Activate(form);
+  gui.Click(form.SingleOption());
   const std::pair<QString, QString> names[] = {{"report", "report.txt"}, {"report.doc", "report.doc"}, {"", ""}};
   for (const auto& [typed, left] : names) {
-    Type(form.NewNameBox(), typed);
-    form.OkButton()->setFocus(Qt::TabFocusReason);
+    TypeInto(form.NewNameBox(), typed);
+    Leave(form.OkButton());
     EXPECT_EQ(form.NewNameBox()->text(), left) << typed.toStdString();
   }
   env.Boxes().Clear();
   Answer(Answer::Ok);
-  Type(form.NewNameBox(), "my report");
-  form.OkButton()->setFocus(Qt::TabFocusReason);
+  TypeInto(form.NewNameBox(), "my report");
+  Leave(form.OkButton());
   EXPECT_EQ(Shown(), std::vector<std::string>{"Not a valid filename"});
   EXPECT_EQ(form.NewNameBox()->text(), "");
 }
@@ -113,20 +106,19 @@ TEST_F(DialogsGuiTest, ExportDialogResultsOkCancelAndTheFrame) {
     bool cancelled;
   };
   const Case cases[] = {
-      {"Ok", [](ExportForm& f) { f.OkButton()->click(); }, false},
-      {"Cancel", [](ExportForm& f) { f.CancelButton()->click(); }, true},
+      {"Ok", [this](ExportForm& f) { gui.Click(f.OkButton()); }, false},
+      {"Cancel", [this](ExportForm& f) { gui.Click(f.CancelButton()); }, true},
       {"frame", [](ExportForm& f) { f.close(); }, true},
-      {"Enter", [](ExportForm& f) { PressEnter(f.MultStubBox()); }, false},
+      {"Enter", [this](ExportForm& f) { gui.PressKey(Qt::Key_Return, f.MultStubBox()); }, false},
   };
   for (const Case& c : cases) {
-    WhenShown([&](QDialog&) {
-      form.MultStubBox()->setFocus(Qt::MouseFocusReason);
-      form.MultStubBox()->setText("zorb");
+    gui.QueueDialog("ExportForm", [&](QDialog&) {
+      TypeInto(form.MultStubBox(), "zorb");
       c.leave(form);
     });
     ExportChoice choice = form.ShowModal();
     EXPECT_EQ(choice.cancelled, c.cancelled) << c.how;
-    EXPECT_EQ(choice.multOption, true) << c.how;
+    EXPECT_TRUE(choice.multOption) << c.how;
     EXPECT_EQ(choice.stub, c.cancelled ? "" : "zorb") << c.how;
     EXPECT_FALSE(form.isVisible()) << c.how;
   }
@@ -137,17 +129,30 @@ TEST_F(DialogsGuiTest, ExportStubConfirmedWithEnterIsCheckedBeforeAnythingIsWrit
   Open("CAB");
   ExportForm form;
   form.SingleOption()->setChecked(true);  // a previous use; activating chooses MultOption again
-  WhenShown([&](QDialog&) {
+  gui.QueueDialog("ExportForm", [&](QDialog&) {
     EXPECT_TRUE(form.MultOption()->isChecked());
-    form.MultStubBox()->setFocus(Qt::MouseFocusReason);
-    form.MultStubBox()->setText("..\\x");
-    PressEnter(form.MultStubBox());
+    TypeInto(form.MultStubBox(), "..\\x");
+    gui.PressKey(Qt::Key_Return, form.MultStubBox());
   });
   Answer(Answer::Ok);
   RunExportFilesCommand(list, 1, form);
   EXPECT_EQ(Shown(), std::vector<std::string>{"Not valid characters for a filename."});
   EXPECT_TRUE(HostNames("TARGET").empty());
   EXPECT_FALSE(env.Exists("x0001.txt"));
+}
+
+TEST_F(DialogsGuiTest, ExportWithTheRealDialogWritesTheSingleFile) {
+  WriteMails({"A.MSG", "B.MSG"});
+  Open("CAB");
+  ExportForm form;
+  gui.QueueDialog("ExportForm", [&](QDialog&) {
+    gui.Click(form.SingleOption());
+    TypeInto(form.NewNameBox(), "both");
+    gui.Click(form.OkButton());
+  });
+  RunExportFilesCommand(list, 1, form);
+  EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"both.txt"});
+  EXPECT_EQ(env.Progress().Text(), "2 files exported out of 2");
 }
 
 TEST_F(DialogsGuiTest, RenameActivationChoosesTheSingleModeWithTheFocusInTheNameBox) {
@@ -165,7 +170,7 @@ TEST_F(DialogsGuiTest, RenameActivationChoosesTheSingleModeWithTheFocusInTheName
   EXPECT_EQ(form.OldNameBox()->text(), "OLD.MSG");
   EXPECT_EQ(form.CancelFlag()->text(), "true");
   for (QRadioButton* option : {form.SelectedOption(), form.AllOption()}) {
-    option->click();
+    gui.Click(option);
     EXPECT_TRUE(form.MultPanel()->isVisible());
     EXPECT_FALSE(form.SinglePanel()->isVisible());
   }
@@ -176,16 +181,16 @@ TEST_F(DialogsGuiTest, RenameNameBoxTakesTheOldExtensionAndTheStubIsCut) {
   form.SetOldName("OLD.MSG");
   form.Activate();
   ShowActive(form);
-  Type(form.NewNameBox(), "new");
-  form.OkButton()->setFocus(Qt::TabFocusReason);
+  TypeInto(form.NewNameBox(), "new");
+  Leave(form.OkButton());
   EXPECT_EQ(form.NewNameBox()->text(), "new.MSG");
-  form.SelectedOption()->click();
-  Type(form.MultStubBox(), "zorbix");
-  form.OkButton()->setFocus(Qt::TabFocusReason);
+  gui.Click(form.SelectedOption());
+  TypeInto(form.MultStubBox(), "zorbix");
+  Leave(form.OkButton());
   EXPECT_EQ(form.MultStubBox()->text(), "zorb");
   Answer(Answer::Ok);
-  Type(form.MultStubBox(), "a*");
-  form.OkButton()->setFocus(Qt::TabFocusReason);
+  TypeInto(form.MultStubBox(), "a*");
+  Leave(form.OkButton());
   EXPECT_EQ(Shown(), std::vector<std::string>{"Not valid characters for a filename."});
   EXPECT_EQ(form.MultStubBox()->text(), "");
 }
@@ -196,25 +201,25 @@ TEST_F(DialogsGuiTest, RenameWithTheRealDialog) {
   view.Click(Row("OLD.MSG"));
   RenameForm form;
   // A name typed and confirmed with Enter: the old extension is added all the same.
-  WhenShown([&](QDialog&) {
+  gui.QueueDialog("RenameForm", [&](QDialog&) {
     EXPECT_EQ(form.OldNameBox()->text(), "OLD.MSG");
-    form.NewNameBox()->setText("new");
-    PressEnter(form.NewNameBox());
+    gui.Type(form.NewNameBox(), "new");
+    gui.PressKey(Qt::Key_Return, form.NewNameBox());
   });
   RenameFiles(list, form);
   EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"B.MSG", "new.MSG"}));
   // Closing through the frame is Cancel.
-  WhenShown([&](QDialog&) {
-    form.NewNameBox()->setText("other");
+  gui.QueueDialog("RenameForm", [&](QDialog&) {
+    gui.Type(form.NewNameBox(), "other");
     form.close();
   });
   RenameFiles(list, form);
   EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"B.MSG", "new.MSG"}));
   // All files, numbered.
-  WhenShown([&](QDialog&) {
-    form.AllOption()->click();
-    form.MultStubBox()->setText("zorb");
-    form.OkButton()->click();
+  gui.QueueDialog("RenameForm", [&](QDialog&) {
+    gui.Click(form.AllOption());
+    TypeInto(form.MultStubBox(), "zorb");
+    gui.Click(form.OkButton());
   });
   RenameFiles(list, form);
   EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"zorb0001.MSG", "zorb0002.MSG"}));

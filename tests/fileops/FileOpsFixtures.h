@@ -61,16 +61,22 @@ class Mounts {
   std::vector<std::string> points_;
 };
 
+#ifndef SKIP_UNLESS_MOUNTED
 #define SKIP_UNLESS_MOUNTED(call) \
   if (!(call)) GTEST_SKIP() << "mounting is not permitted here"
+#endif
 
-class FileOpsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A directory C:\CAB of message files shown in a list over a fake view, and the target
+// directory C:\TARGET, in a given test environment.
+class OpsWorld {
+ public:
+  explicit OpsWorld(TestEnvironment& environment) : env(environment) {
     env.MakeDir("CAB");
     env.MakeDir("TARGET");
     SetTargetDirectory(env.DosDir("TARGET"));
   }
+  OpsWorld(const OpsWorld&) = delete;
+  OpsWorld& operator=(const OpsWorld&) = delete;
 
   // Shows a directory in the list (scan, default sort, list box filled).
   void Open(const std::string& relativeDir) {
@@ -119,10 +125,20 @@ class FileOpsTest : public ::testing::Test {
     return names;
   }
 
-  TestEnvironment env;
-  Mounts mounts;  // declared after env: unmounted before env removes the directory
+  TestEnvironment& env;
+  Mounts mounts;  // unmounted before the environment removes its directory
   FakeFileListView view;
   FileListCore list{view};
+};
+
+struct OwnEnvironment {
+  TestEnvironment ownEnvironment;
+};
+
+// The environment is a base made before the world and removed after it.
+class FileOpsTest : private OwnEnvironment, public ::testing::Test, public OpsWorld {
+ protected:
+  FileOpsTest() : OpsWorld(ownEnvironment) {}
 };
 
 }  // namespace opsfixture
