@@ -223,6 +223,17 @@ TEST(TransferFailureTextTest, HostFailuresMapOntoTheThreeKindsAndTheRest) {
   }
 }
 
+TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheMoveQuestionNamesTheFallback) {
+  WriteMails({"A.MSG"});
+  Open("CAB");
+  SetTargetDirectory(env.DosDir("TARGET"));
+  std::filesystem::remove(env.Host("TARGET"));
+  Answer(Answer::No);
+  RunMoveCommand(list, 1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Are you sure you want to move these 1 files to C:\\?"});
+  EXPECT_EQ(HostNames("CAB"), std::vector<std::string>{"A.MSG"});
+}
+
 TEST_F(CopyMoveTest, MoveWithRefusedOverwritesKeepsThoseFilesAndRows) {
   WriteMails({"A.MSG", "B.MSG", "C.MSG"});
   env.WriteFile("TARGET/B.MSG", "old");
