@@ -97,5 +97,7 @@ int32_t DayNumberOfDate(int32_t year, int32_t month, int32_t day) {
   int64_t normalYear = months >= 0 ? months / 12 : (months - 11) / 12;
   int64_t normalMonth = months - normalYear * 12 + 1;
   int64_t days = DaysFromCivil(normalYear, normalMonth, 1) + (static_cast<int64_t>(day) - 1);
-  return static_cast<int32_t>(days - DaysFromCivil(1899, 12, 30));
+  days -= DaysFromCivil(1899, 12, 30);
+  // A date that no 32-bit day number reaches counts as no date.
+  return days < INT32_MIN || days > INT32_MAX ? 0 : static_cast<int32_t>(days);
 }

@@ -92,6 +92,7 @@ TEST(StampDayNumber, KnownDays) {
       {"garbage", 0},
       {"9:05:07   3-x-1995", 0},
       {"9:05:07   3-14", 0},
+      {"0:00:00   1-1-999999999", 0},  // beyond every 32-bit day number
   };
   for (const Case& c : cases) EXPECT_EQ(StampDayNumber(c.text), c.day) << c.text;
 }
