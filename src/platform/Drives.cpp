@@ -59,6 +59,16 @@ std::string ResolveComponent(const std::string& hostDir, const std::string& name
   return found;
 }
 
+// DOS ignores a trailing dot ("ZORB0001." names ZORB0001), unless the host really has a
+// name that ends in a dot.
+std::string DosComponent(const std::string& hostDir, const std::string& part) {
+  if (part.back() != '.') return part;
+  if (ResolveComponent(hostDir, part) != part || Exists(hostDir == "/" ? "/" + part : hostDir + "/" + part)) return part;
+  std::string stripped = part;
+  while (!stripped.empty() && stripped.back() == '.') stripped.pop_back();
+  return stripped.empty() ? part : stripped;
+}
+
 }  // namespace
 
 std::vector<DriveMapping> ParseDriveTable(const std::string& spec) {
@@ -118,7 +128,7 @@ std::string DosToHost(const std::string& dosPath) {
       if (host.size() > drive->hostRoot.size()) host.erase(host.rfind('/') == 0 ? 1 : host.rfind('/'));
       continue;
     }
-    std::string resolved = IsDirectory(host) ? ResolveComponent(host, part) : part;
+    std::string resolved = IsDirectory(host) ? ResolveComponent(host, DosComponent(host, part)) : part;
     host = host == "/" ? "/" + resolved : host + "/" + resolved;
   }
   return host;

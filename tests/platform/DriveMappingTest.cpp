@@ -83,6 +83,15 @@ TEST_F(DosPaths, PreferTheExactNameOverAnotherCase) {
   EXPECT_EQ(platform::DosToHost("C:\\ABC"), env.Host("ABC"));
 }
 
+TEST_F(DosPaths, ATrailingDotNamesTheFileWithoutExtension) {
+  env.WriteFile("CAB/ZORB0001", "renamed without extension");
+  env.WriteFile("CAB/odd.", "a host name that really ends in a dot");
+  EXPECT_EQ(platform::DosToHost("C:\\CAB\\ZORB0001."), env.Host("CAB/ZORB0001"));
+  EXPECT_EQ(platform::DosToHost("C:\\cab\\zorb0001."), env.Host("CAB/ZORB0001"));
+  EXPECT_EQ(platform::DosToHost("C:\\CAB\\odd."), env.Host("CAB/odd."));
+  EXPECT_EQ(platform::DosToHost("C:\\CAB\\new."), env.Host("CAB/new"));
+}
+
 TEST_F(DosPaths, NeverClimbAboveTheDriveRoot) {
   EXPECT_EQ(platform::DosToHost("C:\\..\\..\\etc"), env.Host("etc"));
   EXPECT_EQ(platform::DosToHost("C:\\"), env.HostRoot());
