@@ -32,7 +32,9 @@ AboutForm::AboutForm(QWidget* parent)
   twips::Place(panel3D1_, 240, 360, 2355, 2595);
   text1_->setObjectName("Text1");
   twips::Place(text1_, 180, 600, 1995, 1875);  // inside the panel
-  text1_->setPlainText(PathText(AboutText()).replace("\r\n", "\n"));
+  // A break opportunity after "@": the address is wider than the box and should not be cut
+  // at its last letter.
+  text1_->setPlainText(PathText(AboutText()).replace("\r\n", "\n").replace("@", QString("@") + QChar(0x200B)));
   text1_->setReadOnly(true);
   text1_->installEventFilter(this);
   command1_->setObjectName("Command1");
