@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "filelist/FileListForm.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressBox.h"
@@ -33,6 +34,7 @@ std::string DirectoryProblem() {
 }
 
 int RunFrame(QApplication& app) {
+  MainForm::FileListFactory = &FileListForm::Open;
   MainForm frame;
   platform::SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;

@@ -1,0 +1,610 @@
+#include "filelist/FileListForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+
+#include "cabinet/DateStamps.h"
+#include "filelist/ChangeDirForm.h"
+#include "filelist/FolderForm.h"
+#include "filelist/QtListPictures.h"
+#include "filelist/SearchForm.h"
+#include "filelist/Searching.h"
+#include "filelist/SortForm.h"
+#include "fileops/CopyMove.h"
+#include "fileops/Delete.h"
+#include "fileops/Export.h"
+#include "fileops/ExportForm.h"
+#include "fileops/Rename.h"
+#include "fileops/RenameForm.h"
+#include "platform/MessageBoxes.h"
+#include "shell/IniAccess.h"
+#include "shell/MainForm.h"
+#include "shell/QtText.h"
+#include "shell/QtTwips.h"
+#include "util/SharedValues.h"
+#include "viewer/FileViewForm.h"
+#include "viewer/QtCodePage1252.h"
+
+namespace {
+
+// Design measures (twips) of the parts that follow the window's size.
+constexpr int kMargin = 60;
+constexpr int kListTop = 1140;
+constexpr int kDetailGap = 75;
+constexpr int kDetailHeight = 1335;
+constexpr int kDesignWidth = 4095;  // the buttons' row and both margins
+constexpr int kMinListHeight = 600;
+constexpr int kValueLeft = 540;
+
+constexpr const char* kListHint =
+    "Click to select. Dbl-Click to see file or move to a subdirectory. Ctl-Click for multiple select. "
+    "Shift-Click to select range.";
+constexpr const char* kPathNameHint = "This is the directory whose files are displayed below.";
+constexpr const char* kDetailHint = "Data on last file clicked.";
+
+const char* ButtonHint(const QString& name) {
+  if (name == "ChangeDirButton") return "Change which directory's files are displayed in the list box.";
+  if (name == "SortButton") return "Sort the files displayed in the list box according to subject, date, etc.";
+  if (name == "SearchButton") return "Search the files in the list box by subject, date etc.";
+  if (name == "CabButton") return "Go directly to your file cabinet directory.";
+  if (name == "UnsearchButton") return "Restore all the files from this directory to the list box.";
+  if (name == "CopyButton")
+    return "Copy the selected files to the target directory.  To copy ALL the files, use the Copy All menu command "
+           "or hit Ctl-F3.";
+  if (name == "MoveButton")
+    return "Move the selected files to the target directory.  To Move ALL the files, use the Move All menu command "
+           "or hit Ctl-F2.";
+  if (name == "ExportButton")
+    return "Export the selected files to text files.  To export ALL the files, use the Export All menu command or "
+           "hit Ctl-F5.";
+  return nullptr;
+}
+
+void SetHint(const QString& hint) {
+  if (MainForm* frame = MainForm::Instance()) frame->SetHint(hint);
+}
+
+// Names of files and directories are host paths; subjects and folder titles are message
+// text in code page 1252.
+QString CaptionText(const std::string& caption, int16_t kind) {
+  bool isName = kind == 0 || kind == 10 || kind == 12 || kind == 13;
+  return isName ? PathText(caption) : cp1252::Decode(caption);
+}
+
+QLabel* MakePanel(QWidget* parent, const char* name) {
+  auto* panel = new QLabel(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return panel;
+}
+
+}  // namespace
+
+std::function<void()> FileListForm::OpenViewer = [] {
+  if (MainForm* frame = MainForm::Instance()) FileViewForm::Open(*frame);
+};
+
+FileListForm::FileListForm(QWidget* parent) : QWidget(parent), core_(*this) {
+  setObjectName("FileListForm");
+  setWindowTitle("List of Files");
+  setMouseTracking(true);
+  setMinimumSize(twips::Size(kDesignWidth, kListTop + kMinListHeight + kDetailGap + kDetailHeight + kMargin));
+  BuildPictures();
+  setWindowIcon(icons_[static_cast<size_t>(ListPicture::Folder)]);
+  BuildButtons();
+  pathNameBox_ = MakePanel(this, "PathNameBox");
+  BuildList();
+  BuildDetailFrame();
+  BuildMenus();
+  WatchHints();
+  SetFileMenusEnabled(false);
+  resize(twips::Size(kDesignWidth, 5115));
+  if (MainForm* frame = MainForm::Instance()) frame->installEventFilter(this);
+}
+
+FileListForm::~FileListForm() {
+  if (MainForm* frame = MainForm::Instance()) frame->removeEventFilter(this);
+  // Without a frame the folder window is a window of its own; in a frame, the frame owns it.
+  if (folderForm_ && !folderForm_->parent()) delete folderForm_;
+}
+
+QWidget* FileListForm::Open(MainForm& frame) {
+  auto* form = new FileListForm;
+  form->ReadOpeningSettings();
+  QMdiSubWindow* sub = frame.AddChild(form);
+  // The window lives as long as the frame: it has no close button of its own.
+  sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+  sub->setGeometry(twips::Rect(100, 100, 4200, 5500));
+  sub->show();
+  form->core_.BuildFileList();
+  return form;
+}
+
+void FileListForm::ReadOpeningSettings() {
+  FileListSettings settings;
+  try {
+    settings.LastDir = IniGetString("LastDir", "");
+    settings.SortPriority = IniGetInt("SortPriority", 1);
+    settings.SortOn = IniGetInt("SortOn", 1);
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+  }
+  ApplyOpeningSettings(core_, settings);
+  bool european = GetDateStyle() == EuropeanStyle;
+  europeanCheck_->setChecked(european);
+  americanCheck_->setChecked(!european);
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+void FileListForm::BuildButtons() {
+  changeDirButton_ = AddButton("ChangeDirButton", "Path", 60, 60, 855, &FileListForm::ChangeDirectory);
+  sortButton_ = AddButton("SortButton", "Sort", 960, 60, 855, &FileListForm::SortList);
+  searchButton_ = AddButton("SearchButton", "Search", 1860, 60, 915, &FileListForm::SearchList);
+  cabButton_ = AddButton("CabButton", "To Cabinet", 2820, 60, 1215, &FileListForm::ToCabinet);
+  copyButton_ = AddButton("CopyButton", "Copy", 60, 420, 855, nullptr);
+  moveButton_ = AddButton("MoveButton", "Move", 960, 420, 855, nullptr);
+  unsearchButton_ = AddButton("UnsearchButton", "UnSearch", 1860, 420, 915, &FileListForm::Unsearch);
+  exportButton_ = AddButton("ExportButton", "Export", 2820, 420, 1215, nullptr);
+  connect(copyButton_, &QPushButton::clicked, this, [this] { CopyCommand(0); });
+  connect(moveButton_, &QPushButton::clicked, this, [this] { MoveCommand(0); });
+  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportCommand(0); });
+  buttons_ = {changeDirButton_, sortButton_, searchButton_, cabButton_,
+              copyButton_,      moveButton_, unsearchButton_, exportButton_};
+}
+
+QPushButton* FileListForm::AddButton(const char* name, const char* caption, int left, int top, int width,
+                                     void (FileListForm::*command)()) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(name);
+  twips::Place(button, left, top, width, 315);
+  if (command) connect(button, &QPushButton::clicked, this, command);
+  return button;
+}
+
+void FileListForm::BuildList() {
+  fileListBox_ = new QListWidget(this);
+  fileListBox_->setObjectName("FileListBox");
+  fileListBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  fileListBox_->setIconSize(QSize(16, 16));
+  fileListBox_->setUniformItemSizes(true);
+  connect(fileListBox_, &QListWidget::itemSelectionChanged, this, &FileListForm::LineClicked);
+  connect(fileListBox_, &QListWidget::itemClicked, this, &FileListForm::LineClicked);
+  connect(fileListBox_, &QListWidget::itemDoubleClicked, this, &FileListForm::LineDoubleClicked);
+}
+
+void FileListForm::BuildDetailFrame() {
+  auto* frame = new QFrame(this);
+  frame->setObjectName("DetailFrame");
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  detailFrame_ = frame;
+  AddDetailLabel("Label1", "Path:", 60, 120, 435);
+  pathbox_ = AddDetailLabel("Pathbox", "", kValueLeft, 120, 3315);
+  AddDetailLabel("Label2", "File:", 60, 360, 435);
+  fileBox_ = AddDetailLabel("FileBox", "", kValueLeft, 360, 3315);
+  label3_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
+  subjectBox_ = AddDetailLabel("SubjectBox", "", kValueLeft, 600, 3315);
+  AddDetailLabel("Label4", "Type:", 60, 840, 435);
+  typeBox_ = AddDetailLabel("TypeBox", "", kValueLeft, 840, 1275);
+  label6_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
+  dateBox_ = AddDetailLabel("DateBox", "", 2340, 840, 1515);
+  label5_ = AddDetailLabel("Label5", "To:", 60, 1080, 435);
+  toBox_ = AddDetailLabel("ToBox", "", kValueLeft, 1080, 1215);
+  label7_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
+  fromBox_ = AddDetailLabel("FromBox", "", 2280, 1080, 1575);
+}
+
+QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int left, int top, int width) {
+  auto* label = new QLabel(caption, detailFrame_);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  twips::Place(label, left, top, width, 195);
+  return label;
+}
+
+void FileListForm::BuildPictures() {
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    auto picture = static_cast<ListPicture>(i);
+    QPixmap pixmap = ListPicturePixmap(picture);
+    icons_[i] = QIcon(pixmap);
+    pictures_[i] = new QLabel(this);
+    pictures_[i]->setObjectName(ListPictureName(picture));
+    pictures_[i]->setPixmap(pixmap);
+    pictures_[i]->setVisible(false);  // picture holders: never shown themselves
+  }
+}
+
+void FileListForm::WatchHints() {
+  for (QWidget* widget : std::initializer_list<QWidget*>{pathNameBox_, detailFrame_, fileListBox_->viewport()}) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+  }
+  for (QPushButton* button : buttons_) {
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+  }
+  fileListBox_->installEventFilter(this);
+}
+
+void FileListForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+// The buttons keep their design places; the path box, the list and the detail panel follow
+// the window's width, and the list takes the height the detail panel leaves.
+void FileListForm::LayOut() {
+  const int margin = twips::ToPixelsX(kMargin), top = twips::ToPixelsY(kMargin);
+  const int width = std::max(1, this->width() - 2 * margin);
+  const int detailHeight = twips::ToPixelsY(kDetailHeight), gap = twips::ToPixelsY(kDetailGap);
+  const int listTop = twips::ToPixelsY(kListTop);
+  const int listHeight = std::max(twips::ToPixelsY(kMinListHeight), height() - listTop - gap - detailHeight - top);
+  pathNameBox_->setGeometry(margin, twips::ToPixelsY(780), width, twips::ToPixelsY(315));
+  fileListBox_->setGeometry(margin, listTop, width, listHeight);
+  detailFrame_->setGeometry(margin, listTop + listHeight + gap, width, detailHeight);
+  const int valueWidth = std::max(1, width - twips::ToPixelsX(kValueLeft + 120));
+  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) box->resize(valueWidth, box->height());
+}
+
+// ---- Menus ----------------------------------------------------------------------------
+
+QMenuBar* FileListForm::ChildMenuBar() { return menuBar_.get(); }
+
+void FileListForm::BuildMenus() {
+  menuBar_ = std::make_unique<QMenuBar>();
+  menuBar_->setObjectName("FileListMenuBar");
+  auto* exitMenu = new QAction("E&xit", this);
+  exitMenu->setObjectName("ExitMenu");
+  connect(exitMenu, &QAction::triggered, this, [this] {
+    if (MainForm* frame = MainForm::Instance()) frame->close();
+    else close();
+  });
+  menuBar_->addAction(exitMenu);
+  auto* optionMenu = new QMenu("&Options", this);
+  optionMenu->setObjectName("OptionMenu");
+  optionMenu->menuAction()->setObjectName("OptionMenu");
+  AddMenuItem(optionMenu, "SelectFontMenu", "&Select Font", {}, [] {
+    if (MainForm* frame = MainForm::Instance()) frame->ShowSelectFont();
+  });
+  QMenu* dateStyleMenu = optionMenu->addMenu("&Date Style");
+  dateStyleMenu->setObjectName("DateStyleMenu");
+  dateStyleMenu->menuAction()->setObjectName("DateStyleMenu");
+  americanCheck_ = dateStyleMenu->addAction("American");
+  americanCheck_->setObjectName("AmericanCheck");
+  europeanCheck_ = dateStyleMenu->addAction("European");
+  europeanCheck_->setObjectName("EuropeanCheck");
+  ConnectDateStyle();
+  menuBar_->addMenu(optionMenu);
+  BuildFileMenus();
+  auto* aboutMenu = new QAction("&About", this);
+  aboutMenu->setObjectName("AboutMenu");
+  connect(aboutMenu, &QAction::triggered, this, [] {
+    if (MainForm* frame = MainForm::Instance()) frame->ShowAbout();
+  });
+  menuBar_->addAction(aboutMenu);
+}
+
+void FileListForm::BuildFileMenus() {
+  copyMenu_ = new QMenu("&Copy/Move/Rename", this);
+  menuBar_->addMenu(copyMenu_);
+  copyMenu_->setObjectName("CopyMenu");
+  AddMenuItem(copyMenu_, "CopySelectedMenu", "&Copy Selected", Qt::Key_F3, [this] { CopyCommand(0); });
+  AddMenuItem(copyMenu_, "CopyAllMenu", "Copy &All", Qt::CTRL | Qt::Key_F3, [this] { CopyCommand(1); });
+  AddMenuItem(copyMenu_, "MoveSelectedMenu", "&Move Selected", Qt::Key_F2, [this] { MoveCommand(0); });
+  AddMenuItem(copyMenu_, "MoveAllMenu", "Mo&ve All", Qt::CTRL | Qt::Key_F2, [this] { MoveCommand(1); });
+  AddMenuItem(copyMenu_, "RenameMenu", "&Rename", Qt::Key_F4, [this] { RenameCommand(); });
+  deleteMenu_ = new QMenu("&Delete", this);
+  menuBar_->addMenu(deleteMenu_);
+  deleteMenu_->setObjectName("DeleteMenu");
+  AddMenuItem(deleteMenu_, "DeleteSelectedMenu", "Delete &Selected", Qt::Key_Delete, [this] { DeleteCommand(0); });
+  AddMenuItem(deleteMenu_, "DeleteAllMenu", "Delete All", {}, [this] { DeleteCommand(1); });
+  exportMenu_ = new QMenu("&Export", this);
+  menuBar_->addMenu(exportMenu_);
+  exportMenu_->setObjectName("ExportMenu");
+  AddMenuItem(exportMenu_, "ExportSelectedMenu", "&Export Selected to Text Files ...", Qt::Key_F5,
+              [this] { ExportCommand(0); });
+  AddMenuItem(exportMenu_, "ExportAllMenu", "Export &All to Text Files ...", Qt::CTRL | Qt::Key_F5,
+              [this] { ExportCommand(1); });
+  for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_})
+    menu->menuAction()->setObjectName(menu->objectName());
+}
+
+QAction* FileListForm::AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
+                                   std::function<void()> command) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  item->setShortcut(shortcut);
+  connect(item, &QAction::triggered, this, [command = std::move(command)] { command(); });
+  return item;
+}
+
+// Both date-style menus keep all four check marks in step: the frame connects this pair
+// and checks it with its own.
+void FileListForm::ConnectDateStyle() {
+  americanCheck_->setCheckable(true);
+  europeanCheck_->setCheckable(true);
+  if (MainForm* frame = MainForm::Instance()) {
+    frame->RegisterDateStyleChecks(americanCheck_, europeanCheck_);
+    return;
+  }
+  auto choose = [this](int16_t style) {
+    americanCheck_->setChecked(style == AmericanStyle);
+    europeanCheck_->setChecked(style != AmericanStyle);
+    SetDateStyle(style);
+  };
+  connect(americanCheck_, &QAction::triggered, this, [choose] { choose(AmericanStyle); });
+  connect(europeanCheck_, &QAction::triggered, this, [choose] { choose(EuropeanStyle); });
+}
+
+// The file operations act only while the list has the focus, their shortcuts too.
+void FileListForm::SetFileMenusEnabled(bool enabled) {
+  for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_}) {
+    menu->menuAction()->setEnabled(enabled);
+    for (QAction* item : menu->actions()) item->setEnabled(enabled);
+  }
+}
+
+// ---- Events ---------------------------------------------------------------------------
+
+bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (watched == MainForm::Instance() || !widget || !widget->isEnabled()) break;
+      const char* hint = ButtonHint(widget->objectName());
+      if (widget == pathNameBox_) hint = kPathNameHint;
+      else if (widget == detailFrame_) hint = kDetailHint;
+      else if (widget == fileListBox_->viewport()) hint = kListHint;
+      if (!hint) break;
+      SetHint(hint);
+      // Unpressed, the move ends here (the bare window would clear the hint); pressed, the
+      // control needs it.
+      return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && widget != fileListBox_->viewport();
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      if (watched != fileListBox_) break;
+      auto reason = static_cast<QFocusEvent*>(event)->reason();
+      // Opening a menu does not take the focus from the list.
+      if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+        SetFileMenusEnabled(event->type() == QEvent::FocusIn);
+      break;
+    }
+    case QEvent::Close:
+      if (watched == MainForm::Instance()) {
+        // The frame closes its children first: only then may this window close.
+        frameClosing_ = true;
+        QTimer::singleShot(0, this, [this] { frameClosing_ = false; });
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FileListForm::mouseMoveEvent(QMouseEvent* event) {
+  SetHint("");
+  QWidget::mouseMoveEvent(event);
+}
+
+void FileListForm::LineClicked() {
+  if (updatingLines_) return;
+  int line = fileListBox_->currentRow();
+  if (line < 0) return;
+  lastClicked_ = line;
+  DetailPanel panel;
+  updatingLines_ = true;
+  bool changed = ClickLine(core_, line, panel);
+  updatingLines_ = false;
+  if (changed) ShowDetails(panel);
+}
+
+void FileListForm::ShowDetails(const DetailPanel& panel) {
+  pathbox_->setText(PathText(panel.Pathbox));
+  fileBox_->setText(PathText(panel.FileBox));
+  typeBox_->setText(PathText(panel.TypeBox));
+  label3_->setText(PathText(panel.Label3));
+  label5_->setText(PathText(panel.Label5));
+  label6_->setText(PathText(panel.Label6));
+  label7_->setText(PathText(panel.Label7));
+  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
+  toBox_->setText(cp1252::Decode(panel.ToBox));
+  fromBox_->setText(cp1252::Decode(panel.FromBox));
+  dateBox_->setText(PathText(panel.DateBox));
+}
+
+void FileListForm::LineDoubleClicked() {
+  lastClicked_ = fileListBox_->currentRow();
+  RunCommand([this] {
+    DoubleClickResult result = DoubleClickLastLine(core_);
+    if (result.action != DoubleClickResult::Action::OpenViewer) return;
+    SetViewFileName(result.viewPath);
+    if (OpenViewer) OpenViewer();
+  });
+}
+
+void FileListForm::closeEvent(QCloseEvent* event) {
+  if (MainForm::Instance() && !frameClosing_) {
+    event->ignore();
+    return;
+  }
+  WriteSettings();
+  event->accept();
+}
+
+void FileListForm::WriteSettings() {
+  FileListSettings settings = ClosingSettings(core_);
+  try {
+    IniPutString("LastDir", settings.LastDir);
+    IniPutInt("SortPriority", settings.SortPriority);
+    IniPutInt("SortOn", settings.SortOn);
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+  }
+}
+
+// ---- Commands -------------------------------------------------------------------------
+
+void FileListForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+  }
+}
+
+void FileListForm::ChangeDirectory() {
+  RunCommand([this] {
+    QString choice = ChangeDirForm::Choose(PathText(DirectoryDialogStart(core_)));
+    ApplyDirectoryChoice(core_, PathBytes(choice));
+  });
+}
+
+void FileListForm::SortList() {
+  RunCommand([this] { ApplySortChoice(core_, Sorter().Run(core_.SortKey, core_.SortEnabled)); });
+}
+
+void FileListForm::SearchList() {
+  RunCommand([this] {
+    if (Searcher().Run()) SearchFileList(core_, Searcher().Criteria());
+  });
+}
+
+void FileListForm::ToCabinet() {
+  RunCommand([this] { GoToCabinet(core_); });
+}
+
+void FileListForm::Unsearch() {
+  RunCommand([this] { core_.BuildFileList(); });
+}
+
+void FileListForm::CopyCommand(int16_t all) {
+  RunCommand([this, all] { RunCopyCommand(core_, all); });
+}
+
+void FileListForm::MoveCommand(int16_t all) {
+  RunCommand([this, all] { RunMoveCommand(core_, all); });
+}
+
+void FileListForm::RenameCommand() {
+  RunCommand([this] { ::RenameFiles(core_, Renamer()); });
+}
+
+void FileListForm::DeleteCommand(int16_t all) {
+  RunCommand([this, all] { ::DeleteFiles(core_, all); });
+}
+
+void FileListForm::ExportCommand(int16_t all) {
+  RunCommand([this, all] { RunExportFilesCommand(core_, all, Exporter()); });
+}
+
+// The dialogs are made when first used and then hidden, never destroyed.
+SortForm& FileListForm::Sorter() {
+  if (!sortForm_) sortForm_ = new SortForm(this);
+  return *sortForm_;
+}
+
+SearchForm& FileListForm::Searcher() {
+  if (!searchForm_) searchForm_ = new SearchForm(this);
+  return *searchForm_;
+}
+
+ExportForm& FileListForm::Exporter() {
+  if (!exportForm_) exportForm_ = new ExportForm(this);
+  return *exportForm_;
+}
+
+RenameForm& FileListForm::Renamer() {
+  if (!renameForm_) renameForm_ = new RenameForm(this);
+  return *renameForm_;
+}
+
+FolderForm& FileListForm::Folders() {
+  if (!folderForm_) folderForm_ = new FolderForm;
+  return *folderForm_;
+}
+
+// ---- The core's view ------------------------------------------------------------------
+
+void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(PathText(text)); }
+
+void FileListForm::ClearLines() {
+  updatingLines_ = true;
+  fileListBox_->clear();
+  updatingLines_ = false;
+  lastClicked_ = -1;
+}
+
+void FileListForm::AddLine(const std::string& caption, int16_t kind) {
+  const QIcon& icon = icons_[static_cast<size_t>(PictureOfKind(kind))];
+  fileListBox_->addItem(new QListWidgetItem(icon, CaptionText(caption, kind)));
+}
+
+int FileListForm::LineCount() const { return fileListBox_->count(); }
+
+bool FileListForm::IsLineSelected(int line) const {
+  QListWidgetItem* item = fileListBox_->item(line);
+  return item && item->isSelected();
+}
+
+void FileListForm::SetLineSelected(int line, bool selected) {
+  QListWidgetItem* item = fileListBox_->item(line);
+  if (!item) return;
+  bool wasUpdating = updatingLines_;
+  updatingLines_ = true;
+  item->setSelected(selected);
+  updatingLines_ = wasUpdating;
+}
+
+int FileListForm::LastClickedLine() const { return lastClicked_; }
+
+void FileListForm::SetBusy(bool busy) {
+  if (busy && !busy_) {
+    // Disabled, the control with the focus would hand it on to another window of the frame;
+    // the window itself keeps it meanwhile and gives it back at the end.
+    QWidget* focused = focusWidget();
+    if (focused && focused != this && isAncestorOf(focused)) focusBeforeBusy_ = focused;
+    if (focused && isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+  }
+  busy_ = busy;
+  if (busy) setCursor(Qt::WaitCursor);
+  else unsetCursor();
+  fileListBox_->setEnabled(!busy);
+  for (QPushButton* button : buttons_) button->setEnabled(!busy);
+  if (!busy && focusBeforeBusy_) {
+    if (focusBeforeBusy_->isEnabled() && hasFocus()) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    focusBeforeBusy_ = nullptr;
+  }
+}
+
+void FileListForm::SetListEnabled(bool enabled) { fileListBox_->setEnabled(enabled); }
+
+void FileListForm::SetSortAndSearchEnabled(bool enabled) {
+  searchButton_->setEnabled(enabled);
+  sortButton_->setEnabled(enabled);
+}
+
+// As in any frame, giving a control of a child window the focus makes that child the active
+// one (the folder window shown during a scan would otherwise keep the frame's attention).
+void FileListForm::FocusList() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
+  fileListBox_->setFocus(Qt::OtherFocusReason);
+}
+
+bool FileListForm::FolderListEmpty() const { return !folderForm_ || folderForm_->IsEmpty(); }
+
+void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { Folders().ShowLines(lines); }

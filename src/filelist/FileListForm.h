@@ -1,0 +1,142 @@
+#pragma once
+// The file-list window "List of Files": a child of the frame that shows the list of one
+// directory with a picture per line, the details of the line last clicked, the buttons for
+// navigation, sorting, searching and the file operations, and its own menu bar, which takes
+// the frame's place while this window is active. It implements the list core's view; the
+// behaviour lives in the core (filelist/*.h) and the file operations (fileops/*.h).
+//
+// Made once by the frame at start (install Open as MainForm::FileListFactory); it reads its
+// settings when it opens and writes them when it closes, which happens only with the frame.
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "filelist/FileList.h"
+#include "filelist/Navigation.h"
+#include "shell/QtChildMenuProvider.h"
+
+class ExportForm;
+class FolderForm;
+class MainForm;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class RenameForm;
+class SearchForm;
+class SortForm;
+
+class FileListForm : public QWidget, public FileListView, public QtChildMenuProvider {
+  Q_OBJECT
+
+ public:
+  explicit FileListForm(QWidget* parent = nullptr);
+  ~FileListForm() override;
+
+  // The frame's factory: makes the window, adds it to the frame at its design place, reads
+  // the settings, shows it and builds the list.
+  static QWidget* Open(MainForm& frame);
+  // Opens a viewer for the file handed over with SetViewFileName: by default a new
+  // FileViewForm in the frame (tests may put a stand-in here; empty: nothing opens).
+  static std::function<void()> OpenViewer;
+
+  // Opening steps 1, 2 and 5: "LastDir", "SortPriority" and "SortOn", and the date-style
+  // check marks. The window is then shown and builds its list.
+  void ReadOpeningSettings();
+
+  FileListCore& Core() { return core_; }
+  QMenuBar* ChildMenuBar() override;
+  SortForm& Sorter();
+  SearchForm& Searcher();
+  FolderForm& Folders();
+  ExportForm& Exporter();
+  RenameForm& Renamer();
+
+  // --- FileListView ---
+  void ShowPathName(const std::string& text) override;
+  void ClearLines() override;
+  void AddLine(const std::string& caption, int16_t kind) override;
+  int LineCount() const override;
+  bool IsLineSelected(int line) const override;
+  void SetLineSelected(int line, bool selected) override;
+  int LastClickedLine() const override;
+  void SetBusy(bool busy) override;
+  void SetListEnabled(bool enabled) override;
+  void SetSortAndSearchEnabled(bool enabled) override;
+  void FocusList() override;
+  bool FolderListEmpty() const override;
+  void ShowFolderList(const std::vector<std::string>& lines) override;
+
+  bool Busy() const { return busy_; }
+
+  // --- the window's commands (buttons and menus) ---
+  void ChangeDirectory();
+  void SortList();
+  void SearchList();
+  void ToCabinet();
+  void Unsearch();
+  void CopyCommand(int16_t all);
+  void MoveCommand(int16_t all);
+  void RenameCommand();
+  void DeleteCommand(int16_t all);
+  void ExportCommand(int16_t all);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildButtons();
+  QPushButton* AddButton(const char* name, const char* caption, int left, int top, int width,
+                         void (FileListForm::*command)());
+  void BuildList();
+  void BuildDetailFrame();
+  QLabel* AddDetailLabel(const char* name, const char* caption, int left, int top, int width);
+  void BuildPictures();
+  void BuildMenus();
+  void BuildFileMenus();
+  QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
+                       std::function<void()> command);
+  void ConnectDateStyle();
+  void WatchHints();
+  void LayOut();
+
+  void LineClicked();
+  void LineDoubleClicked();
+  void ShowDetails(const DetailPanel& panel);
+  void SetFileMenusEnabled(bool enabled);
+  void RunCommand(const std::function<void()>& command);
+  void WriteSettings();
+
+  FileListCore core_;
+  std::unique_ptr<QMenuBar> menuBar_;
+  std::array<QPushButton*, 8> buttons_{};
+  QPushButton *changeDirButton_, *sortButton_, *searchButton_, *cabButton_;
+  QPushButton *copyButton_, *moveButton_, *unsearchButton_, *exportButton_;
+  QLabel* pathNameBox_;
+  QListWidget* fileListBox_;
+  QWidget* detailFrame_;
+  QLabel *pathbox_, *fileBox_, *subjectBox_, *typeBox_, *dateBox_, *toBox_, *fromBox_;
+  QLabel *label3_, *label5_, *label6_, *label7_;
+  std::array<QLabel*, 9> pictures_{};
+  std::array<QIcon, 9> icons_;
+  QMenu *copyMenu_, *deleteMenu_, *exportMenu_;
+  QAction *americanCheck_, *europeanCheck_;
+  QPointer<SortForm> sortForm_;
+  QPointer<SearchForm> searchForm_;
+  QPointer<FolderForm> folderForm_;
+  QPointer<ExportForm> exportForm_;
+  QPointer<RenameForm> renameForm_;
+  QPointer<QWidget> focusBeforeBusy_;
+  int lastClicked_ = -1;
+  bool busy_ = false;
+  bool updatingLines_ = false;
+  bool frameClosing_ = false;
+};

@@ -1,0 +1,71 @@
+#include "filelist/FolderForm.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <algorithm>
+#include <exception>
+
+#include "filelist/Navigation.h"
+#include "filelist/QtListPictures.h"
+#include "platform/MessageBoxes.h"
+#include "shell/MainForm.h"
+#include "shell/QtTwips.h"
+#include "viewer/Printing.h"
+#include "viewer/QtCodePage1252.h"
+
+FolderForm::FolderForm(QWidget* parent) : QWidget(parent) {
+  setObjectName("FolderForm");
+  setWindowTitle("Folders");
+  setWindowIcon(QIcon(ListPicturePixmap(ListPicture::Folder)));
+  folderList_ = new QListWidget(this);
+  folderList_->setObjectName("FolderList");
+  twips::Place(folderList_, 60, 60, 2835, 2760);
+  rosterPrintButton_ = new QPushButton("Print ", this);
+  rosterPrintButton_->setObjectName("RosterPrintButton");
+  twips::Place(rosterPrintButton_, 60, 2880, 975, 315);
+  connect(rosterPrintButton_, &QPushButton::clicked, this, &FolderForm::PrintList);
+}
+
+bool FolderForm::IsEmpty() const { return folderList_->count() == 0; }
+
+void FolderForm::ShowLines(const std::vector<std::string>& lines) {
+  folderList_->clear();
+  for (const std::string& line : lines) folderList_->addItem(cp1252::Decode(line));
+  MainForm* frame = MainForm::Instance();
+  if (frame && !sub_) PlaceInFrame(*frame);
+  if (sub_) sub_->show();
+  show();
+}
+
+void FolderForm::PlaceInFrame(MainForm& frame) {
+  sub_ = frame.AddChild(this);
+  sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+  // Measured on the frame in twips, as the design places it; kept inside the frame's area.
+  int frameWidth = frame.width() * 1440 / std::max(1, twips::ToPixelsX(1440));
+  int frameHeight = frame.height() * 1440 / std::max(1, twips::ToPixelsY(1440));
+  TwipsRect place = FolderWindowPlacement(frameWidth, frameHeight);
+  QRect rect = twips::Rect(std::max(0, place.left), std::max(0, place.top), place.width, place.height);
+  sub_->setGeometry(rect);
+}
+
+std::vector<std::string> FolderForm::Lines() const {
+  std::vector<std::string> lines;
+  for (int i = 0; i < folderList_->count(); ++i) lines.push_back(cp1252::Encode(folderList_->item(i)->text()));
+  return lines;
+}
+
+void FolderForm::PrintList() {
+  try {
+    PrintText(FolderListPrintTitle(), FolderListPrintText(Lines()));
+  } catch (const std::exception& error) {
+    platform::MsgBox(error.what());
+  }
+}
+
+void FolderForm::closeEvent(QCloseEvent* event) {
+  folderList_->clear();
+  event->accept();
+}

@@ -1,0 +1,123 @@
+#include "filelist/SearchForm.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/QtModal.h"
+#include "shell/QtTwips.h"
+#include "viewer/QtCodePage1252.h"
+
+namespace {
+
+constexpr int kLabelLeft = 120, kLabelWidth = 915, kBoxLeft = 1080, kRowHeight = 285;
+constexpr int kDateTop = 1320, kDateBoxWidth = 960;
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  twips::Place(label, left, top, width, kRowHeight);
+  return label;
+}
+
+QLineEdit* AddBox(QWidget* parent, const char* name, int left, int top, int width) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  twips::Place(box, left, top, width, kRowHeight);
+  return box;
+}
+
+std::string Bytes(const QLineEdit* box) { return cp1252::Encode(box->text()); }
+
+}  // namespace
+
+SearchForm::SearchForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("SearchForm");
+  setWindowTitle("Search");
+  setFixedSize(twips::Size(3690, 2640));
+  subjectBox_ = AddTextRow("Label3", "Subject:", "SubjectBox", 120);
+  senderBox_ = AddTextRow("Label4", "Sender:", "SenderBox", 480);
+  recipBox_ = AddTextRow("Label5", "Recipient:", "RecipBox", 840);
+  afterBox_ = AddDateBox("Label7", "After:", kLabelLeft, "AfterBox", "Label9");
+  beforeBox_ = AddDateBox("Label6", "Before:", 1920, "BeforeBox", "Label8");
+  okButton_ = new QPushButton("Ok", this);
+  okButton_->setObjectName("OkButton");
+  okButton_->setDefault(true);
+  twips::Place(okButton_, 360, 2160, 1035, 315);
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("CancelButton");
+  twips::Place(cancelButton_, 2280, 2160, 1035, 315);
+  okField_ = new QLineEdit("N", this);
+  okField_->setObjectName("OkField");
+  okField_->setVisible(false);
+  connect(okButton_, &QPushButton::clicked, this, &SearchForm::OkClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &SearchForm::reject);
+}
+
+QLineEdit* SearchForm::AddTextRow(const char* labelName, const char* caption, const char* boxName, int top) {
+  AddLabel(this, labelName, caption, kLabelLeft, top, kLabelWidth);
+  return AddBox(this, boxName, kBoxLeft, top, 2430);
+}
+
+QLineEdit* SearchForm::AddDateBox(const char* labelName, const char* caption, int left, const char* boxName,
+                                  const char* hintName) {
+  AddLabel(this, labelName, caption, left, kDateTop, 555);
+  QLineEdit* box = AddBox(this, boxName, left + 600, kDateTop, kDateBoxWidth);
+  QLabel* hint = AddLabel(this, hintName, "mm/dd/yy", left + 600, kDateTop + kRowHeight + 30, kDateBoxWidth);
+  hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  box->installEventFilter(this);
+  return box;
+}
+
+bool SearchForm::Run() {
+  Activate();
+  modal::Exec(*this);
+  return Confirmed();
+}
+
+void SearchForm::Activate() { okField_->setText("N"); }
+
+bool SearchForm::Confirmed() const { return SearchOutcome{okField_->text().toStdString()}.Confirmed(); }
+
+SearchCriteria SearchForm::Criteria() const {
+  return SearchCriteria{Bytes(subjectBox_), Bytes(recipBox_), Bytes(senderBox_), Bytes(afterBox_), Bytes(beforeBox_)};
+}
+
+void SearchForm::OkClicked() {
+  // Enter takes the default button without the date box losing the focus first; the check
+  // runs here too, so an invalid date never reaches the search.
+  CheckDateBox(afterBox_);
+  CheckDateBox(beforeBox_);
+  okField_->setText("Y");
+  accept();
+}
+
+void SearchForm::reject() {
+  okField_->setText("N");
+  QDialog::reject();
+}
+
+void SearchForm::CheckDateBox(QLineEdit* box) {
+  if (checking_) return;  // the message box itself takes the focus from the box
+  checking_ = true;
+  std::string text = Bytes(box);
+  if (::CheckDateBox(text)) box->setText(cp1252::Decode(text));
+  checking_ = false;
+}
+
+bool SearchForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == afterBox_ || watched == beforeBox_)) {
+    auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // A menu or another application taking the focus is not leaving the box.
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+      CheckDateBox(static_cast<QLineEdit*>(watched));
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void SearchForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+  QDialog::changeEvent(event);
+}

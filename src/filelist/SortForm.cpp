@@ -1,0 +1,114 @@
+#include "filelist/SortForm.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "shell/QtModal.h"
+#include "shell/QtTwips.h"
+
+namespace {
+
+QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  twips::Place(panel, 240, top, 1815, height);
+  return panel;
+}
+
+}  // namespace
+
+SortForm::SortForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("SortForm");
+  setWindowTitle("Sort Options");
+  setFixedSize(twips::Size(2295, 3675));
+  panel3D1_ = MakePanel(this, "Panel3D1", 180, 855);
+  sortOption_ = AddOption(panel3D1_, "SortOption", "Sort", 120);
+  noSortOption_ = AddOption(panel3D1_, "NoSortOption", "Don't Sort", 480);
+  panel3D2_ = MakePanel(this, "Panel3D2", 1260, 1755);
+  dateOption_ = AddOption(panel3D2_, "DateOption", "Date", 120);
+  subjectOption_ = AddOption(panel3D2_, "SubjectOption", "Subject", 450);
+  fromOption_ = AddOption(panel3D2_, "FromOption", "From", 780);
+  toOption_ = AddOption(panel3D2_, "ToOption", "To", 1110);
+  typeOption_ = AddOption(panel3D2_, "TypeOption", "Type of File", 1440);
+  okButton_ = new QPushButton("Ok", this);
+  okButton_->setObjectName("OkButton");
+  okButton_->setDefault(true);
+  twips::Place(okButton_, 660, 3180, 915, 315);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(sortOption_, &QRadioButton::clicked, this, &SortForm::UpdateKeyOptions);
+  connect(noSortOption_, &QRadioButton::clicked, this, &SortForm::UpdateKeyOptions);
+}
+
+QRadioButton* SortForm::AddOption(QFrame* panel, const char* name, const char* caption, int top) {
+  auto* option = new QRadioButton(caption, panel);
+  option->setObjectName(name);
+  twips::Place(option, 180, top, 1515, 255);
+  return option;
+}
+
+QRadioButton* SortForm::KeyOption(int16_t key) const {
+  switch (key) {
+    case SORT_SUBJECT: return subjectOption_;
+    case SORT_DATE: return dateOption_;
+    case SORT_TO: return toOption_;
+    case SORT_FROM: return fromOption_;
+    case SORT_TYPE: return typeOption_;
+    default: return nullptr;
+  }
+}
+
+SortChoice SortForm::Run(int16_t sortKey, int16_t sortEnabled) {
+  Preset(sortKey, sortEnabled);
+  modal::Exec(*this);
+  return Choice();
+}
+
+void SortForm::Preset(int16_t sortKey, int16_t sortEnabled) {
+  SortChoice choice = Choice();
+  PresetSortChoice(choice, sortKey, sortEnabled);
+  sortOption_->setChecked(choice.sortOn);
+  noSortOption_->setChecked(!choice.sortOn);
+  SelectKey(choice.key);
+  UpdateKeyOptions();
+}
+
+void SortForm::SelectKey(int16_t key) {
+  QRadioButton* wanted = KeyOption(key);
+  if (wanted) {
+    wanted->setChecked(true);
+    return;
+  }
+  // No key at all: the options of a group can only be cleared together, outside the group.
+  for (int16_t k = SORT_SUBJECT; k <= SORT_TYPE; ++k) {
+    KeyOption(k)->setAutoExclusive(false);
+    KeyOption(k)->setChecked(false);
+    KeyOption(k)->setAutoExclusive(true);
+  }
+}
+
+SortChoice SortForm::Choice() const {
+  SortChoice choice;
+  choice.sortOn = sortOption_->isChecked();
+  choice.key = 0;
+  for (int16_t k = SORT_SUBJECT; k <= SORT_TYPE; ++k)
+    if (KeyOption(k)->isChecked()) choice.key = k;
+  return choice;
+}
+
+void SortForm::UpdateKeyOptions() {
+  bool enabled = KeyOptionsEnabled(Choice());
+  for (int16_t k = SORT_SUBJECT; k <= SORT_TYPE; ++k) KeyOption(k)->setEnabled(enabled);
+}
+
+void SortForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdateKeyOptions();
+  QDialog::changeEvent(event);
+}
+
+void SortForm::showEvent(QShowEvent* event) {
+  UpdateKeyOptions();
+  QDialog::showEvent(event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The sort dialog "Sort Options": "Sort" or "Don't Sort" above, the five keys below, and Ok.
+// Modal, no cancel; hidden, not destroyed, so its options keep their state between uses.
+#include <QDialog>
+#include <cstdint>
+
+#include "filelist/Sorting.h"
+
+class QFrame;
+class QPushButton;
+class QRadioButton;
+
+class SortForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit SortForm(QWidget* parent = nullptr);
+
+  // Selects the options of the values in force, shows the dialog modally and returns the
+  // options as they were left (closing the dialog through its frame keeps them too).
+  SortChoice Run(int16_t sortKey, int16_t sortEnabled);
+  void Preset(int16_t sortKey, int16_t sortEnabled);
+  SortChoice Choice() const;
+  // The key options follow "Sort": enabled exactly when it is selected.
+  void UpdateKeyOptions();
+
+  QRadioButton* SortOption() const { return sortOption_; }
+  QRadioButton* NoSortOption() const { return noSortOption_; }
+  QRadioButton* KeyOption(int16_t key) const;  // SORT_SUBJECT .. SORT_TYPE, else null
+  QPushButton* OkButton() const { return okButton_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QRadioButton* AddOption(QFrame* panel, const char* name, const char* caption, int top);
+  void SelectKey(int16_t key);
+
+  QFrame* panel3D1_;
+  QFrame* panel3D2_;
+  QRadioButton* sortOption_;
+  QRadioButton* noSortOption_;
+  QRadioButton* dateOption_;
+  QRadioButton* subjectOption_;
+  QRadioButton* fromOption_;
+  QRadioButton* toOption_;
+  QRadioButton* typeOption_;
+  QPushButton* okButton_;
+};
