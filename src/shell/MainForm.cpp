@@ -261,9 +261,12 @@ void MainForm::DeferClose() {
 }
 
 bool MainForm::CloseChildren() {
+  closingChildren_ = true;
+  bool closed = true;
   for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-    if (!sub->close()) return false;
-  return true;
+    if (!(closed = sub->close())) break;
+  closingChildren_ = false;
+  return closed;
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

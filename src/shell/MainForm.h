@@ -59,6 +59,9 @@ class MainForm : public QMainWindow {
   // now is put off until it has ended.
   static bool OperationRunning();
   bool CloseDeferred() const { return closeDeferred_; }
+  // True while the end sequence closes the children: a child that refuses to be closed on
+  // its own accepts its close now.
+  bool ClosingChildren() const { return closingChildren_; }
   bool Ended() const { return ended_; }
 
   // Makes the file-list window; the default shows a plain placeholder.
@@ -95,4 +98,5 @@ class MainForm : public QMainWindow {
   bool started_ = false;
   bool ended_ = false;
   bool closeDeferred_ = false;
+  bool closingChildren_ = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -145,9 +146,11 @@ TEST_F(FrameTest, TheFileListWindowIsShownLastAsAChild) {
 TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
   PrepareCabinet(gui);
   std::string settingsWhenChildClosed;
+  // Like the file-list window: it refuses to close on its own, but not in the end sequence.
   struct Child : QLabel {
     std::function<void()> onClose;
     void closeEvent(QCloseEvent* event) override {
+      if (!MainForm::Instance()->ClosingChildren()) return event->ignore();
       onClose();
       QLabel::closeEvent(event);
     }
@@ -157,7 +160,8 @@ TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
     child->onClose = [&] { settingsWhenChildClosed = gui.SettingsText(); };
     return child;
   };
-  gui.StartFrame();
+  MainForm& frame = gui.StartFrame();
+  EXPECT_FALSE(frame.MdiArea()->subWindowList()[0]->close());
   SetTargetDirectory("C:\\CAB\\");
   gui.Trigger("ExitMenu");
   EXPECT_TRUE(gui.Frame()->Ended());
