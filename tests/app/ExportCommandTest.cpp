@@ -8,21 +8,12 @@
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
+#include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string BuildDirectory() {
-  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
 
 std::string Mail(const std::string& subject, const std::string& body) {
   fixture::MailSpec mail;
@@ -38,9 +29,7 @@ class ExportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDateStyle(AmericanStyle);  // the default of a run without --european
-    quire_ = BuildDirectory() + "/quire";
-    ASSERT_TRUE(fs::exists(quire_)) << quire_;
-    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
     env_.WriteFile("D/Z.MSG", Mail("Zebra", "Zebra body."));
     env_.WriteFile("D/A.MSG", Mail("apple", "Apple body."));
     env_.WriteFile("D/NOTES.TXT", "plain text, not a message");
@@ -49,22 +38,10 @@ class ExportCommandTest : public ::testing::Test {
     env_.MakeDir("OUT");
   }
   void TearDown() override {
-    ::unsetenv("QUIRE_DRIVES");
     SetDateStyle(AmericanStyle);
   }
 
-  RunResult Run(const std::string& args) {
-    const std::string errFile = env_.Host("stderr.txt");
-    const std::string command = "'" + quire_ + "' export " + args + " 2>'" + errFile + "'";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = env_.ReadFile("stderr.txt");
-    return result;
-  }
+  ProgramResult Run(const std::string& args) { return RunQuire(env_, "export", args); }
   std::string Path(const std::string& relative) const { return "'" + env_.Host(relative) + "'"; }
   std::string To() const { return "--to " + Path("OUT") + " "; }
   // What an export writes for one message, computed here with the readers.
@@ -81,12 +58,11 @@ class ExportCommandTest : public ::testing::Test {
   }
 
   TestEnvironment env_;
-  std::string quire_;
 };
 
 TEST_F(ExportCommandTest, StubWritesNumberedFilesInListOrderAndPrintsEach) {
   env_.WriteFile("OUT/zorb0001.txt", "taken");
-  RunResult result = Run(To() + "--stub zorb " + Path("D") + " " + Path("E/SINGLE.MSG"));
+  ProgramResult result = Run(To() + "--stub zorb " + Path("D") + " " + Path("E/SINGLE.MSG"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, env_.Host("OUT/zorb0002.txt") + "\n" + env_.Host("OUT/zorb0003.txt") + "\n" +
@@ -98,7 +74,7 @@ TEST_F(ExportCommandTest, StubWritesNumberedFilesInListOrderAndPrintsEach) {
 }
 
 TEST_F(ExportCommandTest, SingleWritesOneFileWithTxtAddedAndTheEuropeanDates) {
-  RunResult result = Run(To() + "--european --single all " + Path("E/SINGLE.MSG") + " " + Path("D"));
+  ProgramResult result = Run(To() + "--european --single all " + Path("E/SINGLE.MSG") + " " + Path("D"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, env_.Host("OUT/all.txt") + "\n");
   SetDateStyle(EuropeanStyle);
@@ -112,7 +88,7 @@ TEST_F(ExportCommandTest, LongBodiesAreWrittenWholeAndTheirOverflowFilesRemoved)
   std::string body;
   for (int i = 0; body.size() < 45000; ++i) body += "word" + std::to_string(i) + " ";
   env_.WriteFile("L/LONG.MSG", Mail("long", body));
-  RunResult result = Run(To() + "--stub long " + Path("L/LONG.MSG"));
+  ProgramResult result = Run(To() + "--stub long " + Path("L/LONG.MSG"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));  // no overflow file left behind
   LoadedMessage record;
@@ -135,7 +111,7 @@ TEST_F(ExportCommandTest, RefusedNamesAndStubsGoToStandardError) {
       {"--stub 'a.b'", "Not valid characters for a filename.\n"},
   };
   for (const auto& [option, message] : cases) {
-    RunResult result = Run(To() + option + " " + Path("D"));
+    ProgramResult result = Run(To() + option + " " + Path("D"));
     EXPECT_NE(result.status, 0) << option;
     EXPECT_EQ(result.err, message) << option;
     EXPECT_EQ(result.out, "") << option;
@@ -157,7 +133,7 @@ TEST_F(ExportCommandTest, BadArgumentsAndPathsFailWithoutWriting) {
       {To() + "--stub zorb /" , 1},                       // not on a drive
   };
   for (const auto& [args, status] : cases) {
-    RunResult result = Run(args);
+    ProgramResult result = Run(args);
     EXPECT_EQ(result.status, status) << args << "\n" << result.err;
     EXPECT_NE(result.err, "") << args;
   }

@@ -6,21 +6,12 @@
 #include <filesystem>
 
 #include "support/MessageFileWriter.h"
+#include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string BuildDirectory() {
-  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
 
 std::string Mail(const std::string& subject, const std::string& from, const std::string& to,
                  const fixture::Stamp& date) {
@@ -36,33 +27,17 @@ std::string Mail(const std::string& subject, const std::string& from, const std:
 class ListCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quire_ = BuildDirectory() + "/quire";
-    ASSERT_TRUE(fs::exists(quire_)) << quire_;
-    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
     env_.WriteFile("D/A.MSG", Mail("Zebra\tcrossing \\ here\x01\x7f\xe9", "Alice", "Bob\r\nJr",
                                    fixture::MakeStamp(1995, 3, 14)));
     env_.WriteFile("D/B.MSG", Mail("apple", "Carol", "Dan", fixture::MakeStamp(1996, 1, 2, 8, 30, 5)));
     env_.WriteFile("D/NOTES.TXT", "plain text, not a message");
     env_.MakeDir("D/SUB");
   }
-  void TearDown() override { ::unsetenv("QUIRE_DRIVES"); }
-
-  RunResult Run(const std::string& args) {
-    const std::string errFile = env_.Host("stderr.txt");
-    const std::string command = "'" + quire_ + "' list " + args + " 2>'" + errFile + "'";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = env_.ReadFile("stderr.txt");
-    return result;
-  }
+  ProgramResult Run(const std::string& args) { return RunQuire(env_, "list", args); }
   std::string Dir(const std::string& relative) const { return "'" + env_.Host(relative) + "'"; }
 
   TestEnvironment env_;
-  std::string quire_;
 };
 
 const std::string kParentLine = "13\t0\t..\t\t\t\t\n";
@@ -72,7 +47,7 @@ const std::string kAppleLine = "1\t20\tapple\tB.MSG\t8:30:05   1-2-1996\tCarol\t
 const std::string kOthers = "10\t10\tSUB\tSUB\t\t\t\n0\t0\tNOTES.TXT\tNOTES.TXT\t\t\t\n";
 
 TEST_F(ListCommandTest, ListsEveryEntryInTheFinalOrderWithFieldsEscaped) {
-  RunResult result = Run(Dir("D"));
+  ProgramResult result = Run(Dir("D"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, kParentLine + kAppleLine + kZebraLine + kOthers);
   EXPECT_EQ(result.err, "");
@@ -104,7 +79,7 @@ TEST_F(ListCommandTest, SearchNarrowsTheListToMatchingMessages) {
       {"--sort date --search", kParentLine + kZebraLine + kAppleLine},
   };
   for (const Case& c : table) {
-    RunResult result = Run(std::string(c.args) + " " + Dir("D"));
+    ProgramResult result = Run(std::string(c.args) + " " + Dir("D"));
     EXPECT_EQ(result.status, 0) << c.args << ": " << result.err;
     EXPECT_EQ(result.out, c.expected) << c.args;
   }
@@ -114,7 +89,7 @@ TEST_F(ListCommandTest, CabinetFoldersCarryTheirTitles) {
   env_.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{3, "Travel"}}));
   env_.MakeDir("CAB/FOLDER00.003");
   env_.MakeDir("CAB/GENERAL");
-  RunResult result = Run(Dir("CAB"));
+  ProgramResult result = Run(Dir("CAB"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("11\t11\tTravel - Folder 3\tFOLDER00.003\t\t\t\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("11\t11\tGENERAL\tGENERAL\t\t\t\n"), std::string::npos) << result.out;
@@ -127,11 +102,11 @@ TEST_F(ListCommandTest, BadArgumentsAreRefused) {
   for (std::string args : cases) {
     const std::string shown = args;
     for (size_t at; (at = args.find('@')) != std::string::npos;) args.replace(at, 1, Dir("D"));
-    RunResult result = Run(args);
+    ProgramResult result = Run(args);
     EXPECT_EQ(result.status, 2) << '"' << shown << '"';
     EXPECT_EQ(result.out, "") << shown;
   }
-  RunResult badDate = Run("--search --before 13/1/95 " + Dir("D"));
+  ProgramResult badDate = Run("--search --before 13/1/95 " + Dir("D"));
   EXPECT_EQ(badDate.status, 2);
   EXPECT_NE(badDate.err.find("not in date format"), std::string::npos) << badDate.err;
   EXPECT_EQ(Run(Dir("NOWHERE")).status, 2);

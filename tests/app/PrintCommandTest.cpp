@@ -7,29 +7,17 @@
 #include <sstream>
 
 #include "support/MessageFileWriter.h"
+#include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// QUIRE_BUILD_DIR, else the build directory this test program lies in (<build>/tests/).
-std::string BuildDirectory() {
-  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string err;
-};
-
 class PrintCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quire_ = BuildDirectory() + "/quire";
-    ASSERT_TRUE(fs::exists(quire_)) << quire_;
-    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
     fixture::MailSpec mail;
     mail.header.kind = 1;
     mail.header.subject = "Printing test";
@@ -39,17 +27,7 @@ class PrintCommandTest : public ::testing::Test {
     mail.body = "First line of the body\r\nSecond line\r\n";
     env_.WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(mail));
   }
-  void TearDown() override { ::unsetenv("QUIRE_DRIVES"); }
-
-  RunResult Run(const std::string& args) {
-    const std::string errFile = env_.Host("stderr.txt");
-    const std::string command = "'" + quire_ + "' print " + args + " 2>'" + errFile + "'";
-    RunResult result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = env_.ReadFile("stderr.txt");
-    return result;
-  }
+  ProgramResult Run(const std::string& args) { return RunQuire(env_, "print", args); }
 
   static std::string PdfText(const std::string& pdf) {
     const std::string out = pdf + ".txt";
@@ -65,7 +43,6 @@ class PrintCommandTest : public ::testing::Test {
   std::string Message() const { return env_.Host("CAB/GENERAL/MAIL.MSG"); }
 
   TestEnvironment env_;
-  std::string quire_;
 };
 
 TEST_F(PrintCommandTest, PrintsTheMessageWithItsHeaderToAPdfFile) {

@@ -8,21 +8,12 @@
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
+#include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string BuildDirectory() {
-  if (const char* build = std::getenv("QUIRE_BUILD_DIR"); build && *build) return build;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
 
 fixture::MailSpec Email(const std::string& body) {
   fixture::MailSpec mail;
@@ -38,25 +29,13 @@ fixture::MailSpec Email(const std::string& body) {
 class ShowCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quire_ = BuildDirectory() + "/quire";
-    ASSERT_TRUE(fs::exists(quire_)) << quire_;
-    ::setenv("QUIRE_DRIVES", ("C=" + env_.HostRoot()).c_str(), 1);
+    ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
   }
   void TearDown() override {
-    ::unsetenv("QUIRE_DRIVES");
     SetDateStyle(savedStyle_);
   }
 
-  RunResult Run(const std::string& args) {
-    const std::string command = "'" + quire_ + "' show " + args + " >'" + env_.Host("out.bin") + "' 2>'" +
-                                env_.Host("err.txt") + "' </dev/null";
-    RunResult result;
-    int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = env_.ReadFile("out.bin");
-    result.err = env_.ReadFile("err.txt");
-    return result;
-  }
+  ProgramResult Run(const std::string& args) { return RunQuire(env_, "show", args); }
 
   // What the export writes for the message, computed in this process.
   std::string Expected(const std::string& relative, int16_t style) {
@@ -68,19 +47,18 @@ class ShowCommandTest : public ::testing::Test {
   }
 
   TestEnvironment env_;
-  std::string quire_;
   int16_t savedStyle_ = GetDateStyle();
 };
 
 TEST_F(ShowCommandTest, WritesHeaderTextAndBody) {
   env_.WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(Email("Hi\nthere")));
-  RunResult result = Run("'" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
+  ProgramResult result = Run("'" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string rule = "----------------------------------------\r\n";
   EXPECT_EQ(result.out, rule + "From file C:\\CAB\\GENERAL\\MAIL.MSG\r\nE-Mail Message about Lunch\r\n" +
                             "From Jane Doe to 76543,210  Time/Date: 9:05:07   3-14-1995\r\n" + rule + "Hi\r\nthere");
   EXPECT_EQ(result.err, "");
-  RunResult european = Run("--european '" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
+  ProgramResult european = Run("--european '" + env_.Host("CAB/GENERAL/MAIL.MSG") + "'");
   ASSERT_EQ(european.status, 0) << european.err;
   EXPECT_NE(european.out.find("Time/Date: 9:05:07  14-3-1995\r\n"), std::string::npos) << european.out;
 }
@@ -120,7 +98,7 @@ TEST_F(ShowCommandTest, EveryKindAsTheExportWritesIt) {
     SCOPED_TRACE(name);
     env_.WriteFile(name, bytes);
     for (bool european : {false, true}) {
-      RunResult result = Run(std::string(european ? "--european " : "") + "'" + env_.Host(name) + "'");
+      ProgramResult result = Run(std::string(european ? "--european " : "") + "'" + env_.Host(name) + "'");
       ASSERT_EQ(result.status, 0) << result.err;
       EXPECT_TRUE(result.out == Expected(name, european ? EuropeanStyle : AmericanStyle))
           << result.out.substr(0, 400);
@@ -130,7 +108,7 @@ TEST_F(ShowCommandTest, EveryKindAsTheExportWritesIt) {
 
 TEST_F(ShowCommandTest, RemovesTheOverflowFileItMade) {
   env_.WriteFile("BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b'))));
-  RunResult result = Run("'" + env_.Host("BIG.MSG") + "'");
+  ProgramResult result = Run("'" + env_.Host("BIG.MSG") + "'");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out.ends_with(std::string(45000, 'b')));
   EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));
@@ -151,7 +129,7 @@ TEST_F(ShowCommandTest, FailuresGoToStandardError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    RunResult result = Run(c.args);
+    ProgramResult result = Run(c.args);
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;

@@ -1,0 +1,15 @@
+#pragma once
+// Runs the quire program of this build as a user would from a shell, with drive C: mapped
+// to a test environment's directory.
+#include <string>
+
+class TestEnvironment;
+
+struct ProgramResult {
+  int status = -1;  // exit status, -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// "quire <command> <args>"; args are shell words as written (quote paths yourself).
+ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, const std::string& args);
