@@ -17,6 +17,8 @@ void ReadFrameSettings() {
   SetCabinetDirectory(IniGetString("CabinetDir", ""));
   SetTargetDirectory(IniGetString("LastTargetDir", ""));
   SetDateStyle(IniGetInt("DateStyle", AmericanStyle));
+  // Read when a failure message needs it, so an edited address shows without a restart.
+  SetSupportAddressSource([] { return IniGetString("SupportAddress", kDefaultSupportAddress); });
 }
 
 bool CabinetIndexMissing() {
