@@ -1,0 +1,402 @@
+#include "viewer/FileViewForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBlock>
+#include <new>
+#include <stdexcept>
+
+#include "cabinet/DateStamps.h"
+#include "cabinet/MessageKinds.h"
+#include "cabinet/MessageText.h"
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "shell/MainForm.h"
+#include "shell/QtModal.h"
+#include "shell/QtText.h"
+#include "shell/QtTwips.h"
+#include "util/SharedValues.h"
+#include "viewer/Printing.h"
+#include "viewer/QtCodePage1252.h"
+#include "viewer/QtPrinterSurface.h"
+#include "viewer/ViewerOutput.h"
+
+std::function<QString()> FileViewForm::SaveFileNameHook;
+std::function<FileViewForm::PrintChoice()> FileViewForm::PrintDialogHook;
+
+namespace {
+
+constexpr int kWidthTwips = 7700;
+constexpr int kHeightTwips = 4560;
+const char* const kOverwriteQuestion = "File already exists. Overwrite?";
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+                  int height) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);  // a subject like "<b>" is text, not markup
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  twips::Place(label, left, top, width, height);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  twips::Place(button, left, 3720, width, 315);
+  return button;
+}
+
+void ShowHint(const QString& hint) {
+  if (MainForm* frame = MainForm::Instance()) frame->SetHint(hint);
+}
+
+// Text of the box as bytes: blocks are separated by CR LF, whatever line end made them.
+std::string TextBytes(QString text) {
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return cp1252::Encode(text);
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return platform::ErrorText(platform::ERR_OUT_OF_MEMORY);
+  return error.what();
+}
+
+int ErrorNumber(const std::exception& error) {
+  if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) return fileError->Number();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return platform::ERR_OUT_OF_MEMORY;
+  return 5;  // "Illegal function call", the runtime's number for anything else
+}
+
+void ShowErrorNumber(const std::exception& error) { platform::MsgBox(std::to_string(ErrorNumber(error))); }
+
+// The DOS path of a host path the save dialog gave.
+std::string DosPathOf(const QString& hostPath) {
+  const auto dos = platform::HostToDos(PathBytes(hostPath));
+  if (!dos) throw platform::FileError(platform::ERR_DEVICE_UNAVAILABLE);
+  return *dos;
+}
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+FileViewForm::FileViewForm(QWidget* parent) : QWidget(parent) {
+  setObjectName("FileViewForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMouseTracking(true);
+  resize(twips::Size(kWidthTwips, kHeightTwips));
+  BuildPanel();
+  BuildText();
+  BuildButtons();
+  LoadFile();
+}
+
+FileViewForm::~FileViewForm() = default;
+
+FileViewForm* FileViewForm::Open(MainForm& frame) {
+  auto* viewer = new FileViewForm;
+  if (viewer->IsClosing()) {
+    delete viewer;
+    return nullptr;
+  }
+  frame.AddChild(viewer)->show();
+  return viewer;
+}
+
+// --- the controls ---
+
+void FileViewForm::BuildPanel() {
+  panel3D1_ = new QFrame(this);
+  panel3D1_->setObjectName("Panel3D1");
+  panel3D1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel3D1_->setLineWidth(2);
+  twips::Place(panel3D1_, 60, 60, 7455, 915);
+  MakeLabel(panel3D1_, "Label3", "Subject:", 60, 60, 615, 195);
+  subjectBox_ = MakeLabel(panel3D1_, "SubjectBox", "", 720, 60, 5955, 195);
+  MakeLabel(panel3D1_, "Label4", "Type:", 60, 360, 435, 195);
+  typeBox_ = MakeLabel(panel3D1_, "TypeBox", "", 540, 360, 1815, 195);
+  MakeLabel(panel3D1_, "Label6", "Date/Time:", 2460, 360, 915, 195);
+  dateBox_ = MakeLabel(panel3D1_, "DateBox", "", 3420, 360, 1995, 195);
+  forumLabel_ = MakeLabel(panel3D1_, "ForumLabel", "Forum:", 5460, 360, 615, 195);
+  forumBox_ = MakeLabel(panel3D1_, "ForumBox", "", 6120, 360, 1275, 195);
+  fromLabel_ = MakeLabel(panel3D1_, "FromLabel", "From:", 60, 660, 855, 195);
+  fromBox_ = MakeLabel(panel3D1_, "FromBox", "", 960, 660, 1815, 195);
+  toLabel_ = MakeLabel(panel3D1_, "ToLabel", "To:", 2820, 660, 735, 195);
+  toBox_ = MakeLabel(panel3D1_, "ToBox", "", 3600, 660, 1755, 195);
+  sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
+  sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
+  SetHintFor(panel3D1_, "Data on displayed file.");
+}
+
+void FileViewForm::BuildText() {
+  text1_ = new QPlainTextEdit(this);
+  text1_->setObjectName("Text1");
+  text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  twips::Place(text1_, 60, 1080, 7455, 2595);
+  SetHintFor(text1_->viewport(), "You can change the text, but the changes will not be saved to the file cabinet file.");
+  tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, 3780, 2415, 255);
+  tooLongLabel_->hide();
+}
+
+void FileViewForm::BuildButtons() {
+  clipButton_ = MakeButton(this, "ClipButton", "Copy to Clipboard", 60, 1695);
+  saveAsButton_ = MakeButton(this, "SaveAsButton", "Save As Text ...", 1800, 1515);
+  printButton_ = MakeButton(this, "PrintButton", "Print", 3360, 795);
+  closeButton_ = MakeButton(this, "CloseButton", "Close", 4200, 735);
+  SetHintFor(clipButton_,
+             "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
+  SetHintFor(printButton_, "Print the text plus a header.");
+  SetHintFor(saveAsButton_, "Save the text in the window as a text file.");
+  connect(clipButton_, &QPushButton::clicked, this, &FileViewForm::CopyToClipboard);
+  connect(saveAsButton_, &QPushButton::clicked, this, &FileViewForm::SaveAsText);
+  connect(printButton_, &QPushButton::clicked, this, &FileViewForm::PrintMessage);
+  connect(closeButton_, &QPushButton::clicked, this, &FileViewForm::CloseViewer);
+}
+
+void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
+  hints_[control] = QString::fromLatin1(hint);
+  control->setMouseTracking(true);
+  control->installEventFilter(this);
+}
+
+// --- loading ---
+
+void FileViewForm::LoadFile() {
+  std::string path;
+  if (!TakeFile(path)) {
+    closing_ = true;
+    // For a caller that adds and shows the window anyway; Open deletes it before this runs.
+    QMetaObject::invokeMethod(this, &FileViewForm::CloseViewer, Qt::QueuedConnection);
+    return;
+  }
+  try {
+    setWindowTitle(PathText(path));
+    LoadMessage(record_, path);  // reports its own errors; the fields show what it filled
+    ShowFields();
+  } catch (const std::exception& error) {
+    platform::MsgBox(ErrorText(error));
+  }
+}
+
+bool FileViewForm::TakeFile(std::string& path) {
+  path = TakeViewFileName();
+  if (path.empty()) return false;
+  try {
+    return platform::FileExists(path);
+  } catch (const platform::FileError&) {
+    return false;  // a malformed path or an unmapped drive names no file
+  }
+}
+
+void FileViewForm::ShowFields() {
+  tooLongLabel_->setVisible(record_.Overflowed != 0);
+  subjectBox_->setText(cp1252::Decode(record_.Header.Subject));
+  dateBox_->setText(cp1252::Decode(DateForDisplay(record_.Header.Date)));
+  typeBox_->setText(cp1252::Decode(KindName(record_.Header.Kind)));
+  ShowKindLabels();
+  shownBody_ = record_.Body;
+  text1_->setPlainText(cp1252::Decode(record_.Body));
+  text1_->document()->setModified(false);
+}
+
+void FileViewForm::ShowKindLabels() {
+  const LoadedMessage& m = record_;
+  QString toCaption, fromCaption, forumCaption, sectionCaption;
+  std::string to, from, forum, section;
+  switch (m.Header.Kind) {
+    case KIND_FORUM_MESSAGE:
+      forumCaption = "Forum:", forum = m.Forum, sectionCaption = "Section:", section = m.Section;
+      [[fallthrough]];
+    case KIND_EMAIL:
+      toCaption = "To:", to = m.To, fromCaption = "From:", from = m.From;
+      break;
+    case KIND_FORUM_THREAD:
+      fromCaption = "Thread:", from = std::to_string(m.MessageCount) + " messages.";
+      forumCaption = "Forum:", forum = m.Forum, sectionCaption = "Section:", section = m.Section;
+      break;
+    case KIND_ENS_STORY:
+      toCaption = "Story #", to = m.To, fromCaption = "Service:", from = m.From;
+      break;
+    default:
+      break;
+  }
+  toLabel_->setText(toCaption);
+  toBox_->setText(cp1252::Decode(to));
+  fromLabel_->setText(fromCaption);
+  fromBox_->setText(cp1252::Decode(from));
+  forumLabel_->setText(forumCaption);
+  forumBox_->setText(cp1252::Decode(forum));
+  sectionLabel_->setText(sectionCaption);
+  sectionBox_->setText(cp1252::Decode(section));
+}
+
+// --- the text as bytes ---
+
+std::string FileViewForm::ShownText() const {
+  // Unedited, the text is the file's own bytes (a lone CR or LF included).
+  if (!text1_->document()->isModified()) return shownBody_;
+  return TextBytes(text1_->document()->toRawText());
+}
+
+std::string FileViewForm::SelectedText() const { return TextBytes(text1_->textCursor().selectedText()); }
+
+// --- the buttons ---
+
+void FileViewForm::CopyToClipboard() {
+  try {
+    const std::string bytes =
+        text1_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
+    QApplication::clipboard()->setText(cp1252::Decode(bytes));
+    platform::MsgBox("Copied!");
+  } catch (const std::exception& error) {
+    platform::MsgBox(ErrorText(error));
+  }
+}
+
+void FileViewForm::SaveAsText() {
+  const QString chosen = ChooseSaveFile();
+  if (chosen.isEmpty()) return;
+  try {
+    const std::string path = DosPathOf(chosen);
+    if (platform::FileExists(path) &&
+        platform::MsgBox(kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
+            platform::Answer::Yes)
+      return;
+    SaveViewerText(path, record_, ShownText());
+  } catch (const std::exception& error) {
+    ShowErrorNumber(error);
+  }
+}
+
+QString FileViewForm::ChooseSaveFile() {
+  if (SaveFileNameHook) return SaveFileNameHook();
+  QFileDialog dialog(this, "Save As");
+  dialog.setObjectName("SaveAsDlg");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("Text Files (*.txt)");
+  dialog.setDefaultSuffix("txt");
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the viewer asks its own question
+  try {
+    dialog.setDirectory(PathText(platform::DosToHost(GetTargetDirectory())));
+  } catch (const platform::FileError&) {
+  }
+  dialog.selectFile("*.txt");
+  if (modal::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void FileViewForm::PrintMessage() {
+  QPrinter printer(QPrinter::HighResolution);
+  const PrintChoice choice = ChoosePrinting(printer);
+  if (!choice.accepted) return;
+  try {
+    BusyCursor busy;
+    PrintCopies(choice, PrintDialogHook ? nullptr : &printer);
+  } catch (const std::exception& error) {
+    ShowErrorNumber(error);
+  }
+}
+
+FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
+  if (PrintDialogHook) return PrintDialogHook();
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName("PrintDlg");
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+  PrintChoice choice;
+  choice.accepted = modal::Exec(dialog) == QDialog::Accepted;
+  choice.copies = printer.copyCount();
+  choice.selectionOnly = printer.printRange() == QPrinter::Selection;
+  // The copies are printed one job each; the printer must not multiply them again.
+  printer.setCopyCount(1);
+  return choice;
+}
+
+// One job per copy: on the printer of the dialog, or without one on the printer in force.
+void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
+  const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
+  for (int copy = 0; copy < choice.copies; ++copy) {
+    if (printer) {
+      QtPrinterSurface surface(*printer);
+      PrintText(surface, record_.Header.Path, text);
+    } else {
+      PrintText(record_.Header.Path, text);
+    }
+  }
+}
+
+void FileViewForm::CloseViewer() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+// --- size and hints ---
+
+QWidget* FileViewForm::WindowFrame() const {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+  return const_cast<FileViewForm*>(this);
+}
+
+void FileViewForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (sized_) return;
+  sized_ = true;
+  WindowFrame()->resize(twips::Size(kWidthTwips, kHeightTwips));
+  ApplyResizeRule();
+}
+
+void FileViewForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyResizeRule();
+}
+
+// Measured on the whole window, its frame included, as the design's measures are.
+void FileViewForm::ApplyResizeRule() {
+  const QWidget* frame = WindowFrame();
+  const int height = frame->height();
+  const int width = frame->width();
+  if (height > twips::ToPixelsY(2000)) {
+    const int buttonTop = height - twips::ToPixelsY(840);
+    for (QPushButton* button : {clipButton_, saveAsButton_, printButton_, closeButton_})
+      button->move(button->x(), buttonTop);
+    tooLongLabel_->move(tooLongLabel_->x(), height - twips::ToPixelsY(780));
+    text1_->resize(text1_->width(), height - twips::ToPixelsY(1965));
+  }
+  if (width > twips::ToPixelsX(1000)) text1_->resize(width - twips::ToPixelsX(245), text1_->height());
+}
+
+void FileViewForm::mouseMoveEvent(QMouseEvent* event) {
+  // Moves that a control passed on are not over the bare window.
+  if (!childAt(event->position().toPoint())) ShowHint("");
+  QWidget::mouseMoveEvent(event);
+}
+
+bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    const auto hint = hints_.find(watched);
+    if (hint != hints_.end()) ShowHint(hint->second);
+  }
+  return QWidget::eventFilter(watched, event);
+}

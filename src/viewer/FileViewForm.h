@@ -1,0 +1,105 @@
+#pragma once
+// The viewer of one message file: its header fields in Panel3D1, its text in the editable
+// box Text1, and the buttons Copy to Clipboard, Save As Text, Print and Close. A child window
+// of the frame, one per file opened; it owns its record and deletes itself when it closes.
+//
+// Opening: SetViewFileName(path), then FileViewForm::Open(frame), or make one yourself and
+// add it to the frame (it takes the path in its constructor and sizes its subwindow when it
+// is first shown). Without a path or file it closes at once (IsClosing()).
+//
+// Text1 shows the text decoded from code page 1252. What leaves the viewer is bytes of code
+// page 1252 again (a character outside it becomes "?") with CR LF line ends; text the user
+// has not edited leaves exactly as the file gave it.
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "cabinet/MessageFile.h"
+
+class MainForm;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+class FileViewForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FileViewForm(QWidget* parent = nullptr);
+  ~FileViewForm() override;
+
+  // A viewer of the file handed over with SetViewFileName, added to the frame and shown;
+  // nullptr when there is no such file.
+  static FileViewForm* Open(MainForm& frame);
+
+  // What the print dialog was left with.
+  struct PrintChoice {
+    bool accepted = false;
+    int copies = 1;
+    bool selectionOnly = false;
+  };
+  // Stand-ins for the dialogs (tests). SaveFileNameHook gives the host path chosen, "" for
+  // Cancel. With PrintDialogHook set, the printer in force (SetPrinterFactory) prints.
+  static std::function<QString()> SaveFileNameHook;
+  static std::function<PrintChoice()> PrintDialogHook;
+
+  bool IsClosing() const { return closing_; }
+  const LoadedMessage& Record() const { return record_; }
+  // Text1's whole text and its selection as bytes (code page 1252, CR LF).
+  std::string ShownText() const;
+  std::string SelectedText() const;
+
+  void CopyToClipboard();
+  void SaveAsText();
+  void PrintMessage();
+  void CloseViewer();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPanel();
+  void BuildText();
+  void BuildButtons();
+  void SetHintFor(QWidget* control, const char* hint);
+  void LoadFile();
+  bool TakeFile(std::string& path);
+  void ShowFields();
+  void ShowKindLabels();
+  QWidget* WindowFrame() const;
+  void ApplyResizeRule();
+  QString ChooseSaveFile();
+  PrintChoice ChoosePrinting(QPrinter& printer);
+  void PrintCopies(const PrintChoice& choice, QPrinter* printer);
+
+  LoadedMessage record_;
+  std::string shownBody_;  // the bytes Text1 was filled with
+  bool closing_ = false;
+  bool sized_ = false;
+  std::map<const QObject*, QString> hints_;
+
+  QFrame* panel3D1_;
+  QLabel* subjectBox_;
+  QLabel* typeBox_;
+  QLabel* dateBox_;
+  QLabel* toLabel_;
+  QLabel* toBox_;
+  QLabel* fromLabel_;
+  QLabel* fromBox_;
+  QLabel* forumLabel_;
+  QLabel* forumBox_;
+  QLabel* sectionLabel_;
+  QLabel* sectionBox_;
+  QPlainTextEdit* text1_;
+  QLabel* tooLongLabel_;
+  QPushButton* clipButton_;
+  QPushButton* saveAsButton_;
+  QPushButton* printButton_;
+  QPushButton* closeButton_;
+};

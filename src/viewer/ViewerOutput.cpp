@@ -1,0 +1,58 @@
+#include "viewer/ViewerOutput.h"
+
+#include "cabinet/MessageText.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+
+void ReadInPieces(const std::string& dosPath, size_t pieceSize,
+                  const std::function<void(const std::string& piece)>& sink) {
+  platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
+  int64_t remaining = file.Length();
+  while (remaining > 0) {
+    const size_t count = remaining < static_cast<int64_t>(pieceSize) ? static_cast<size_t>(remaining) : pieceSize;
+    sink(file.Read(count));
+    remaining -= static_cast<int64_t>(count);
+  }
+  file.Close();
+}
+
+std::string ClipboardText(const LoadedMessage& message, const std::string& shownText) {
+  std::string text = BuildHeaderText(message);
+  if (message.Overflowed == 0) return text + shownText;
+  ReadInPieces(message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
+  return text;
+}
+
+namespace {
+
+void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, const std::string& shownText) {
+  out.Write(BuildHeaderText(message));
+  if (message.Overflowed == 0) {
+    out.Write(shownText);
+    return;
+  }
+  ReadInPieces(message.OverflowFile, SAVE_PIECE_SIZE, [&out](const std::string& piece) { out.Write(piece); });
+}
+
+void RemoveQuietly(const std::string& dosPath) {
+  try {
+    if (platform::FileExists(dosPath)) platform::DeleteFile(dosPath);
+  } catch (const platform::FileError&) {
+  }
+}
+
+}  // namespace
+
+void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText) {
+  const std::string temporary = platform::TemporaryPathBeside(dosPath);
+  try {
+    platform::BinaryFile out = platform::BinaryFile::CreateNew(temporary);
+    WriteViewerText(out, message, shownText);
+    out.Close();
+    platform::RenameReplace(temporary, dosPath);
+  } catch (...) {
+    RemoveQuietly(temporary);
+    throw;
+  }
+}
