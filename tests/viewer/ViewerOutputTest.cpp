@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cabinet/MessageText.h"
+#include "platform/FileError.h"
+#include "support/ScratchMount.h"
+#include "support/TestEnvironment.h"
+#include "viewer/ViewerOutput.h"
+
+namespace {
+
+class ViewerOutputTest : public ::testing::Test {
+ protected:
+  LoadedMessage Overflowed(const std::string& relative) {
+    LoadedMessage message;
+    message.Header.Path = env.Dos("CAB/A.MSG");
+    message.Header.KindText = "E-Mail Message";
+    message.Header.Kind = 1;
+    message.Overflowed = 1;
+    message.OverflowFile = env.Dos(relative);
+    return message;
+  }
+  std::vector<std::string> Names(const std::string& relative) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(env.Host(relative)))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  TestEnvironment env;
+  ScratchMount mounts;  // after env: unmounted before its directory goes
+};
+
+TEST_F(ViewerOutputTest, ReadsAFileInPiecesOfAtMostTheSizeAsked) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> pieces;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {1}},
+      {15000, {15000}},
+      {15001, {15000, 1}},
+      {40000, {15000, 15000, 10000}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t i = 0; i < c.length; ++i) bytes.push_back(static_cast<char>(i * 7));
+    env.WriteFile("QUIRE/ovf1234.tmp", bytes);
+    std::vector<size_t> sizes;
+    std::string joined;
+    ReadInPieces(env.Dos("QUIRE/ovf1234.tmp"), CLIP_PIECE_SIZE, [&](const std::string& piece) {
+      sizes.push_back(piece.size());
+      joined += piece;
+    });
+    EXPECT_EQ(sizes, c.pieces) << c.length;
+    EXPECT_EQ(joined, bytes) << c.length;
+  }
+}
+
+TEST_F(ViewerOutputTest, AMissingOverflowFileIsAnErrorOfItsOwn) {
+  try {
+    ClipboardText(Overflowed("QUIRE/ovf1000.tmp"), "shown");
+    FAIL() << "no error";
+  } catch (const platform::FileError& error) {
+    EXPECT_EQ(error.Number(), platform::ERR_FILE_NOT_FOUND);
+  }
+}
+
+TEST_F(ViewerOutputTest, ADiskThatFillsUpKeepsTheOldFileAndLeavesNoPartOfTheNew) {
+  SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("OUT"), "64k"));
+  env.WriteFile("OUT/old.txt", "old content");
+  env.WriteFile("QUIRE/ovf2000.tmp", std::string(200000, 'x'));
+  try {
+    SaveViewerText(env.Dos("OUT/old.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown");
+    FAIL() << "no error";
+  } catch (const platform::FileError& error) {
+    EXPECT_EQ(error.Number(), platform::ERR_DISK_FULL);
+  }
+  EXPECT_EQ(env.ReadFile("OUT/old.txt"), "old content");
+  EXPECT_EQ(Names("OUT"), std::vector<std::string>{"old.txt"});
+
+  // A new name on the same full disk leaves no file at all.
+  EXPECT_THROW(SaveViewerText(env.Dos("OUT/new.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown"),
+               platform::FileError);
+  EXPECT_EQ(Names("OUT"), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(ViewerOutputTest, SavesTheOverflowFileByteForByteAfterTheHeader) {
+  std::string whole;
+  for (int i = 0; i < 70000; ++i) whole.push_back(static_cast<char>(i % 251));  // NULs and high bytes too
+  env.WriteFile("QUIRE/ovf3000.tmp", whole);
+  env.MakeDir("OUT");
+  const LoadedMessage message = Overflowed("QUIRE/ovf3000.tmp");
+  SaveViewerText(env.Dos("OUT/saved.txt"), message, "only the part shown");
+  EXPECT_EQ(env.ReadFile("OUT/saved.txt"), BuildHeaderText(message) + whole);
+  EXPECT_EQ(ClipboardText(message, "only the part shown"), BuildHeaderText(message) + whole);
+}
+
+}  // namespace
