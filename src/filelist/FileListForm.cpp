@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <exception>
 
 #include "cabinet/DateStamps.h"
@@ -111,11 +110,9 @@ FileListForm::FileListForm(QWidget* parent) : QWidget(parent), core_(*this) {
   WatchHints();
   SetFileMenusEnabled(false);
   resize(twips::Size(kDesignWidth, 5115));
-  if (MainForm* frame = MainForm::Instance()) frame->installEventFilter(this);
 }
 
 FileListForm::~FileListForm() {
-  if (MainForm* frame = MainForm::Instance()) frame->removeEventFilter(this);
   // Without a frame the folder window is a window of its own; in a frame, the frame owns it.
   if (folderForm_ && !folderForm_->parent()) delete folderForm_;
 }
@@ -210,6 +207,7 @@ QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int 
   auto* label = new QLabel(caption, detailFrame_);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
+  label->setMouseTracking(true);  // moves over a label reach the panel, which shows its hint
   twips::Place(label, left, top, width, 195);
   return label;
 }
@@ -362,7 +360,7 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove: {
       auto* widget = qobject_cast<QWidget*>(watched);
-      if (watched == MainForm::Instance() || !widget || !widget->isEnabled()) break;
+      if (!widget || !widget->isEnabled()) break;
       const char* hint = ButtonHint(widget->objectName());
       if (widget == pathNameBox_) hint = kPathNameHint;
       else if (widget == detailFrame_) hint = kDetailHint;
@@ -382,13 +380,6 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
         SetFileMenusEnabled(event->type() == QEvent::FocusIn);
       break;
     }
-    case QEvent::Close:
-      if (watched == MainForm::Instance()) {
-        // The frame closes its children first: only then may this window close.
-        frameClosing_ = true;
-        QTimer::singleShot(0, this, [this] { frameClosing_ = false; });
-      }
-      break;
     default:
       break;
   }
@@ -437,7 +428,9 @@ void FileListForm::LineDoubleClicked() {
 }
 
 void FileListForm::closeEvent(QCloseEvent* event) {
-  if (MainForm::Instance() && !frameClosing_) {
+  // The window lives as long as the frame: it closes only when the frame's end closes it.
+  MainForm* frame = MainForm::Instance();
+  if (frame && !frame->ClosingChildren()) {
     event->ignore();
     return;
   }

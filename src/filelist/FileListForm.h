@@ -138,5 +138,4 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   int lastClicked_ = -1;
   bool busy_ = false;
   bool updatingLines_ = false;
-  bool frameClosing_ = false;
 };

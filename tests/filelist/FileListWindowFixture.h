@@ -1,0 +1,175 @@
+#pragma once
+// A small cabinet on drive C: and the frame started on it with the real file-list window,
+// for the GUI tests of the file-list window and its dialogs.
+//
+//   C:\CAB\CABINET.DAT       folders 1 "Travel", 2 "Work"
+//   C:\CAB\GENERAL\          (empty)
+//   C:\CAB\FOLDER00.001\     one message of every kind, a plain file and a subdirectory
+//   C:\CAB\FOLDER00.002\     (empty)
+//   C:\CAB\OTHER\            a subdirectory that is not a folder
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "filelist/FileListForm.h"
+#include "shell/MainForm.h"
+#include "support/MessageFileWriter.h"
+#include "support/gui/GuiHarness.h"
+
+namespace listwin {
+
+inline std::string Mail(uint8_t kind, const std::string& subject, const std::string& from, const std::string& to,
+                        const fixture::Stamp& date) {
+  fixture::MailSpec mail;
+  mail.header.kind = kind;
+  mail.header.subject = subject;
+  mail.header.date = date;
+  mail.from = from;
+  mail.to = to;
+  mail.section = "Lobby";
+  mail.forum = "Vintage";
+  mail.body = "Hello.";
+  return fixture::MakeMail(mail);
+}
+
+inline std::string Article(uint8_t kind, const std::string& subject, const fixture::Stamp& date) {
+  fixture::HeaderSpec header;
+  header.kind = kind;
+  header.subject = subject;
+  header.date = date;
+  return fixture::MakeArticle(header, "Article text.");
+}
+
+inline std::string Thread(const std::string& subject, const fixture::Stamp& date) {
+  fixture::ThreadSpec thread;
+  thread.header.kind = 3;
+  thread.header.subject = subject;
+  thread.header.date = date;
+  thread.section = "Lobby";
+  thread.forum = "Vintage";
+  thread.subject = subject;
+  fixture::ThreadEntrySpec entry;
+  entry.senderName = "Carol";
+  entry.text = "First post.";
+  thread.entries.push_back(entry);
+  return fixture::MakeThread(thread);
+}
+
+inline std::string Story(const std::string& subject, const fixture::Stamp& date) {
+  fixture::StorySpec story;
+  story.header.kind = 6;
+  story.header.subject = subject;
+  story.header.date = date;
+  story.service = "ENS";
+  story.subject = subject;
+  story.body = "News.";
+  return fixture::MakeEnsStory(story);
+}
+
+class FileListWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
+    gui.MakeCabinet("CAB", {"Travel", "Work"});
+    gui.Env().MakeDir("CAB/GENERAL");
+    gui.Env().MakeDir("CAB/FOLDER00.002");
+    gui.Env().MakeDir("CAB/OTHER");
+    gui.Env().MakeDir("OUT");
+    WriteFolderOne();
+  }
+
+  void WriteFolderOne() {
+    auto& env = gui.Env();
+    env.WriteFile("CAB/FOLDER00.001/MAIL.MSG", Mail(1, "Trip to Rome", "Alice", "Bob", fixture::MakeStamp(1995, 3, 14)));
+    env.WriteFile("CAB/FOLDER00.001/FORUM.MSG",
+                  Mail(2, "Best TRIPS of 1994", "Dave", "All", fixture::MakeStamp(1994, 12, 30)));
+    env.WriteFile("CAB/FOLDER00.001/THREAD.MSG", Thread("Lobby chat", fixture::MakeStamp(1994, 11, 2)));
+    env.WriteFile("CAB/FOLDER00.001/PLEX.MSG", Article(4, "Infoplex notes", fixture::MakeStamp(1993, 5, 6)));
+    env.WriteFile("CAB/FOLDER00.001/ARTICLE.MSG", Article(5, "Modems explained", fixture::MakeStamp(1996, 7, 1)));
+    env.WriteFile("CAB/FOLDER00.001/STORY.MSG", Story("Quake news", fixture::MakeStamp(1995, 1, 17)));
+    env.WriteFile("CAB/FOLDER00.001/NOTES.TXT", "just some text");
+    env.MakeDir("CAB/FOLDER00.001/SUB");
+  }
+
+  // The frame with settings pointing at C:\CAB\ (or lastDir) and the target C:\OUT\.
+  FileListForm& Start(const std::string& lastDir = "C:\\CAB\\", const std::vector<std::string>& more = {}) {
+    std::vector<std::string> lines = {"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\OUT\\", "LastDir=" + lastDir,
+                                      "DateStyle=2"};
+    lines.insert(lines.end(), more.begin(), more.end());
+    gui.WriteSettings(lines);
+    frame = &gui.StartFrame();
+    form = gui.Find<FileListForm>("FileListForm");
+    if (!form) throw std::runtime_error("the frame made no file-list window");
+    list = gui.Find<QListWidget>("FileListBox", form);
+    return *form;
+  }
+
+  QStringList Lines() const {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  int Row(const QString& caption) const {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == caption) return i;
+    ADD_FAILURE() << "no line " << caption.toStdString();
+    return -1;
+  }
+  QString Text(const char* name) const {
+    QLabel* label = gui.Find<QLabel>(name, form);
+    return label ? label->text() : QString("<missing>");
+  }
+  QPushButton* Button(const char* name) const { return gui.Find<QPushButton>(name, form); }
+  QAction* FormAction(const char* name) const { return gui.Action(name, form); }
+
+  // A mouse click (or double click) on a line, as the user does it.
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { MouseOnRow(row, modifiers, false); }
+  void DoubleClickRow(int row) { MouseOnRow(row, Qt::NoModifier, true); }
+  void ClickLine(const QString& caption) { ClickRow(Row(caption)); }
+  void DoubleClickLine(const QString& caption) { DoubleClickRow(Row(caption)); }
+
+  // The viewers open in the frame.
+  int Viewers() const {
+    int count = 0;
+    for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+      if (sub->widget() && sub->widget()->inherits("FileViewForm")) ++count;
+    return count;
+  }
+
+  GuiHarness gui;
+  MainForm* frame = nullptr;
+  FileListForm* form = nullptr;
+  QListWidget* list = nullptr;
+
+ private:
+  void MouseOnRow(int row, Qt::KeyboardModifiers modifiers, bool twice) {
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, list->count());
+    list->scrollToItem(list->item(row));
+    QWidget* viewport = list->viewport();
+    QPointF at = QRectF(list->visualItemRect(list->item(row))).center();
+    QPointF global = viewport->mapToGlobal(at);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, global, Qt::LeftButton, buttons, modifiers);
+      QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice) {
+      send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    gui.ProcessEvents();
+  }
+};
+
+}  // namespace listwin
