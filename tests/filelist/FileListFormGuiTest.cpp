@@ -355,7 +355,7 @@ TEST_F(FileListWindowTest, DeleteAllFromTheMenuEmptiesTheListOfMessages) {
   gui.Boxes().QueueAnswer(Answer::Yes);
   ASSERT_TRUE(gui.PickMenu({"Delete", "Delete All"}));
   EXPECT_EQ(gui.Boxes().ShownTexts().front(), "Are you sure you want to delete the whole directory of 6 files?");
-  EXPECT_EQ(Lines(), QStringList({"..", "SUB", "NOTES.TXT"}));
+  EXPECT_EQ(Lines(), Captions({"..", "SUB", "NOTES.TXT"}));
   EXPECT_FALSE(gui.Env().Exists("CAB/FOLDER00.001/MAIL.MSG"));
 }
 

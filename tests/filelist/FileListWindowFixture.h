@@ -113,9 +113,11 @@ class FileListWindowTest : public ::testing::Test {
     return *form;
   }
 
-  QStringList Lines() const {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  // The captions of the list's lines (as bytes, so failures print them readably).
+  using Captions = std::vector<std::string>;
+  Captions Lines() const {
+    Captions lines;
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
     return lines;
   }
   int Row(const QString& caption) const {
