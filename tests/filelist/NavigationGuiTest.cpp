@@ -1,0 +1,138 @@
+// Changing the directory from the file-list window's buttons, and the folder window.
+#include <QListWidget>
+
+#include "filelist/FileListWindowFixture.h"
+#include "filelist/FolderForm.h"
+#include "shell/QtTwips.h"
+#include "support/RecordingPrinterSurface.h"
+#include "viewer/Printing.h"
+
+using listwin::FileListWindowTest;
+
+namespace {
+
+class NavigationTest : public FileListWindowTest {
+ protected:
+  FolderForm* Folders() const { return gui.Find<FolderForm>("FolderForm"); }
+  std::vector<std::string> FolderLines() const {
+    std::vector<std::string> lines;
+    QListWidget* folderList = gui.Find<QListWidget>("FolderList", Folders());
+    for (int i = 0; i < folderList->count(); ++i) lines.push_back(folderList->item(i)->text().toStdString());
+    return lines;
+  }
+  QMdiSubWindow* SubOf(QWidget* widget) const { return qobject_cast<QMdiSubWindow*>(widget->parentWidget()); }
+};
+
+// ---- Path and To Cabinet ---------------------------------------------------------------
+
+TEST_F(NavigationTest, ThePathButtonStartsTheDialogAtTheDirectoryShownAndCancelChangesNothing) {
+  Start("C:\\CAB\\FOLDER00.001\\");
+  ClickLine("Trip to Rome");
+  gui.QueueDirectoryCancel();
+  gui.Click(Button("ChangeDirButton"));
+  EXPECT_EQ(gui.DirectoryStarts(), QStringList({"C:\\CAB\\FOLDER00.001\\"}));
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\FOLDER00.001\\");
+  EXPECT_TRUE(list->item(Row("Trip to Rome"))->isSelected()) << "the list was not rebuilt";
+}
+
+TEST_F(NavigationTest, OkInTheDirectoryDialogRebuildsTheListOfTheDirectoryChosen) {
+  Start("C:\\CAB\\FOLDER00.001\\");
+  ClickLine("Trip to Rome");
+  gui.QueueDirectoryOk();
+  gui.Click(Button("ChangeDirButton"));
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\FOLDER00.001\\");
+  EXPECT_TRUE(list->selectedItems().isEmpty()) << "Ok without a change builds the same list anew";
+  gui.QueueDirectoryChoice("C:\\CAB\\OTHER");
+  gui.Click(Button("ChangeDirButton"));
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\OTHER\\");
+  EXPECT_EQ(Lines(), Captions({".."}));
+}
+
+TEST_F(NavigationTest, ToCabinetGoesToTheCabinetDirectory) {
+  Start("C:\\CAB\\FOLDER00.001\\SUB\\");
+  gui.Click(Button("CabButton"));
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
+  EXPECT_NE(Row("Travel - Folder 1"), -1);
+}
+
+// ---- The folder window -----------------------------------------------------------------
+
+TEST_F(NavigationTest, ACabinetDirectoryFillsAndShowsTheFolderWindowNearTheFramesLowerRight) {
+  Start();
+  FolderForm* folders = Folders();
+  ASSERT_NE(folders, nullptr);
+  EXPECT_TRUE(folders->isVisible());
+  EXPECT_EQ(folders->windowTitle(), "Folders");
+  EXPECT_EQ(FolderLines(), (std::vector<std::string>{"Folder 1 - Travel", "Folder 2 - Work"}));
+  EXPECT_EQ(gui.Find<QPushButton>("RosterPrintButton", folders)->text(), "Print ");
+  QMdiSubWindow* sub = SubOf(folders);
+  ASSERT_NE(sub, nullptr) << "a child of the frame";
+  const int frameWidth = frame->width() * 1440 / twips::ToPixelsX(1440);
+  const int frameHeight = frame->height() * 1440 / twips::ToPixelsY(1440);
+  QRect expected = twips::Rect(frameWidth - 4000, frameHeight - 6000, 3100, 3700);
+  EXPECT_NEAR(sub->x(), expected.x(), 1);
+  EXPECT_NEAR(sub->y(), expected.y(), 1);
+  EXPECT_EQ(sub->size(), expected.size());
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow(), SubOf(form)) << "the list window keeps the frame's attention";
+}
+
+TEST_F(NavigationTest, ADirectoryWithoutCabinetIndexLeavesTheFolderWindowUnmade) {
+  Start("C:\\CAB\\FOLDER00.001\\");
+  EXPECT_EQ(form->findChild<FolderForm*>(), nullptr);
+  for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+    EXPECT_FALSE(sub->widget()->inherits("FolderForm"));
+}
+
+TEST_F(NavigationTest, ASecondCabinetLeavesTheFoldersOfTheFirst) {
+  gui.MakeCabinet("CAB2", {"Recipes"});
+  gui.Env().MakeDir("CAB2/FOLDER00.001");
+  Start();
+  gui.QueueDirectoryChoice("C:\\CAB2");
+  gui.Click(Button("ChangeDirButton"));
+  EXPECT_NE(Row("Recipes - Folder 1"), -1) << "the list shows the second cabinet's own titles";
+  EXPECT_EQ(FolderLines(), (std::vector<std::string>{"Folder 1 - Travel", "Folder 2 - Work"}));
+}
+
+TEST_F(NavigationTest, AClosedFolderWindowIsFilledAndShownAgainByTheNextCabinet) {
+  gui.MakeCabinet("CAB2", {"Recipes"});
+  Start();
+  FolderForm* folders = Folders();
+  SubOf(folders)->close();
+  gui.ProcessEvents();
+  EXPECT_FALSE(folders->isVisible());
+  gui.QueueDirectoryChoice("C:\\CAB2");
+  gui.Click(Button("ChangeDirButton"));
+  EXPECT_EQ(Folders(), folders) << "hidden, not destroyed";
+  EXPECT_TRUE(folders->isVisible());
+  EXPECT_EQ(FolderLines(), (std::vector<std::string>{"Folder 1 - Recipes"}));
+}
+
+TEST_F(NavigationTest, PrintPutsTwoEmptyLinesAndEveryFolderLineUnderTheCabinetsTitle) {
+  RecordingPrinters printers;
+  Start();
+  gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
+  ASSERT_EQ(printers.Jobs().size(), 1u);
+  const PrintJobRecord& job = *printers.Jobs().front();
+  EXPECT_EQ(job.endDocs, 1);
+  ASSERT_FALSE(job.texts.empty());
+  // The title is the first text of the page, in the top band.
+  std::string title;
+  for (const PrintedText& text : job.texts)
+    if (text.y < PRINT_TOP_MARGIN) title += (title.empty() ? "" : " ") + text.text;
+  EXPECT_NE(title.find("Folders in C:\\CAB\\"), std::string::npos) << title;
+  EXPECT_EQ(RecordingPrinters::BodyText(job, 15840), "Folder 1 - Travel\nFolder 2 - Work");
+  std::vector<PrintedText> body = job.Body(15840);
+  ASSERT_FALSE(body.empty());
+  EXPECT_EQ(body.front().y, PRINT_TOP_MARGIN + 2 * RecordingPrinterSurface::kLineHeight) << "after two empty lines";
+  EXPECT_EQ(body.back().y, PRINT_TOP_MARGIN + 3 * RecordingPrinterSurface::kLineHeight) << "one line per folder";
+}
+
+TEST_F(NavigationTest, APrinterFailureIsShownInAMessageBox) {
+  SetPrinterFactory({});
+  Start();
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Printer error"});
+}
+
+}  // namespace
