@@ -118,6 +118,8 @@ bool SearchForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchForm::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+  // The window system may report an activation late, after Ok has hidden the dialog; only
+  // an activation of the dialog on screen counts.
+  if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow()) Activate();
   QDialog::changeEvent(event);
 }

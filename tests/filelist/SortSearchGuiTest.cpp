@@ -256,4 +256,19 @@ TEST_F(SortSearchTest, OkWithoutLeavingAnInvalidDateBoxChecksItFirst) {
   EXPECT_EQ(list->count(), 7) << "the search ran without the refused date: the messages and the parent line";
 }
 
+// The window system may report the dialog's activation after Ok has hidden it (seen after
+// the "not in date format" box on X11); that must not turn the Ok into a Cancel.
+TEST_F(SortSearchTest, AnActivationReportedAfterOkDoesNotUndoTheOk) {
+  Start(kFolderOne);
+  RunSearch([](SearchForm& search) {
+    Fill(search.SubjectBox(), "rome");
+    search.activateWindow();
+    search.OkButton()->click();
+    QApplication::setActiveWindow(&search);  // still the active window, though hidden
+    QEvent late(QEvent::ActivationChange);
+    QApplication::sendEvent(&search, &late);
+  });
+  EXPECT_EQ(Lines(), Captions({"..", "Trip to Rome"}));
+}
+
 }  // namespace
