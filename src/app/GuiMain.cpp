@@ -2,6 +2,7 @@
 // box, and the frame window.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrinter>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,6 +18,8 @@
 #include "shell/QtDoEvents.h"
 #include "shell/QtMessageBoxes.h"
 #include "shell/QtUiFont.h"
+#include "viewer/Printing.h"
+#include "viewer/QtPrinterSurface.h"
 
 namespace {
 
@@ -35,10 +38,15 @@ std::string DirectoryProblem() {
 
 int RunFrame(QApplication& app) {
   MainForm::FileListFactory = &FileListForm::Open;
+  // The printer in force for the prints that ask no print dialog (the folder list): the
+  // system's default printer, with the font chosen with Select Font.
+  QPrinter printer(QPrinter::HighResolution);
+  SetPrinterFactory(QtPrinterFactory(printer));
   MainForm frame;
   platform::SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   platform::SetProgressBox(nullptr);
+  SetPrinterFactory({});
   return status;
 }
 
