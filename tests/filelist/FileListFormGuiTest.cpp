@@ -450,11 +450,21 @@ TEST_F(FileListWindowTest, AfterARunTheSettingsHoldTheLastDirectoryAndTheSortInF
     sort.OkButton()->click();
   });
   gui.Click(Button("SortButton"));
-  ASSERT_TRUE(gui.CloseFrame());
+  ASSERT_TRUE(gui.PickMenu({"Exit"}));  // this window's Exit ends the program
+  EXPECT_EQ(gui.ProgramEnds(), 1);
   std::string settings = gui.SettingsText();
   EXPECT_NE(settings.find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SortPriority=5"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SortOn=-1"), std::string::npos) << settings;
+}
+
+TEST_F(FileListWindowTest, SelectFontAndAboutRunTheFramesDialogs) {
+  Start();
+  gui.QueueFontCancel();
+  ASSERT_TRUE(gui.PickMenu({"Options", "Select Font"}));
+  gui.QueueDialog("AboutForm", [](QDialog& dialog) { dialog.accept(); });
+  ASSERT_TRUE(gui.PickMenu({"About"}));
+  EXPECT_EQ(gui.ShownDialogs(), QStringList({"FontDialog", "AboutForm"}));
 }
 
 TEST_F(FileListWindowTest, TheListWindowClosesOnlyTogetherWithTheFrame) {
