@@ -2,7 +2,6 @@
 // A directory of message files shown in a file list over a fake view, a target directory,
 // and mounts that make a target full or read-only (tests skip where mounting is refused).
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/MessageBoxes.h"
 #include "support/FakeFileListView.h"
 #include "support/MessageFileWriter.h"
+#include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
 #include "util/SharedValues.h"
 
@@ -29,42 +29,7 @@ inline std::string Mail(const std::string& subject, const std::string& body = "B
   return fixture::MakeMail(mail);
 }
 
-// Host mounts made for one test and undone when it ends (before its directory goes).
-class Mounts {
- public:
-  Mounts() = default;
-  Mounts(const Mounts&) = delete;
-  Mounts& operator=(const Mounts&) = delete;
-  ~Mounts() {
-    for (auto it = points_.rbegin(); it != points_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-  }
-  // A tmpfs of the given size at an existing host directory; false when not permitted.
-  bool Tmpfs(const std::string& hostDir, const std::string& size, bool readOnly = false) {
-    std::filesystem::create_directories(hostDir);
-    std::string options = "size=" + size;
-    if (::mount("tmpfs", hostDir.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0) return false;
-    points_.push_back(hostDir);
-    return true;
-  }
-  bool Resize(const std::string& hostDir, const std::string& size) {
-    std::string options = "size=" + size;
-    return ::mount("tmpfs", hostDir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
-  }
-  // A file bound onto itself: it cannot be unlinked while the mount stands (EBUSY).
-  bool PinFile(const std::string& hostFile) {
-    if (::mount(hostFile.c_str(), hostFile.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
-    points_.push_back(hostFile);
-    return true;
-  }
-
- private:
-  std::vector<std::string> points_;
-};
-
-#ifndef SKIP_UNLESS_MOUNTED
-#define SKIP_UNLESS_MOUNTED(call) \
-  if (!(call)) GTEST_SKIP() << "mounting is not permitted here"
-#endif
+using Mounts = ScratchMount;
 
 // A directory C:\CAB of message files shown in a list over a fake view, and the target
 // directory C:\TARGET, in a given test environment.

@@ -18,11 +18,24 @@ class ScratchMount {
   }
 
   // A tmpfs of the given size ("64k") at hostDir (created); false when not permitted.
-  bool Tmpfs(const std::string& hostDir, const std::string& size) {
+  bool Tmpfs(const std::string& hostDir, const std::string& size, bool readOnly = false) {
     std::filesystem::create_directories(hostDir);
     std::string options = "size=" + size;
-    if (::mount("tmpfs", hostDir.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    if (::mount("tmpfs", hostDir.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0) return false;
     points_.push_back(hostDir);
+    return true;
+  }
+
+  // Gives a mounted tmpfs another size (a fresh disk put in).
+  bool Resize(const std::string& hostDir, const std::string& size) {
+    std::string options = "size=" + size;
+    return ::mount("tmpfs", hostDir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+  }
+
+  // A file bound onto itself: it cannot be unlinked while the mount stands (EBUSY).
+  bool PinFile(const std::string& hostFile) {
+    if (::mount(hostFile.c_str(), hostFile.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    points_.push_back(hostFile);
     return true;
   }
 
