@@ -568,9 +568,11 @@ void FileListForm::SetBusy(bool busy) {
   if (busy && !busy_) {
     // Disabled, the control with the focus would hand it on to another window of the frame;
     // the window itself keeps it meanwhile and gives it back at the end.
-    QWidget* focused = focusWidget();
-    if (focused && focused != this && isAncestorOf(focused)) focusBeforeBusy_ = focused;
-    if (focused && isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+    QWidget* focused = window()->focusWidget();
+    if (focused && isAncestorOf(focused)) {
+      focusBeforeBusy_ = focused;
+      setFocus(Qt::OtherFocusReason);
+    }
   }
   busy_ = busy;
   if (busy) setCursor(Qt::WaitCursor);

@@ -301,6 +301,19 @@ TEST_F(FileListWindowTest, F3CopiesOnlyWhileTheListHasTheFocus) {
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Are you sure you want to copy 1 files?"});
 }
 
+TEST_F(FileListWindowTest, AfterACopyTheListKeepsTheFocusSoItsShortcutsStillAct) {
+  Start(kFolderOne);
+  ClickLine("Trip to Rome");
+  gui.Boxes().QueueAnswer(Answer::Yes);
+  gui.PressKey(QKeySequence(Qt::Key_F3), list);
+  ASSERT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Are you sure you want to copy 1 files?"});
+  EXPECT_TRUE(gui.Env().Exists("OUT/MAIL.MSG"));
+  EXPECT_TRUE(list->hasFocus()) << "the busy state handed the focus elsewhere";
+  EXPECT_TRUE(FormAction("CopySelectedMenu")->isEnabled());
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), form);
+  gui.Find<QWidget>("CrierForm")->hide();
+}
+
 TEST_F(FileListWindowTest, EachShortcutAndButtonStartsItsOperation) {
   Start(kFolderOne);
   struct Case {
