@@ -11,15 +11,6 @@ namespace {
 
 using platform::BinaryFile;
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const platform::FileError& e) {
-    return e.Number();
-  }
-  return 0;
-}
-
 class BinaryFiles : public ::testing::Test {
  protected:
   TestEnvironment env;

@@ -11,15 +11,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const platform::FileError& e) {
-    return e.Number();
-  }
-  return 0;
-}
-
 TEST(DriveTableParsing, LaterEntriesReplaceAndBadOnesAreSkipped) {
   auto table = platform::ParseDriveTable("C=/srv/c;d=/mnt/floppy/;X=relative;;C=/srv/other;E=/");
   ASSERT_EQ(table.size(), 3u);

@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const platform::FileError& e) {
-    return e.Number();
-  }
-  return 0;
-}
-
 std::vector<std::string> Names(const std::vector<platform::DirEntry>& entries, int attributes) {
   std::vector<std::string> names;
   for (const auto& e : entries)

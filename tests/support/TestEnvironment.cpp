@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/Drives.h"
+#include "platform/FileError.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +19,15 @@ namespace {
 // Tests that run the quire program read QUIRE_BUILD_DIR; default it to this build.
 const bool kBuildDirSet = [] { return ::setenv("QUIRE_BUILD_DIR", QUIRE_BUILD_DIR_DEFAULT, 0) == 0; }();
 }  // namespace
+
+int ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const platform::FileError& e) {
+    return e.Number();
+  }
+  return 0;
+}
 
 std::string QuireExecutable() { return std::string(std::getenv("QUIRE_BUILD_DIR")) + "/quire"; }
 

@@ -2,10 +2,14 @@
 // A private little machine for one test: a fresh temporary directory mapped as drive C:,
 // the Windows directory and the program's directory inside it, scripted message boxes and
 // a recording progress box. A message box that no answer was queued for fails the test.
+#include <functional>
 #include <string>
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressBox.h"
+
+// The classic number of the platform::FileError that call throws, 0 when it throws none.
+int ErrorOf(const std::function<void()>& call);
 
 // The quire program of this build ($QUIRE_BUILD_DIR/quire).
 std::string QuireExecutable();
