@@ -499,7 +499,7 @@ TEST_F(FileListWindowTest, TheListWindowClosesOnlyTogetherWithTheFrame) {
 TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndTheMenusUsable) {
   Start(kFolderOne);
   struct Snapshot {
-    bool listEnabled, anyButtonEnabled, hourglass, exitEnabled, optionsEnabled;
+    bool listEnabled, anyButtonEnabled, hourglass, exitEnabled, optionsEnabled, copyEnabled;
   };
   std::vector<Snapshot> seen;
   const char* const buttons[] = {"ChangeDirButton", "SortButton", "SearchButton", "CabButton",
@@ -508,7 +508,8 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
     bool anyButton = false;
     for (const char* name : buttons) anyButton = anyButton || Button(name)->isEnabled();
     seen.push_back({list->isEnabled(), anyButton, form->cursor().shape() == Qt::WaitCursor,
-                    FormAction("ExitMenu")->isEnabled(), FormAction("OptionMenu")->isEnabled()});
+                    FormAction("ExitMenu")->isEnabled(), FormAction("OptionMenu")->isEnabled(),
+                    FormAction("CopySelectedMenu")->isEnabled()});
   });
   gui.Click(Button("UnsearchButton"));
   platform::SetDoEventsHook({});
@@ -519,6 +520,9 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
     EXPECT_TRUE(s.hourglass);
     EXPECT_TRUE(s.exitEnabled);
     EXPECT_TRUE(s.optionsEnabled);
+    // The list has handed its focus to the window meanwhile, so no second list operation
+    // can start from a shortcut either.
+    EXPECT_FALSE(s.copyEnabled);
   }
   EXPECT_TRUE(list->isEnabled());
   for (const char* name : buttons) EXPECT_TRUE(Button(name)->isEnabled()) << name;
