@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -242,6 +244,14 @@ struct DateStyleCase {
   bool american;
 };
 
+// Names the case in the test's name ("DateStyle=2" shows as DateStyle_2).
+std::string CaseName(const ::testing::TestParamInfo<DateStyleCase>& info) {
+  std::string name = info.param.settingsLine;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
 class DateStyleAtStart : public ::testing::TestWithParam<DateStyleCase> {
  protected:
   GuiHarness gui;
@@ -257,7 +267,8 @@ TEST_P(DateStyleAtStart, SetsTheCheckMarks) {
 INSTANTIATE_TEST_SUITE_P(Settings, DateStyleAtStart,
                          ::testing::Values(DateStyleCase{"DateStyle=2", true}, DateStyleCase{"DateStyle=1", false},
                                            DateStyleCase{"DateStyle=0", false}, DateStyleCase{"DateStyle=7", false},
-                                           DateStyleCase{"NoDateStyle=1", true}));
+                                           DateStyleCase{"NoDateStyle=1", true}),
+                         CaseName);
 
 TEST_F(FrameTest, EuropeanInTheFrameMovesBothMenusAndSurvivesARestart) {
   PrepareCabinet(gui);
