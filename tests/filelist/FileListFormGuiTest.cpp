@@ -207,7 +207,7 @@ TEST_F(FileListWindowTest, TheDetailPanelShowsTheLineLastClickedByKind) {
 
 TEST_F(FileListWindowTest, LongDirectoriesShowTheirEndsInThePathBoxAndThePanel) {
   gui.Env().WriteFile("CAB/FOLDER00.001/SUB/ABCDE/LEVEL12/A.MSG",
-                      listwin::Mail(1, "Deep", "X", "Y", fixture::MakeStamp(1995, 1, 1)));
+                      listfixture::Mail("Deep", "X", "Y", fixture::MakeStamp(1995, 1, 1)));
   const std::string dir = "C:\\CAB\\FOLDER00.001\\SUB\\ABCDE\\LEVEL12\\";  // 38 characters
   ASSERT_EQ(dir.size(), 38u);
   Start(dir);

@@ -21,59 +21,11 @@
 #include <vector>
 
 #include "filelist/FileListForm.h"
+#include "filelist/ListFixtures.h"
 #include "shell/MainForm.h"
-#include "support/MessageFileWriter.h"
 #include "support/gui/GuiHarness.h"
 
 namespace listwin {
-
-inline std::string Mail(uint8_t kind, const std::string& subject, const std::string& from, const std::string& to,
-                        const fixture::Stamp& date) {
-  fixture::MailSpec mail;
-  mail.header.kind = kind;
-  mail.header.subject = subject;
-  mail.header.date = date;
-  mail.from = from;
-  mail.to = to;
-  mail.section = "Lobby";
-  mail.forum = "Vintage";
-  mail.body = "Hello.";
-  return fixture::MakeMail(mail);
-}
-
-inline std::string Article(uint8_t kind, const std::string& subject, const fixture::Stamp& date) {
-  fixture::HeaderSpec header;
-  header.kind = kind;
-  header.subject = subject;
-  header.date = date;
-  return fixture::MakeArticle(header, "Article text.");
-}
-
-inline std::string Thread(const std::string& subject, const fixture::Stamp& date) {
-  fixture::ThreadSpec thread;
-  thread.header.kind = 3;
-  thread.header.subject = subject;
-  thread.header.date = date;
-  thread.section = "Lobby";
-  thread.forum = "Vintage";
-  thread.subject = subject;
-  fixture::ThreadEntrySpec entry;
-  entry.senderName = "Carol";
-  entry.text = "First post.";
-  thread.entries.push_back(entry);
-  return fixture::MakeThread(thread);
-}
-
-inline std::string Story(const std::string& subject, const fixture::Stamp& date) {
-  fixture::StorySpec story;
-  story.header.kind = 6;
-  story.header.subject = subject;
-  story.header.date = date;
-  story.service = "ENS";
-  story.subject = subject;
-  story.body = "News.";
-  return fixture::MakeEnsStory(story);
-}
 
 class FileListWindowTest : public ::testing::Test {
  protected:
@@ -88,14 +40,15 @@ class FileListWindowTest : public ::testing::Test {
   }
 
   void WriteFolderOne() {
+    using namespace listfixture;
+    using fixture::MakeStamp;
     auto& env = gui.Env();
-    env.WriteFile("CAB/FOLDER00.001/MAIL.MSG", Mail(1, "Trip to Rome", "Alice", "Bob", fixture::MakeStamp(1995, 3, 14)));
-    env.WriteFile("CAB/FOLDER00.001/FORUM.MSG",
-                  Mail(2, "Best TRIPS of 1994", "Dave", "All", fixture::MakeStamp(1994, 12, 30)));
-    env.WriteFile("CAB/FOLDER00.001/THREAD.MSG", Thread("Lobby chat", fixture::MakeStamp(1994, 11, 2)));
-    env.WriteFile("CAB/FOLDER00.001/PLEX.MSG", Article(4, "Infoplex notes", fixture::MakeStamp(1993, 5, 6)));
-    env.WriteFile("CAB/FOLDER00.001/ARTICLE.MSG", Article(5, "Modems explained", fixture::MakeStamp(1996, 7, 1)));
-    env.WriteFile("CAB/FOLDER00.001/STORY.MSG", Story("Quake news", fixture::MakeStamp(1995, 1, 17)));
+    env.WriteFile("CAB/FOLDER00.001/MAIL.MSG", Mail("Trip to Rome", "Alice", "Bob", MakeStamp(1995, 3, 14)));
+    env.WriteFile("CAB/FOLDER00.001/FORUM.MSG", Mail("Best TRIPS of 1994", "Dave", "All", MakeStamp(1994, 12, 30), 2));
+    env.WriteFile("CAB/FOLDER00.001/THREAD.MSG", Thread("Lobby chat", MakeStamp(1994, 11, 2)));
+    env.WriteFile("CAB/FOLDER00.001/PLEX.MSG", Article("Infoplex notes", 4, MakeStamp(1993, 5, 6)));
+    env.WriteFile("CAB/FOLDER00.001/ARTICLE.MSG", Article("Modems explained", 5, MakeStamp(1996, 7, 1)));
+    env.WriteFile("CAB/FOLDER00.001/STORY.MSG", Story("Quake news", MakeStamp(1995, 1, 17)));
     env.WriteFile("CAB/FOLDER00.001/NOTES.TXT", "just some text");
     env.MakeDir("CAB/FOLDER00.001/SUB");
   }

@@ -32,16 +32,30 @@ inline std::string Article(const std::string& subject, uint8_t kind = 5,
   return fixture::MakeArticle(header, "Article text.");
 }
 
-inline std::string Thread(const std::string& subject) {
+inline std::string Thread(const std::string& subject, const fixture::Stamp& date = fixture::MakeStamp(1994, 11, 2)) {
   fixture::ThreadSpec thread;
   thread.header.kind = 3;
   thread.header.subject = subject;
-  thread.header.date = fixture::MakeStamp(1994, 11, 2);
+  thread.header.date = date;
   thread.section = "Lobby";
   thread.forum = "Forum";
   thread.subject = subject;
-  thread.entries.push_back(fixture::ThreadEntrySpec{});
+  fixture::ThreadEntrySpec entry;
+  entry.senderName = "Carol";
+  entry.text = "First post.";
+  thread.entries.push_back(entry);
   return fixture::MakeThread(thread);
+}
+
+inline std::string Story(const std::string& subject, const fixture::Stamp& date) {
+  fixture::StorySpec story;
+  story.header.kind = 6;
+  story.header.subject = subject;
+  story.header.date = date;
+  story.service = "ENS";
+  story.subject = subject;
+  story.body = "News.";
+  return fixture::MakeEnsStory(story);
 }
 
 // "VIS" and a header length word that runs past what 16 bits can address.

@@ -30,7 +30,7 @@ class SortSearchTest : public FileListWindowTest {
     };
     for (const auto& m : mails)
       gui.Env().WriteFile(std::string("MSGS/") + m.name,
-                          listwin::Mail(1, m.subject, m.from, m.to, fixture::MakeStamp(m.year, m.month, m.day)));
+                          listfixture::Mail(m.subject, m.from, m.to, fixture::MakeStamp(m.year, m.month, m.day)));
   }
 
   void RunSort(std::function<void(SortForm&)> script) {
