@@ -3,12 +3,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
+#include "support/SampleMessages.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -64,36 +66,10 @@ TEST_F(ShowCommandTest, WritesHeaderTextAndBody) {
 }
 
 TEST_F(ShowCommandTest, EveryKindAsTheExportWritesIt) {
-  fixture::MailSpec forum = Email("forum body");
-  forum.header.kind = 2;
-  forum.forum = "Travel Forum";
-  forum.section = "Europe";
-  fixture::ThreadSpec thread;
-  thread.header.kind = 3;
-  thread.subject = "A thread";
-  fixture::ThreadEntrySpec entry;
-  entry.senderName = "Ann";
-  entry.text = "Entry text\r\n";
-  fixture::ThreadEntrySpec empty;
-  empty.tag = 0;
-  thread.entries = {entry, entry, empty};
-  fixture::StorySpec story;
-  story.header.kind = 6;
-  story.storyNumber = -1;
-  story.service = "AP";
-  story.body = "Story";
-  fixture::HeaderSpec article;
-  article.kind = 5;
-  article.subject = "Article";
-  fixture::MailSpec infoplex = Email("");
-  infoplex.header.kind = 4;
-  const std::pair<std::string, std::string> files[] = {
-      {"K1.MSG", fixture::MakeMail(Email("mail body"))}, {"K2.MSG", fixture::MakeMail(forum)},
-      {"K3.MSG", fixture::MakeThread(thread)},           {"K4.MSG", fixture::MakeMail(infoplex)},
-      {"K5.MSG", fixture::MakeArticle(article, "article @@ body\n")},
-      {"K6.MSG", fixture::MakeEnsStory(story)},          {"PLAIN.TXT", "just text"},
-      {"BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b')))},
-  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const sample::File& file : sample::EveryKind()) files.emplace_back(file.name + ".MSG", file.bytes);
+  files.emplace_back("PLAIN.TXT", "just text");
+  files.emplace_back("BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b'))));
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     env_.WriteFile(name, bytes);
