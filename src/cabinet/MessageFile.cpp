@@ -26,6 +26,16 @@ int32_t LittleEndian(const std::string& bytes) {
 
 void DropCountedString(platform::BinaryFile& file) { ReadCountedString(file); }
 
+// The address block after its length word: 12 unused bytes, an unused counted string, the
+// sender, another unused string, and the recipient when the flag byte before it is not 0.
+void ReadSenderAndRecipient(platform::BinaryFile& file, std::string& from, std::string& to) {
+  file.Skip(12);
+  DropCountedString(file);
+  from = ReadCountedString(file);
+  DropCountedString(file);
+  to = file.ReadByte() != 0 ? ReadCountedString(file) : std::string();
+}
+
 // Kinds 1 and 2: address block, third block, then the body up to the last three bytes.
 void LoadMail(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target) {
   MessageHeader& header = message.Header;
@@ -149,11 +159,7 @@ int16_t ReadMessageHeader(MessageHeader& header, platform::BinaryFile& file) {
 int16_t ReadAddressBlock(AddressBlock& block, int16_t start, platform::BinaryFile& file) {
   SeekToPosition(file, start);
   block.Length = CheckedWord(int64_t{ReadWord(file)} + 2);
-  file.Skip(12);
-  DropCountedString(file);
-  block.From = ReadCountedString(file);
-  DropCountedString(file);
-  block.To = file.ReadByte() != 0 ? ReadCountedString(file) : std::string();
+  ReadSenderAndRecipient(file, block.From, block.To);
   return 1;
 }
 
@@ -177,11 +183,7 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   if (summary.Kind == KIND_EMAIL || summary.Kind == KIND_FORUM_MESSAGE) {
     SeekToPosition(file, addressOffset);
     ReadWord(file);
-    file.Skip(12);
-    DropCountedString(file);
-    summary.From = ReadCountedString(file);
-    DropCountedString(file);
-    summary.To = file.ReadByte() != 0 ? ReadCountedString(file) : std::string();
+    ReadSenderAndRecipient(file, summary.From, summary.To);
   }
   return 1;
 }
