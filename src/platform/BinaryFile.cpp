@@ -10,6 +10,21 @@
 #include "platform/FileError.h"
 
 namespace platform {
+namespace {
+
+// Closes a descriptor that does not become a stream, and reports why.
+[[noreturn]] void CloseAndThrow(int fd, int err) {
+  ::close(fd);
+  ThrowErrno(err);
+}
+
+std::FILE* StreamOver(int fd, const char* mode) {
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) CloseAndThrow(fd, errno);
+  return file;
+}
+
+}  // namespace
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
 
@@ -36,23 +51,11 @@ BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrnoForPath(errno, host);
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    ThrowErrno(err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-  }
+  if (::fstat(fd, &st) != 0) CloseAndThrow(fd, errno);
+  if (!S_ISREG(st.st_mode)) CloseAndThrow(fd, S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   BinaryFile f;
-  f.file_ = ::fdopen(fd, "rb");
-  if (!f.file_) {
-    int err = errno;
-    ::close(fd);
-    ThrowErrno(err);
-  }
+  f.file_ = StreamOver(fd, "rb");
   f.dosPath_ = dosPath;
   f.length_ = st.st_size;
   return f;
@@ -63,12 +66,7 @@ BinaryFile BinaryFile::CreateNew(const std::string& dosPath) {
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrnoForPath(errno, host);
   BinaryFile f;
-  f.file_ = ::fdopen(fd, "wb");
-  if (!f.file_) {
-    int err = errno;
-    ::close(fd);
-    ThrowErrno(err);
-  }
+  f.file_ = StreamOver(fd, "wb");
   f.dosPath_ = dosPath;
   f.writable_ = true;
   f.length_ = 0;

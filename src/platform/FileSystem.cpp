@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "platform/BinaryFile.h"
@@ -18,6 +19,16 @@ namespace platform {
 namespace {
 
 bool StatHost(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
+
+// The mode of what a DOS path names; nothing when it does not exist or does not map.
+std::optional<mode_t> ModeOf(const std::string& dosPath) {
+  struct stat st;
+  try {
+    if (StatHost(DosToHost(dosPath), st)) return st.st_mode;
+  } catch (const FileError&) {
+  }
+  return std::nullopt;
+}
 
 // DOS wildcard match: "*" any run, "?" one character; letters compared without case.
 bool WildcardMatch(const char* pattern, const char* name) {
@@ -75,31 +86,16 @@ std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std:
   return names;
 }
 
-bool PathExists(const std::string& dosPath) {
-  struct stat st;
-  try {
-    return StatHost(DosToHost(dosPath), st);
-  } catch (const FileError&) {
-    return false;
-  }
-}
+bool PathExists(const std::string& dosPath) { return ModeOf(dosPath).has_value(); }
 
 bool FileExists(const std::string& dosPath) {
-  struct stat st;
-  try {
-    return StatHost(DosToHost(dosPath), st) && S_ISREG(st.st_mode);
-  } catch (const FileError&) {
-    return false;
-  }
+  std::optional<mode_t> mode = ModeOf(dosPath);
+  return mode && S_ISREG(*mode);
 }
 
 bool DirectoryExists(const std::string& dosPath) {
-  struct stat st;
-  try {
-    return StatHost(DosToHost(dosPath), st) && S_ISDIR(st.st_mode);
-  } catch (const FileError&) {
-    return false;
-  }
+  std::optional<mode_t> mode = ModeOf(dosPath);
+  return mode && S_ISDIR(*mode);
 }
 
 int64_t FileLength(const std::string& dosPath) {
