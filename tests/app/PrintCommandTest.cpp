@@ -35,7 +35,17 @@ class PrintCommandTest : public ::testing::Test {
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    return WithoutLigatures(text.str());
+  }
+  // The printer font may join "fi" and "fl" into one glyph; pdftotext then gives the
+  // ligature's own character, which says nothing about the text that was printed.
+  static std::string WithoutLigatures(std::string text) {
+    for (auto [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"},
+                                     std::pair{"\uFB00", "ff"}}) {
+      for (size_t at; (at = text.find(ligature)) != std::string::npos;)
+        text.replace(at, std::string(ligature).size(), letters);
+    }
+    return text;
   }
   static bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
