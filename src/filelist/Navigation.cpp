@@ -80,11 +80,19 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel) {
     panel.ToBox = entry->To;
     panel.FromBox = entry->From;
   }
+  core.DetailPath = entry->Dir + entry->FileName;
   return true;
 }
 
+void ClearDetailsOf(FileListCore& core, const std::string& path) {
+  if (core.DetailPath.empty() || core.DetailPath != path) return;
+  core.DetailPath.clear();
+  core.View().ClearDetailPanel();
+}
+
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings) {
-  core.CurrentDir = ValidateDirectory(settings.LastDir);
+  // No last directory yet (the first start): the cabinet directory just chosen.
+  core.CurrentDir = ValidateDirectory(settings.LastDir.empty() ? GetCabinetDirectory() : settings.LastDir);
   core.SortKey = settings.SortPriority;
   core.SortEnabled = settings.SortOn;
 }

@@ -42,6 +42,9 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel);
 inline bool ClickLastLine(FileListCore& core, DetailPanel& panel) {
   return ClickLine(core, core.View().LastClickedLine(), panel);
 }
+// The file at path (Dir + FileName) has left the list or has another name now: a detail
+// panel that shows it is cleared.
+void ClearDetailsOf(FileListCore& core, const std::string& path);
 
 // The three settings of the window ("LastDir", "SortPriority", "SortOn").
 struct FileListSettings {
@@ -49,8 +52,9 @@ struct FileListSettings {
   int16_t SortPriority = 1;
   int16_t SortOn = 1;
 };
-// Opening the window: CurrentDir validated, SortKey and SortEnabled taken over. The window
-// shows itself and then calls BuildFileList.
+// Opening the window: CurrentDir validated (the cabinet directory while there is no last
+// directory), SortKey and SortEnabled taken over. The window shows itself and then calls
+// BuildFileList.
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings);
 // Closing the window: the values to write back.
 FileListSettings ClosingSettings(const FileListCore& core);

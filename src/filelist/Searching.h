@@ -23,7 +23,8 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria);
 bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
 
 // m/d/yy or m/d/yyyy, also with "-"; two-digit years 00-29 are 2000-2029, 30-99 are
-// 1930-1999. Gives the day number (days from 30 December 1899) and true for a real date.
+// 1930-1999. Also yyyy-m-d (ISO, 1995-01-14). Gives the day number (days from 30 December
+// 1899) and true for a real date.
 bool ParseSearchDate(const std::string& text, int32_t& dayNumber);
 
 // The dialog's outcome field: "N" whenever it is activated and after Cancel, "Y" after Ok.

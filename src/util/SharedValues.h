@@ -1,10 +1,15 @@
 #pragma once
 // The process-wide values that several windows share.
+#include <functional>
 #include <string>
 
 void SetCabinetDirectory(const std::string& path);
 std::string GetCabinetDirectory();
 void SetTargetDirectory(const std::string& path);
 std::string GetTargetDirectory();
+// Told the target directory whenever its value changes: when it is set, and when a directory
+// that has gone is replaced by its fallback on the way to a copy, a move or an export. The
+// frame shows it in TargetDirectoryBox, so the box always names the directory really used.
+void SetTargetDirectoryWatcher(std::function<void(const std::string& directory)> watcher);  // empty: none
 void SetViewFileName(const std::string& path);
 std::string TakeViewFileName();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/FileError.h"
+#include "platform/Operations.h"
 #include "platform/SystemServices.h"
 
 namespace {
@@ -116,6 +117,7 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
 }
 
 void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text) {
+  platform::OperationScope operation;
   BusyPointer busy;
   TextPrinter(printer, title).Print(text);
   printer.EndDoc();
