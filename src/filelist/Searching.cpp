@@ -99,6 +99,12 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
   core.FillListBox();
 }
 
+DateBox CheckDateBoxesOnOk(std::string& after, std::string& before) {
+  if (CheckDateBox(after)) return DateBox::After;
+  if (CheckDateBox(before)) return DateBox::Before;
+  return DateBox::None;
+}
+
 bool CheckDateBox(std::string& text) {
   int32_t ignored = 0;
   if (text.empty() || ParseSearchDate(text, ignored)) return false;

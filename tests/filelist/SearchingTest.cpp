@@ -61,6 +61,31 @@ TEST(SearchDateTest, DateBoxLosingFocusEmptiesAnInvalidDate) {
   EXPECT_EQ(env.Boxes().Shown().size(), 1u);
 }
 
+TEST(SearchDateTest, OkNamesTheFirstBoxWithoutADateSoTheDialogStaysOnIt) {
+  struct Case {
+    std::string after, before;
+    DateBox box;
+    std::string afterLeft, beforeLeft;
+  };
+  const Case cases[] = {
+      {"", "", DateBox::None, "", ""},
+      {"3/14/95", "1995-03-20", DateBox::None, "3/14/95", "1995-03-20"},
+      {"13/1/95", "3/20/95", DateBox::After, "", "3/20/95"},
+      {"3/14/95", "soon", DateBox::Before, "3/14/95", ""},
+      {"13/1/95", "soon", DateBox::After, "", "soon"},  // one message; Before is checked on the next Ok
+  };
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    if (c.box != DateBox::None) env.Boxes().QueueAnswer(platform::Answer::Ok);
+    std::string after = c.after, before = c.before;
+    EXPECT_EQ(CheckDateBoxesOnOk(after, before), c.box) << c.after << " / " << c.before;
+    EXPECT_EQ(after, c.afterLeft);
+    EXPECT_EQ(before, c.beforeLeft);
+    EXPECT_EQ(env.Boxes().ShownTexts(),
+              c.box == DateBox::None ? std::vector<std::string>{} : std::vector<std::string>{"not in date format"});
+  }
+}
+
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
