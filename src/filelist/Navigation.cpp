@@ -91,8 +91,7 @@ void ClearDetailsOf(FileListCore& core, const std::string& path) {
 }
 
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings) {
-  // No last directory yet (the first start): the cabinet directory just chosen.
-  core.CurrentDir = ValidateDirectory(settings.LastDir.empty() ? GetCabinetDirectory() : settings.LastDir);
+  core.CurrentDir = ValidateDirectory(settings.LastDir);
   core.SortKey = settings.SortPriority;
   core.SortEnabled = settings.SortOn;
 }

@@ -52,9 +52,8 @@ struct FileListSettings {
   int16_t SortPriority = 1;
   int16_t SortOn = 1;
 };
-// Opening the window: CurrentDir validated (the cabinet directory while there is no last
-// directory), SortKey and SortEnabled taken over. The window shows itself and then calls
-// BuildFileList.
+// Opening the window: CurrentDir validated, SortKey and SortEnabled taken over. The window
+// shows itself and then calls BuildFileList.
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings);
 // Closing the window: the values to write back.
 FileListSettings ClosingSettings(const FileListCore& core);

@@ -231,17 +231,6 @@ TEST_F(NavigationTest, OpeningTakesTheSettingsAndClosingGivesThemBack) {
   EXPECT_EQ(other.CurrentDir, "C:\\");
 }
 
-// The first start has no last directory: the list opens on the cabinet directory chosen in
-// the frame's prompt.
-TEST_F(NavigationTest, WithoutALastDirectoryTheListOpensOnTheCabinetDirectory) {
-  env.MakeDir("CSERVE/CAB");
-  SetCabinetDirectory(env.Dos("CSERVE/CAB"));
-  FileListCore other(view);
-  ApplyOpeningSettings(other, FileListSettings{"", 1, 1});
-  EXPECT_EQ(other.CurrentDir, "C:\\CSERVE\\CAB\\");
-  SetCabinetDirectory("");
-}
-
 TEST_F(NavigationTest, FolderListPrintTextHasTwoEmptyLinesAndOneLinePerFolder) {
   EXPECT_EQ(FolderListPrintText({"Folder 0 - General", "Folder 10 - Ten"}),
             "\r\n\r\nFolder 0 - General\r\nFolder 10 - Ten\r\n");
