@@ -3,7 +3,7 @@
 #include "cabinet/DateStamps.h"
 #include "fileops/FileOpErrors.h"
 #include "shell/FrameSession.h"
-#include "shell/IniAccess.h"
+#include "util/IniAccess.h"
 #include "support/TestEnvironment.h"
 #include "util/SharedValues.h"
 
