@@ -42,7 +42,8 @@ class FileListView {
   // The folder window: filled and shown only while it has no lines.
   virtual bool FolderListEmpty() const = 0;
   virtual void ShowFolderList(const std::vector<std::string>& lines) = 0;
-  // DetailFrame: every value and caption label emptied.
+  // DetailFrame as the window opened with it: its captions and no values (a view without
+  // a panel has nothing to clear).
   virtual void ClearDetailPanel() {}
 };
 

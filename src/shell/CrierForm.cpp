@@ -1,5 +1,6 @@
 #include "shell/CrierForm.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -42,6 +43,15 @@ void CrierForm::Hide() { hide(); }
 bool CrierForm::IsVisible() const { return isVisible(); }
 
 void CrierForm::ShowOkButton() { okButton_->setVisible(true); }
+
+void CrierForm::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (okButton_->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    okButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void CrierForm::PlaceOverParent() {
   if (placed_ || !parentWidget()) return;

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -21,6 +23,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "util/SharedValues.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
@@ -84,6 +87,19 @@ std::string DosPathOf(const QString& hostPath) {
   return *dos;
 }
 
+// A new child's whole frame inside the area's visible part, its title bar and close button
+// within reach: moved back in, and made smaller where the area is smaller than the child.
+void KeepInsideArea(QMdiSubWindow& sub) {
+  QMdiArea* area = sub.mdiArea();
+  if (!area || sub.isMaximized() || sub.isMinimized()) return;
+  const QRect visible = area->viewport()->rect();
+  QRect rect(sub.pos(), sub.size().boundedTo(visible.size()));
+  if (rect.right() > visible.right()) rect.moveRight(visible.right());
+  if (rect.bottom() > visible.bottom()) rect.moveBottom(visible.bottom());
+  rect.moveTopLeft(QPoint(std::max(rect.left(), 0), std::max(rect.top(), 0)));
+  if (rect != sub.geometry()) sub.setGeometry(rect);
+}
+
 class BusyCursor {
  public:
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -110,13 +126,19 @@ FileViewForm::~FileViewForm() = default;
 
 FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
 
+// Sized before it is shown: the area places it (or maximizes it, when the active child is
+// maximized) at that size, and Restore gives it back.
 FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
   auto* viewer = new FileViewForm(frame, dosPath);
   if (viewer->IsClosing()) {
     delete viewer;
     return nullptr;
   }
-  frame.AddChild(viewer)->show();
+  QMdiSubWindow* sub = frame.AddChild(viewer);
+  sub->resize(twips::Size(kWidthTwips, kHeightTwips));
+  viewer->sized_ = true;
+  sub->show();
+  KeepInsideArea(*sub);
   return viewer;
 }
 
@@ -260,10 +282,11 @@ std::string FileViewForm::SelectedText() const { return TextBytes(text1_->textCu
 // --- the buttons ---
 
 void FileViewForm::CopyToClipboard() {
+  platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
     const std::string bytes =
         text1_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
-    QApplication::clipboard()->setText(cp1252::Decode(bytes));
+    QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox("Copied!");
   } catch (const std::exception& error) {
     platform::MsgBox(ErrorText(error));
@@ -271,6 +294,7 @@ void FileViewForm::CopyToClipboard() {
 }
 
 void FileViewForm::SaveAsText() {
+  platform::OperationScope operation;
   const QString chosen = ChooseSaveFile();
   if (chosen.isEmpty()) return;
   try {
@@ -304,6 +328,7 @@ QString FileViewForm::ChooseSaveFile() {
 }
 
 void FileViewForm::PrintMessage() {
+  platform::OperationScope operation;
   QPrinter printer(QPrinter::HighResolution);
   const PrintChoice choice = ChoosePrinting(printer);
   if (!choice.accepted) return;
@@ -330,17 +355,15 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
   return choice;
 }
 
-// One job per copy: on the printer of the dialog, or without one on the printer in force.
+// One job per copy: on the printer of the dialog (all in one document when it writes a file),
+// or without one on the printer in force.
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
-  for (int copy = 0; copy < choice.copies; ++copy) {
-    if (printer) {
-      QtPrinterSurface surface(*printer);
-      PrintText(surface, record_.Header.Path, text);
-    } else {
-      PrintText(record_.Header.Path, text);
-    }
+  if (printer) {
+    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies);
+    return;
   }
+  for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
 }
 
 void FileViewForm::CloseViewer() {

@@ -27,6 +27,7 @@
 #include "support/gui/GuiHarness.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
+#include "viewer/ViewerOutput.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
 
@@ -380,7 +381,7 @@ TEST_F(ViewerTest, CopiesTheSelectionAloneWithoutHeader) {
   Select(viewer, 6, 23);  // "café world", the line end, "Second"
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_EQ(Clipboard(), QString::fromUtf8("caf\u00E9 world\r\nSecond"));
+  EXPECT_EQ(Clipboard(), QString::fromUtf8("caf\u00E9 world\nSecond")) << "the platform's line end";
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
@@ -393,7 +394,7 @@ TEST_F(ViewerTest, CopiesTheHeaderAndTheEditedTextWithoutSelection) {
   const std::string header = BuildHeaderText(viewer->Record());
   ASSERT_EQ(header.rfind(std::string(kRule) + "\r\nFrom file " + gui.Env().Dos("CAB/GENERAL/MAIL.MSG"), 0), 0u);
   // The edit leaves as code page 1252: the check mark is outside it.
-  EXPECT_EQ(cp1252::Encode(Clipboard()), header + "Hello\r\nAdded ? \xe9\r\nlast");
+  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(header + "Hello\r\nAdded ? \xe9\r\nlast"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
@@ -407,7 +408,7 @@ TEST_F(ViewerTest, CopiesTheWholeOverflowFileAfterTheHeader) {
   TypeAtEnd(viewer, {"not copied"});
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_EQ(cp1252::Encode(Clipboard()), BuildHeaderText(viewer->Record()) + body);
+  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(BuildHeaderText(viewer->Record()) + body));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
