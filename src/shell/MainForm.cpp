@@ -41,6 +41,7 @@
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
 constexpr int kCloseRetryMs = 25;
+const QKeySequence kCloseChildKey(Qt::CTRL | Qt::Key_F4);
 
 QWidget* MakePlaceholder(MainForm& frame) {
   auto* placeholder = new QLabel("The list of files appears here.");
@@ -141,6 +142,16 @@ void MainForm::BuildMenus() {
   connect(aboutMenu, &QAction::triggered, this, &MainForm::ShowAbout);
   frameMenus_ = {exitMenu, optionMenu->menuAction(), aboutMenu};
   for (QAction* action : frameMenus_) menuBar_->addAction(action);
+  // Ctrl+F4 closes the active child, as in every frame of this kind. The children's own
+  // window menus lose the key (see AddChild): their items act only while the menu is open.
+  auto* closeChild = new QAction("Close", this);
+  closeChild->setObjectName("CloseChildShortcut");
+  closeChild->setShortcut(kCloseChildKey);
+  closeChild->setShortcutContext(Qt::WindowShortcut);
+  connect(closeChild, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
+  });
+  addAction(closeChild);
 }
 
 bool MainForm::Start() {
@@ -241,7 +252,16 @@ void MainForm::ShowAbout() {
   modal::Exec(about);
 }
 
-QMdiSubWindow* MainForm::AddChild(QWidget* child) { return mdiArea_->addSubWindow(child); }
+QMdiSubWindow* MainForm::AddChild(QWidget* child) {
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+  if (QMenu* menu = sub->systemMenu()) {
+    for (QAction* item : menu->actions()) {
+      QList<QKeySequence> keys = item->shortcuts();
+      if (keys.removeAll(kCloseChildKey) > 0) item->setShortcuts(keys);
+    }
+  }
+  return sub;
+}
 
 void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, dosPath); }
 
