@@ -37,6 +37,7 @@ SearchForm::SearchForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SearchForm");
   setWindowTitle("Search");
   setFixedSize(twips::Size(3690, 2640));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   subjectBox_ = AddTextRow("Label3", "Subject:", "SubjectBox", 120);
   senderBox_ = AddTextRow("Label4", "Sender:", "SenderBox", 480);
   recipBox_ = AddTextRow("Label5", "Recipient:", "RecipBox", 840);

@@ -20,6 +20,7 @@ AboutForm::AboutForm(QWidget* parent)
   setWindowTitle("About Quire 2.01");
   // 2850 by 3720 twips outside; the client area keeps the margins of the design.
   setFixedSize(twips::Size(2760, 3615));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   label1_->setObjectName("Label1");
   QFont big = label1_->font();
   big.setPointSizeF(big.pointSizeF() * 1.25);

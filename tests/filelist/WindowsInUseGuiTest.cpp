@@ -10,7 +10,13 @@
 #include <filesystem>
 
 #include "filelist/FileListWindowFixture.h"
+#include "filelist/ChangeDirForm.h"
 #include "filelist/FolderForm.h"
+#include "filelist/SearchForm.h"
+#include "filelist/SortForm.h"
+#include "fileops/ExportForm.h"
+#include "fileops/RenameForm.h"
+#include "shell/AboutForm.h"
 #include "platform/FileError.h"
 #include "shell/CrierForm.h"
 #include "shell/QtMessageBoxes.h"
@@ -146,6 +152,24 @@ TEST_F(WindowsInUseTest, EnterOrEscapeClosesTheProgressBoxOnceItsOkShows) {
     gui.PressKey(QKeySequence(key), &crier);
     EXPECT_FALSE(crier.isVisible()) << key;
     EXPECT_FALSE(crier.OkButton()->isVisible()) << key;
+  }
+}
+
+// Qt asks the window manager for exactly the buttons named once CustomizeWindowHint is set;
+// without it the manager decorates a dialog as it likes, minimize and maximize included.
+TEST_F(WindowsInUseTest, DialogsAndTheProgressBoxHaveNoMinimizeOrMaximizeButton) {
+  Start(kFolderOne);
+  SortForm sort;
+  SearchForm search;
+  ExportForm exporter;
+  RenameForm renamer;
+  AboutForm about;
+  for (QWidget* window : std::initializer_list<QWidget*>{&sort, &search, &exporter, &renamer, &about,
+                                                         &ChangeDirForm::Instance(), &frame->Crier()}) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << window->objectName().toStdString();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        << window->objectName().toStdString();
   }
 }
 
