@@ -135,7 +135,9 @@ FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
     return nullptr;
   }
   QMdiSubWindow* sub = frame.AddChild(viewer);
-  sub->resize(twips::Size(kWidthTwips, kHeightTwips));
+  // As wide as its panel needs (long texts at a large font), the design size the least.
+  const int panelRight = viewer->panel3D1_->geometry().right() + twips::ToPixelsX(185);
+  sub->resize(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0)));
   viewer->sized_ = true;
   sub->show();
   KeepInsideArea(*sub);
@@ -165,6 +167,25 @@ void FileViewForm::BuildPanel() {
   sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
   SetHintFor(panel3D1_, "Data on displayed file.");
+  for (QLabel* label : panel3D1_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    panelDesign_.emplace_back(label, label->geometry());
+}
+
+// Each label of the panel as wide as its text in the font in force, its design width the
+// least; the labels after it in its row move right as far as needed, and the panel takes the
+// width they need ("Vintage Computing Forum" is wider than its design box at most fonts).
+void FileViewForm::FitPanelToTexts() {
+  const int gap = twips::ToPixelsX(45);
+  std::map<int, int> rowEnd;  // top of a row: where its last label ends
+  int right = 0;
+  for (const auto& [label, design] : panelDesign_) {
+    const int textWidth = label->text().isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int left = std::max(design.left(), rowEnd.count(design.top()) ? rowEnd[design.top()] + gap : 0);
+    label->setGeometry(left, design.top(), std::max(design.width(), textWidth), design.height());
+    rowEnd[design.top()] = label->geometry().right() + 1;
+    right = std::max(right, rowEnd[design.top()]);
+  }
+  panel3D1_->resize(std::max(twips::ToPixelsX(7455), right + twips::ToPixelsX(60)), panel3D1_->height());
 }
 
 void FileViewForm::BuildText() {
@@ -233,6 +254,7 @@ void FileViewForm::ShowFields() {
   dateBox_->setText(cp1252::Decode(DateForDisplay(record_.Header.Date)));
   typeBox_->setText(cp1252::Decode(KindName(record_.Header.Kind)));
   ShowKindLabels();
+  FitPanelToTexts();
   shownBody_ = record_.Body;
   text1_->setPlainText(cp1252::Decode(record_.Body));
   text1_->document()->setModified(false);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "cabinet/MessageFile.h"
@@ -74,6 +75,7 @@ class FileViewForm : public QWidget {
   static bool FileThere(const std::string& path);
   void ShowFields();
   void ShowKindLabels();
+  void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
   QString ChooseSaveFile();
@@ -88,6 +90,7 @@ class FileViewForm : public QWidget {
   std::map<const QObject*, QString> hints_;
 
   QFrame* panel3D1_;
+  std::vector<std::pair<QLabel*, QRect>> panelDesign_;  // the panel's labels at their design places
   QLabel* subjectBox_;
   QLabel* typeBox_;
   QLabel* dateBox_;

@@ -212,6 +212,38 @@ TEST_F(ViewerTest, LabelsFollowTheKindOfMessage) {
   }
 }
 
+// Design places are the least: a text wider than its box at the font in force widens it,
+// the labels after it in its row make room, and panel and window grow to hold them.
+TEST_F(ViewerTest, LongPanelTextsAreShownWholeAtTheFontInForce) {
+  fixture::MailSpec forum;
+  forum.header.kind = 2;
+  forum.header.subject = "Restoring an old machine";
+  forum.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  forum.from = "Somebody with a rather long name";
+  forum.to = "All";
+  forum.section = "Restoration and Repair";
+  forum.forum = "Vintage Computing Forum";
+  forum.body = "Text\r\n";
+  FileViewForm* viewer = OpenFile("CAB/GENERAL/FORUM.MSG", fixture::MakeMail(forum));
+  ASSERT_NE(viewer, nullptr);
+  QWidget* panel = Control(viewer, "Panel3D1");
+  auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+  const char* rows[][6] = {{"Label4", "TypeBox", "Label6", "DateBox", "ForumLabel", "ForumBox"},
+                           {"FromLabel", "FromBox", "ToLabel", "ToBox", "SectionLabel", "SectionBox"}};
+  for (const auto& row : rows) {
+    int end = 0;
+    for (const char* name : row) {
+      auto* label = Control<QLabel>(viewer, name);
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name << " is cut";
+      EXPECT_GE(label->x(), end) << name << " overlaps the label before it";
+      end = label->geometry().right() + 1;
+    }
+    EXPECT_LE(end, panel->width()) << row[5] << " reaches out of the panel";
+  }
+  EXPECT_LE(panel->geometry().right(), viewer->width()) << "the window is narrower than its panel";
+  EXPECT_GE(sub->width(), twips::ToPixelsX(7700));
+}
+
 TEST_F(ViewerTest, OpensAtItsDesignPlacesWithThePathAsCaption) {
   FileViewForm* viewer = OpenMail("Hello\r\n");
   ASSERT_NE(viewer, nullptr);
