@@ -268,6 +268,7 @@ void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this
 // On the printer in force; where no printer is installed at all, the print dialog offers to
 // print into a file instead of "Printer error".
 void MainForm::PrintText(const std::string& title, const std::string& text) {
+  platform::OperationScope operation;  // the print dialog runs an event loop of its own
   try {
     ::PrintText(title, text);
     return;

@@ -3,6 +3,9 @@
 // the target box after its directory vanished, viewers beside a maximized child and in a
 // small frame, and printing where no printer is installed.
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -171,6 +174,29 @@ TEST_F(WindowsInUseTest, DialogsAndTheProgressBoxHaveNoMinimizeOrMaximizeButton)
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
         << window->objectName().toStdString();
   }
+}
+
+// At a large system font every line of the about box, the support address included, is shown
+// on one line and whole: the box is as wide as its text needs.
+TEST_F(WindowsInUseTest, TheAboutBoxShowsEachLineWholeAtALargeFont) {
+  const QFont saved = QApplication::font();
+  QFont large = saved;
+  large.setPointSizeF(saved.pointSizeF() * 1.6);
+  QApplication::setFont(large);
+  {
+    AboutForm about;
+    about.show();
+    gui.ProcessEvents();
+    QPlainTextEdit* text = about.Text1();
+    ASSERT_EQ(text->document()->blockCount(), 4);
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+      EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString() << " is broken";
+      EXPECT_LE(text->fontMetrics().horizontalAdvance(block.text()), text->viewport()->width())
+          << block.text().toStdString();
+    }
+    EXPECT_GE(about.width(), twips::ToPixelsX(2760));
+  }
+  QApplication::setFont(saved);
 }
 
 TEST_F(WindowsInUseTest, DeletingTheLineThePanelShowsClearsThePanel) {
