@@ -114,6 +114,18 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos);
 }
 
+// A first start: no settings file, no cabinet in "c:\". The directory picked in the prompt
+// is where the list opens, not the default last directory "c:\".
+TEST_F(WindowsInUseTest, OnTheFirstStartTheListOpensOnTheCabinetChosenInThePrompt) {
+  gui.Boxes().QueueAnswer(Answer::Ok);  // the prompt's message
+  gui.QueueDirectoryChoice("C:\\CAB");
+  frame = &gui.StartFrame();
+  form = gui.Find<FileListForm>("FileListForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
+  EXPECT_EQ(gui.Find<QListWidget>("FileListBox", form)->item(1)->text(), "GENERAL");
+}
+
 TEST_F(WindowsInUseTest, EnterOnASelectedLineDoesWhatADoubleClickDoes) {
   Start(kFolderOne);
   ClickLine("Trip to Rome");
