@@ -1,6 +1,8 @@
 #include "filelist/FileList.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
@@ -8,6 +10,7 @@
 #include "filelist/TextCompare.h"
 #include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
+#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -62,11 +65,13 @@ std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& ti
 
 // ---- Cabinet index --------------------------------------------------------------------
 
-int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
+namespace {
+
+int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::string, 1000>& titles) {
   for (auto& title : titles) title.clear();
   std::string text;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(CurrentDir + kCabinetIndexName);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
     if (file.Length() > 19) {
       file.Seek(19);
       text = file.ReadUpTo(static_cast<size_t>(file.Length() - 19));
@@ -83,6 +88,12 @@ int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
     if (count < INT16_MAX) ++count;
   }
   return count;
+}
+
+}  // namespace
+
+int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
+  return ReadCabinetIndexAt(platform::ResolvePath(CurrentDir + kCabinetIndexName), titles);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -103,11 +114,11 @@ void ExamineSubdirectory(FileEntry& entry, bool cabinetPresent, const std::array
   }
 }
 
-void ExamineFile(FileEntry& entry) {
+void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = entry.Group = 0;
   MessageSummary summary;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(dir.Listed(entry.FileName));
     ReadMessageSummary(summary, file);
     file.Close();
   }
@@ -124,7 +135,8 @@ void ExamineFile(FileEntry& entry) {
 
 // One malformed or unreadable file must not hide the rest of the directory: every file
 // error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
-FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir, bool cabinetPresent,
+FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
+                       const platform::ResolvedDirectory& resolved, bool cabinetPresent,
                        const std::array<std::string, 1000>& titles) {
   FileEntry entry;
   entry.Dir = dir;
@@ -132,7 +144,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir, 
   entry.Caption = found.name;
   try {
     if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
-    else ExamineFile(entry);
+    else ExamineFile(entry, resolved);
   } catch (const platform::FileError&) {
     entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
   }
@@ -162,12 +174,14 @@ void FileListCore::BuildFileList() {
   FillListBox();
 }
 
-void FileListCore::LoadCabinetIndex() {
+void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir) {
   CabinetPresent = false;
-  if (!platform::FileExists(CurrentDir + kCabinetIndexName)) return;
+  if (!dir) return;  // a path that does not resolve has no index either
+  platform::ResolvedPath index = dir->Find(kCabinetIndexName);
+  if (!platform::FileExists(index)) return;
   int16_t count = 0;
   try {
-    count = ReadCabinetIndex(FolderTitles);
+    count = ReadCabinetIndexAt(index, FolderTitles);
   } catch (const platform::FileError&) {
     // An index that cannot be read counts as none.
     for (auto& title : FolderTitles) title.clear();
@@ -178,19 +192,24 @@ void FileListCore::LoadCabinetIndex() {
   if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));
 }
 
+// The directory is resolved once; every listed name is opened by its host path. A path that
+// does not resolve fails at the listing, after the list was emptied, as any unlistable one.
 void FileListCore::ScanDirectory() {
-  LoadCabinetIndex();
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(CurrentDir);
+  LoadCabinetIndex(dir ? &*dir : nullptr);
   FileList.clear();
   FileEntry parent;
   parent.Caption = "..";
   parent.Kind = KIND_PARENT;
   parent.Dir = ParentDirectory(CurrentDir);
   FileList.push_back(parent);
-  for (const platform::DirEntry& found : platform::ListDirectory(CurrentDir)) {
+  const std::vector<platform::DirEntry> listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(CurrentDir);
+  FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
+  for (const platform::DirEntry& found : listing) {
     if (found.name == "." || found.name == "..") continue;
     platform::DoEvents();
     if (FileList.size() > static_cast<size_t>(INT16_MAX)) platform::ThrowError(platform::ERR_OVERFLOW);
-    FileList.push_back(ExamineEntry(found, CurrentDir, CabinetPresent, FolderTitles));
+    FileList.push_back(ExamineEntry(found, CurrentDir, *dir, CabinetPresent, FolderTitles));
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace platform { class ResolvedDirectory; }
+
 constexpr int16_t GROUP_OTHER = 0;
 constexpr int16_t GROUP_DIRECTORY = 10;
 constexpr int16_t GROUP_FOLDER = 11;
@@ -83,7 +85,7 @@ class FileListCore {
   void EndBusy();
 
  private:
-  void LoadCabinetIndex();
+  void LoadCabinetIndex(platform::ResolvedDirectory* dir);
   void ScanDirectory();
 
   FileListView& view_;

@@ -1,14 +1,13 @@
 #include "platform/Drives.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
@@ -29,34 +28,43 @@ std::vector<DriveMapping>& Table() {
 
 bool IsDirectory(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return host::Stat(hostPath, st) && S_ISDIR(st.st_mode);
 }
 
 bool Exists(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0;
+  return host::Stat(hostPath, st);
+}
+
+std::string Join(const std::string& hostDir, const std::string& name) {
+  return hostDir == "/" ? "/" + name : hostDir + "/" + name;
+}
+
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The first name of the host's listing of dir that matches name without regard to case.
+std::optional<std::string> ListedMatch(const std::string& hostDir, const std::string& name) {
+  std::vector<host::ListedName> names;
+  if (!host::ListNames(hostDir, names)) return std::nullopt;
+  for (const auto& listed : names)
+    if (EqualNoCase(listed.name, name)) return listed.name;
+  return std::nullopt;
 }
 
 // The host name in dir that matches name exactly, else the first one that matches
 // without regard to case, else name itself.
 std::string ResolveComponent(const std::string& hostDir, const std::string& name) {
-  std::string exact = hostDir == "/" ? "/" + name : hostDir + "/" + name;
-  if (Exists(exact)) return name;
-  DIR* dir = ::opendir(hostDir.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      found = candidate;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  if (Exists(Join(hostDir, name))) return name;
+  return ListedMatch(hostDir, name).value_or(name);
 }
 
 // DOS ignores a trailing dot ("ZORB0001." names ZORB0001), unless the host really has a
@@ -153,10 +161,51 @@ std::optional<std::string> HostToDos(const std::string& hostPath) {
 bool DriveUsable(char letter) {
   auto drive = FindDrive(letter);
   if (!drive || !IsDirectory(drive->hostRoot)) return false;
-  DIR* dir = ::opendir(drive->hostRoot.c_str());
-  if (!dir) return false;
-  ::closedir(dir);
-  return true;
+  std::vector<host::ListedName> names;
+  return host::ListNames(drive->hostRoot, names);
+}
+
+ResolvedPath ResolvePath(const std::string& dosPath) { return {dosPath, DosToHost(dosPath)}; }
+
+ResolvedDirectory::ResolvedDirectory(const std::string& dosDir)
+    : dos_(dosDir.empty() || dosDir.back() != '\\' ? dosDir + '\\' : dosDir), host_(DosToHost(dosDir)) {}
+
+std::optional<ResolvedDirectory> ResolvedDirectory::TryResolve(const std::string& dosDir) {
+  try {
+    return ResolvedDirectory(dosDir);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+ResolvedPath ResolvedDirectory::Listed(const std::string& hostName) const {
+  return {dos_ + hostName, Join(host_, hostName)};
+}
+
+ResolvedPath ResolvedDirectory::Find(const std::string& dosName) {
+  // Anything but a plain name (a trailing dot, a separator, "." or "..") takes the long way.
+  if (dosName.empty() || dosName.back() == '.' || dosName.find_first_of("\\/") != std::string::npos)
+    return ResolvePath(dos_ + dosName);
+  return {dos_ + dosName, Join(host_, FindComponent(dosName))};
+}
+
+// As ResolveComponent: the exact name when it exists, else the first match without regard
+// to case. One miss reads the listing; from the second on, an index of it answers.
+std::string ResolvedDirectory::FindComponent(const std::string& name) {
+  if (Exists(Join(host_, name))) return name;
+  if (++misses_ == 1) return ListedMatch(host_, name).value_or(name);
+  if (!indexed_) {
+    indexed_ = true;
+    std::vector<host::ListedName> names;
+    host::ListNames(host_, names);
+    for (const auto& listed : names) folded_.emplace(Folded(listed.name), listed.name);
+  }
+  auto found = folded_.find(Folded(name));
+  return found == folded_.end() ? name : found->second;
+}
+
+void ResolvedDirectory::Created(const std::string& hostName) {
+  if (indexed_) folded_.emplace(Folded(hostName), hostName);
 }
 
 }  // namespace platform
