@@ -10,12 +10,16 @@
 
 namespace platform::host {
 namespace {
-std::atomic<int64_t> listings{0};
+std::atomic<int64_t> opens{0}, reads{0}, stats{0}, listings{0};
 }  // namespace
 
-int Open(const std::string& path, int flags, mode_t mode) { return ::open(path.c_str(), flags, mode); }
+int Open(const std::string& path, int flags, mode_t mode) {
+  ++opens;
+  return ::open(path.c_str(), flags, mode);
+}
 
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
+  ++reads;
   ssize_t got;
   do got = ::pread(fd, into, count, static_cast<off_t>(offset));
   while (got < 0 && errno == EINTR);
@@ -31,9 +35,15 @@ ssize_t WriteAt(int fd, const char* bytes, size_t count, int64_t offset) {
 
 int Close(int fd) { return ::close(fd); }
 
-bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool Stat(const std::string& path, struct stat& st) {
+  ++stats;
+  return ::stat(path.c_str(), &st) == 0;
+}
 
-bool StatOpen(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
+bool StatOpen(int fd, struct stat& st) {
+  ++stats;
+  return ::fstat(fd, &st) == 0;
+}
 
 int Unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
@@ -63,6 +73,6 @@ bool ListNames(const std::string& dir, std::vector<ListedName>& names) {
   return true;
 }
 
-int64_t ListingCount() { return listings.load(); }
+CallCounts Counts() { return {opens.load(), reads.load(), stats.load(), listings.load()}; }
 
 }  // namespace platform::host

@@ -31,7 +31,11 @@ struct ListedName {
 };
 // The names of a directory in the host's own listing order, without "." and "..".
 bool ListNames(const std::string& dir, std::vector<ListedName>& names);
-// How many directories were listed so far: lets tests bound the listings of an operation.
-int64_t ListingCount();
+// How many opens, reads, stats (of a path or of an open file) and directory listings were
+// made so far: lets tests bound what an operation costs.
+struct CallCounts {
+  int64_t opens = 0, reads = 0, stats = 0, listings = 0;
+};
+CallCounts Counts();
 
 }  // namespace platform::host
