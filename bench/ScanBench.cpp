@@ -151,6 +151,9 @@ const Cabinet& CabinetOf(int count) {
 
 // ---- What is measured ---------------------------------------------------------------------
 
+enum class Work { Scan, Unsorted, Sorted };
+const char* kWorkNames[] = {"scan", "unsorted", "sorted"};
+
 // `quire list`, run as the user runs it; its output goes to /dev/null.
 double QuireListSeconds(const Cabinet& cab, bool sorted) {
   std::string program = std::string(QUIRE_BUILD_DIR_DEFAULT) + "/quire";
@@ -218,8 +221,9 @@ class QuietView : public FileListView {
   int lines_ = 0;
 };
 
-// The list as `quire list` builds it, inside this process.
-double BuildListSeconds(const Cabinet& cab, bool sorted, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
+
+// The list as `quire list` builds it (or only its scan), inside this process.
+double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
   platform::SetDriveTable("C=" + cab.root);
   platform::ScriptedMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
@@ -232,8 +236,9 @@ double BuildListSeconds(const Cabinet& cab, bool sorted, int64_t* peakHeap = nul
     FileListCore core(view);
     core.CurrentDir = cab.dosDir;
     core.SortKey = SORT_SUBJECT;
-    core.SortEnabled = sorted ? 1 : 0;
-    core.BuildFileList();
+    core.SortEnabled = work == Work::Sorted ? 1 : 0;
+    if (work == Work::Scan) core.ScanDirectory();
+    else core.BuildFileList();
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (entries) *entries = core.FileList.size();
   }
@@ -265,8 +270,8 @@ void Report(benchmark::State& state, const Pairs& pairs) {
 
 void BM_QuireListProgram(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
-  const bool sorted = state.range(1) != 0;
-  Pairs& pairs = Results()[std::string("program ") + (sorted ? "sorted " : "unsorted ") + std::to_string(state.range(0))];
+  const bool sorted = state.range(1) == 2;
+  Pairs& pairs = Results()[std::string("program ") + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
   QuireListSeconds(cab, sorted);  // warm the page cache
   for (auto _ : state) {
     pairs.floor.push_back(FloorProgramSeconds(cab));
@@ -279,12 +284,12 @@ void BM_QuireListProgram(benchmark::State& state) {
 
 void BM_QuireListInProcess(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
-  const bool sorted = state.range(1) != 0;
-  Pairs& pairs = Results()[std::string("in-process ") + (sorted ? "sorted " : "unsorted ") + std::to_string(state.range(0))];
-  BuildListSeconds(cab, sorted);
+  const auto work = static_cast<Work>(state.range(1));
+  Pairs& pairs = Results()[std::string("in-process ") + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
+  BuildListSeconds(cab, work);
   for (auto _ : state) {
     pairs.floor.push_back(FloorSeconds(cab));
-    double seconds = BuildListSeconds(cab, sorted);
+    double seconds = BuildListSeconds(cab, work);
     pairs.measured.push_back(seconds);
     state.SetIterationTime(seconds);
   }
@@ -295,7 +300,7 @@ void BM_PeakHeap(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
   int64_t peak = 0;
   size_t entries = 0;
-  for (auto _ : state) state.SetIterationTime(BuildListSeconds(cab, true, &peak, &entries));
+  for (auto _ : state) state.SetIterationTime(BuildListSeconds(cab, static_cast<Work>(state.range(1)), &peak, &entries));
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["summaries_MB"] = static_cast<double>(cab.summaryBytes) / 1e6;
   state.counters["ratio"] = static_cast<double>(peak) / static_cast<double>(cab.summaryBytes);
@@ -303,19 +308,20 @@ void BM_PeakHeap(benchmark::State& state) {
   state.counters["entry_size"] = sizeof(FileEntry);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (int sorted : {0, 1})
-    for (int count : {10000, 32000}) b->Args({count, sorted});
+// Args: file count, then what is done (0 the scan alone, 1 `--sort none`, 2 the default sort).
+void Sizes(benchmark::internal::Benchmark* b, int firstWork) {
+  for (int work = firstWork; work <= 2; ++work)
+    for (int count : {10000, 32000}) b->Args({count, work});
 }
 
-BENCHMARK(BM_QuireListProgram)->Apply(Sizes)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuireListInProcess)->Apply(Sizes)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakHeap)->Arg(32000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuireListProgram)->Apply([](auto* b) { Sizes(b, 1); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuireListInProcess)->Apply([](auto* b) { Sizes(b, 0); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakHeap)->Args({32000, 0})->Args({32000, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void PrintSummary() {
   std::printf("\nquire list against the C loop (medians of paired runs; targets: ratio <= 1.25, 32k/10k <= 3.5)\n");
   for (const char* how : {"program", "in-process"}) {
-    for (const char* order : {"unsorted", "sorted"}) {
+    for (const char* order : kWorkNames) {
       std::string key = std::string(how) + " " + order + " ";
       auto small = Results().find(key + "10000");
       auto big = Results().find(key + "32000");

@@ -83,10 +83,11 @@ class FileListCore {
   void FillListBox();
   void BeginBusy();
   void EndBusy();
+  // The scan of BuildFileList alone: FileList as found, before the sort.
+  void ScanDirectory();
 
  private:
   void LoadCabinetIndex(platform::ResolvedDirectory* dir);
-  void ScanDirectory();
 
   FileListView& view_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
@@ -53,11 +54,12 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // The first name of the host's listing of dir that matches name without regard to case.
 std::optional<std::string> ListedMatch(const std::string& hostDir, const std::string& name) {
-  std::vector<host::ListedName> names;
-  if (!host::ListNames(hostDir, names)) return std::nullopt;
-  for (const auto& listed : names)
-    if (EqualNoCase(listed.name, name)) return listed.name;
-  return std::nullopt;
+  std::optional<std::string> match;
+  host::ListNames(hostDir, [&](const char* listed, unsigned char) {
+    if (std::strlen(listed) == name.size() && EqualNoCase(listed, name)) match = listed;
+    return !match;
+  });
+  return match;
 }
 
 // The host name in dir that matches name exactly, else the first one that matches
@@ -161,8 +163,7 @@ std::optional<std::string> HostToDos(const std::string& hostPath) {
 bool DriveUsable(char letter) {
   auto drive = FindDrive(letter);
   if (!drive || !IsDirectory(drive->hostRoot)) return false;
-  std::vector<host::ListedName> names;
-  return host::ListNames(drive->hostRoot, names);
+  return host::ListNames(drive->hostRoot, [](const char*, unsigned char) { return false; });
 }
 
 ResolvedPath ResolvePath(const std::string& dosPath) { return {dosPath, DosToHost(dosPath)}; }
@@ -196,9 +197,10 @@ std::string ResolvedDirectory::FindComponent(const std::string& name) {
   if (++misses_ == 1) return ListedMatch(host_, name).value_or(name);
   if (!indexed_) {
     indexed_ = true;
-    std::vector<host::ListedName> names;
-    host::ListNames(host_, names);
-    for (const auto& listed : names) folded_.emplace(Folded(listed.name), listed.name);
+    host::ListNames(host_, [this](const char* listed, unsigned char) {
+      folded_.emplace(Folded(listed), listed);
+      return true;
+    });
   }
   auto found = folded_.find(Folded(name));
   return found == folded_.end() ? name : found->second;

@@ -31,14 +31,14 @@ std::optional<mode_t> ModeOf(const std::string& dosPath) {
 
 // The attributes of a listed name, from the listing's own type where it gives one; nothing
 // for what is neither a regular file nor a directory (or no longer there).
-std::optional<int> AttributesOf(const ResolvedDirectory& dir, const host::ListedName& listed) {
-  switch (listed.type) {
+std::optional<int> AttributesOf(const ResolvedDirectory& dir, const char* name, unsigned char type) {
+  switch (type) {
     case DT_REG: return 0;
     case DT_DIR: return ATTR_DIRECTORY;
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat st;
-      if (!StatHost(dir.Listed(listed.name).host, st)) return std::nullopt;
+      if (!StatHost(dir.Listed(name).host, st)) return std::nullopt;
       if (S_ISDIR(st.st_mode)) return ATTR_DIRECTORY;
       if (S_ISREG(st.st_mode)) return 0;
       return std::nullopt;
@@ -81,15 +81,13 @@ std::string DirectoryPart(const std::string& dosPath) {
 std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
-  std::vector<host::ListedName> names;
-  if (!host::ListNames(dir.Host(), names)) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
   std::vector<DirEntry> entries;
-  entries.reserve(names.size());
-  for (auto& listed : names) {
-    if (listed.name.empty() || listed.name[0] == '.') continue;
-    if (std::optional<int> attributes = AttributesOf(dir, listed))
-      entries.push_back({std::move(listed.name), *attributes});
-  }
+  bool listed = host::ListNames(dir.Host(), [&](const char* name, unsigned char type) {
+    if (name[0] == '.') return true;
+    if (std::optional<int> attributes = AttributesOf(dir, name, type)) entries.push_back({name, *attributes});
+    return true;
+  });
+  if (!listed) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
   return entries;
 }
 

@@ -57,7 +57,7 @@ int Link(const std::string& from, const std::string& to) { return ::link(from.c_
 
 int MakeDirectory(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
 
-bool ListNames(const std::string& dir, std::vector<ListedName>& names) {
+bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take) {
   ++listings;
   DIR* stream = ::opendir(dir.c_str());
   if (!stream) return false;
@@ -65,7 +65,7 @@ bool ListNames(const std::string& dir, std::vector<ListedName>& names) {
   while (dirent* entry = ::readdir(stream)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    names.push_back({name, entry->d_type});
+    if (!take(name, entry->d_type)) break;
   }
   int err = errno;
   ::closedir(stream);

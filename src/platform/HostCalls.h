@@ -6,8 +6,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace platform::host {
 
@@ -25,12 +25,9 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 int Link(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path, mode_t mode);
 
-struct ListedName {
-  std::string name;
-  unsigned char type;  // DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...
-};
-// The names of a directory in the host's own listing order, without "." and "..".
-bool ListNames(const std::string& dir, std::vector<ListedName>& names);
+// Hands each name of a directory and its type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) to
+// take, in the host's own listing order, without "." and ".."; take returns false to stop.
+bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take);
 // How many opens, reads, stats (of a path or of an open file) and directory listings were
 // made so far: lets tests bound what an operation costs.
 struct CallCounts {
