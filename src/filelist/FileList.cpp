@@ -118,7 +118,7 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = entry.Group = 0;
   MessageSummary summary;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(dir.Listed(entry.FileName));
+    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir.Listed(entry.FileName));
     ReadMessageSummary(summary, file);
     file.Close();
   }

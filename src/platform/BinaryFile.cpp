@@ -67,6 +67,29 @@ BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
   return f;
 }
 
+BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
+  int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowErrnoForPath(errno, path.host);
+  std::string block(kFirstBlock, '\0');
+  ssize_t got = host::ReadAt(fd, block.data(), block.size(), 0);
+  struct stat st {};
+  if (got < 0 || static_cast<size_t>(got) == block.size()) {
+    // A full block, or no file to read after all (a directory or FIFO now): ask the host
+    // what it is, and report as OpenRead would.
+    int err = errno;
+    if (!host::StatOpen(fd, st)) CloseAndThrow(fd, errno);
+    if (!S_ISREG(st.st_mode)) CloseAndThrow(fd, S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    if (got < 0) CloseAndThrow(fd, err ? err : EIO);
+  }
+  block.resize(static_cast<size_t>(got));
+  BinaryFile f;
+  f.fd_ = fd;
+  f.dosPath_ = path.dos;
+  f.length_ = block.size() < kFirstBlock ? static_cast<int64_t>(block.size()) : st.st_size;
+  f.buffer_ = std::move(block);
+  return f;
+}
+
 BinaryFile BinaryFile::CreateNew(const std::string& dosPath) { return CreateNew(ResolvePath(dosPath)); }
 
 BinaryFile BinaryFile::CreateNew(const ResolvedPath& path) {

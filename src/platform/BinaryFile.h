@@ -23,6 +23,10 @@ class BinaryFile {
   // Opens an existing regular file for reading.
   static BinaryFile OpenRead(const std::string& dosPath);
   static BinaryFile OpenRead(const ResolvedPath& path);
+  // Opens a file that a directory listing just reported as regular, reading its first block
+  // at once: the length of a file shorter than the block is what that read got, so a small
+  // file costs the host one open and one read (and its close).
+  static BinaryFile OpenListedFile(const ResolvedPath& path);
   // Creates a new file for writing; never opens an existing one (58 when it exists).
   static BinaryFile CreateNew(const std::string& dosPath);
   static BinaryFile CreateNew(const ResolvedPath& path);

@@ -394,9 +394,9 @@ TEST(ListPictureTest, EveryKindHasItsPicture) {
 
 namespace {
 
-// What one more message file costs a scan, deep in the tree: one open, one look at the open
-// file and one read; the directory is listed as often whatever its size.
-TEST_F(ScanTest, EachMessageFileCostsOneOpenOneStatAndOneReadAtAnyDepth) {
+// What one more message file costs a scan, deep in the tree: one open and one read, no stat;
+// the directory is listed as often whatever its size.
+TEST_F(ScanTest, EachMessageFileCostsOneOpenAndOneReadAtAnyDepth) {
   auto scanCost = [this](const std::string& dir, int files) {
     for (int i = 0; i < files; ++i)
       env.WriteFile(dir + "/M" + std::to_string(i) + ".MSG", Mail("Subject " + std::to_string(i), "Ann", "Bob"));
@@ -411,7 +411,7 @@ TEST_F(ScanTest, EachMessageFileCostsOneOpenOneStatAndOneReadAtAnyDepth) {
   platform::host::CallCounts many = scanCost("CSERVE/FCABINET/A/MANY", 45);
   EXPECT_EQ(many.opens - few.opens, 40);
   EXPECT_EQ(many.reads - few.reads, 40);
-  EXPECT_EQ(many.stats - few.stats, 40);
+  EXPECT_EQ(many.stats, few.stats);
   EXPECT_EQ(many.listings, few.listings);
   EXPECT_LE(many.listings, 2);
 }

@@ -94,3 +94,26 @@ TEST(BinaryFileBuffer, EveryReadGivesTheBytesAtItsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listed file knows its length from its first read when it is shorter than the block, and
+// from the host otherwise; what is no regular file by now fails as OpenRead fails.
+TEST(ListedFiles, LengthAndFailuresAreThoseOfOpenRead) {
+  TestEnvironment env;
+  for (size_t size : {0, 1, 4095, 4096, 4097, 70000}) {
+    env.WriteFile("F.BIN", std::string(size, 'q'));
+    BinaryFile file = BinaryFile::OpenListedFile(platform::ResolvePath("C:\\F.BIN"));
+    EXPECT_EQ(file.Length(), static_cast<int64_t>(size));
+    EXPECT_EQ(file.ReadUpTo(100000), std::string(size, 'q'));
+  }
+  env.MakeDir("DIR");
+  ASSERT_EQ(::mkfifo(env.Host("PIPE").c_str(), 0644), 0);
+  for (const char* path : {"C:\\DIR", "C:\\PIPE", "C:\\NONE"}) {
+    EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenListedFile(platform::ResolvePath(path)); }),
+              ErrorOf([&] { BinaryFile::OpenRead(path); }))
+        << path;
+  }
+}
+
+}  // namespace
