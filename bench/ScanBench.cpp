@@ -32,11 +32,13 @@
 // ---- Heap counting: every operator new of the program, by usable size ---------------------
 
 namespace {
+std::atomic<bool> counting{false};  // only while the peak is measured: counting costs time
 std::atomic<int64_t> heapNow{0};
 std::atomic<int64_t> heapPeak{0};
 
 void* Counted(void* p) {
   if (!p) throw std::bad_alloc();
+  if (!counting.load(std::memory_order_relaxed)) return p;
   int64_t now = heapNow += static_cast<int64_t>(malloc_usable_size(p));
   int64_t peak = heapPeak.load();
   while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
@@ -45,7 +47,7 @@ void* Counted(void* p) {
 }
 void Uncounted(void* p) {
   if (!p) return;
-  heapNow -= static_cast<int64_t>(malloc_usable_size(p));
+  if (counting.load(std::memory_order_relaxed)) heapNow -= static_cast<int64_t>(malloc_usable_size(p));
   std::free(p);
 }
 }  // namespace
@@ -227,6 +229,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   platform::SetDriveTable("C=" + cab.root);
   platform::ScriptedMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
+  counting = peakHeap != nullptr;
   int64_t base = heapNow.load();
   heapPeak = base;
   auto start = Clock::now();
@@ -243,6 +246,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
     if (entries) *entries = core.FileList.size();
   }
   if (peakHeap) *peakHeap = heapPeak.load() - base;
+  counting = false;
   platform::SetMessageBoxes(nullptr);
   return seconds;
 }

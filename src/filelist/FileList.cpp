@@ -174,14 +174,36 @@ void FileListCore::BuildFileList() {
   FillListBox();
 }
 
-void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir) {
+namespace {
+
+// The index among the names of the directory's listing: the exact name, else the first
+// that matches without regard to case (as a DOS path to it would resolve).
+std::optional<platform::ResolvedPath> ListedIndex(const platform::ResolvedDirectory& dir,
+                                                  const std::vector<platform::DirEntry>& listing) {
+  const platform::DirEntry* match = nullptr;
+  for (const platform::DirEntry& found : listing) {
+    if (found.name == kCabinetIndexName) {
+      match = &found;
+      break;
+    }
+    if (!match && EqualsNoCase(found.name, kCabinetIndexName)) match = &found;
+  }
+  if (!match || match->attributes != 0) return std::nullopt;
+  return dir.Listed(match->name);
+}
+
+}  // namespace
+
+// The index is looked up in the listing when there is one, else on the disk.
+void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing) {
   CabinetPresent = false;
   if (!dir) return;  // a path that does not resolve has no index either
-  platform::ResolvedPath index = dir->Find(kCabinetIndexName);
-  if (!platform::FileExists(index)) return;
+  std::optional<platform::ResolvedPath> index =
+      listing ? ListedIndex(*dir, *listing) : std::optional<platform::ResolvedPath>(dir->Find(kCabinetIndexName));
+  if (!index || !platform::FileExists(*index)) return;
   int16_t count = 0;
   try {
-    count = ReadCabinetIndexAt(index, FolderTitles);
+    count = ReadCabinetIndexAt(*index, FolderTitles);
   } catch (const platform::FileError&) {
     // An index that cannot be read counts as none.
     for (auto& title : FolderTitles) title.clear();
@@ -192,18 +214,26 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir) {
   if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));
 }
 
-// The directory is resolved once; every listed name is opened by its host path. A path that
-// does not resolve fails at the listing, after the list was emptied, as any unlistable one.
+// The directory is resolved and listed once; every listed name is opened by its host path.
+// A directory that cannot be listed ends the scan after the index was looked for and the
+// list emptied, as ever.
 void FileListCore::ScanDirectory() {
   std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(CurrentDir);
-  LoadCabinetIndex(dir ? &*dir : nullptr);
+  std::vector<platform::DirEntry> listing;
+  std::exception_ptr failure;
+  try {
+    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(CurrentDir);
+  } catch (const platform::FileError&) {
+    failure = std::current_exception();
+  }
+  LoadCabinetIndex(dir ? &*dir : nullptr, failure ? nullptr : &listing);
   FileList.clear();
   FileEntry parent;
   parent.Caption = "..";
   parent.Kind = KIND_PARENT;
   parent.Dir = ParentDirectory(CurrentDir);
   FileList.push_back(parent);
-  const std::vector<platform::DirEntry> listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(CurrentDir);
+  if (failure) std::rethrow_exception(failure);
   FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
   for (const platform::DirEntry& found : listing) {
     if (found.name == "." || found.name == "..") continue;

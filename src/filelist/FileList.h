@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace platform { class ResolvedDirectory; }
+namespace platform {
+class ResolvedDirectory;
+struct DirEntry;
+}  // namespace platform
 
 constexpr int16_t GROUP_OTHER = 0;
 constexpr int16_t GROUP_DIRECTORY = 10;
@@ -87,7 +90,7 @@ class FileListCore {
   void ScanDirectory();
 
  private:
-  void LoadCabinetIndex(platform::ResolvedDirectory* dir);
+  void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
 
   FileListView& view_;
 };
