@@ -37,7 +37,10 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     length_ = other.length_;
     writable_ = other.writable_;
     buffer_ = std::move(other.buffer_);
+    bufferSize_ = other.bufferSize_;
+    bufferCapacity_ = other.bufferCapacity_;
     bufferStart_ = other.bufferStart_;
+    other.bufferSize_ = other.bufferCapacity_ = 0;
     other.fd_ = -1;
   }
   return *this;
@@ -70,23 +73,21 @@ BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
 BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
   int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrnoForPath(errno, path.host);
-  std::string block(kFirstBlock, '\0');
-  ssize_t got = host::ReadAt(fd, block.data(), block.size(), 0);
-  struct stat st {};
-  if (got < 0 || static_cast<size_t>(got) == block.size()) {
-    // A full block, or no file to read after all (a directory or FIFO now): ask the host
-    // what it is, and report as OpenRead would.
-    int err = errno;
-    if (!host::StatOpen(fd, st)) CloseAndThrow(fd, errno);
-    if (!S_ISREG(st.st_mode)) CloseAndThrow(fd, S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-    if (got < 0) CloseAndThrow(fd, err ? err : EIO);
-  }
-  block.resize(static_cast<size_t>(got));
   BinaryFile f;
   f.fd_ = fd;
   f.dosPath_ = path.dos;
-  f.length_ = block.size() < kFirstBlock ? static_cast<int64_t>(block.size()) : st.st_size;
-  f.buffer_ = std::move(block);
+  ssize_t got = host::ReadAt(fd, f.BufferOf(kFirstBlock), kFirstBlock, 0);
+  struct stat st {};
+  if (got < 0 || static_cast<size_t>(got) == kFirstBlock) {
+    // A full block, or no file to read after all (a directory or FIFO now): ask the host
+    // what it is, and report as OpenRead would.
+    int err = errno;
+    if (!host::StatOpen(fd, st)) ThrowErrno(errno);  // f closes the descriptor
+    if (!S_ISREG(st.st_mode)) ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    if (got < 0) ThrowErrno(err ? err : EIO);
+  }
+  f.bufferSize_ = static_cast<size_t>(got);
+  f.length_ = f.bufferSize_ < kFirstBlock ? static_cast<int64_t>(f.bufferSize_) : st.st_size;
   return f;
 }
 
@@ -107,7 +108,8 @@ void BinaryFile::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  buffer_.clear();
+  buffer_.reset();
+  bufferSize_ = bufferCapacity_ = 0;
   if (host::Close(fd) != 0) ThrowErrno(errno);
 }
 
@@ -124,27 +126,33 @@ void BinaryFile::Seek(int64_t position) {
 
 bool BinaryFile::Buffered(int64_t position, size_t count) const {
   return position >= bufferStart_ && position - bufferStart_ + static_cast<int64_t>(count) <=
-                                         static_cast<int64_t>(buffer_.size());
+                                         static_cast<int64_t>(bufferSize_);
+}
+
+char* BinaryFile::BufferOf(size_t capacity) {
+  if (capacity > bufferCapacity_) {
+    buffer_.reset(new char[capacity]);
+    bufferCapacity_ = capacity;
+  }
+  bufferSize_ = 0;
+  return buffer_.get();
 }
 
 // Refills the buffer at position with the larger of count and the block size, as far as the
 // file goes.
 void BinaryFile::Fill(int64_t position, size_t count) {
-  size_t block = std::max(count, buffer_.empty() && position == 0 ? kFirstBlock : kRefill);
+  size_t block = std::max(count, bufferCapacity_ == 0 && position == 0 ? kFirstBlock : kRefill);
   size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), length_ - position));
-  buffer_.resize(want);
+  char* into = BufferOf(want);
   bufferStart_ = position;
   size_t got = 0;
   while (got < want) {
-    ssize_t n = host::ReadAt(fd_, buffer_.data() + got, want - got, position + static_cast<int64_t>(got));
-    if (n < 0) {
-      buffer_.clear();
-      ThrowErrno(errno ? errno : EIO);
-    }
+    ssize_t n = host::ReadAt(fd_, into + got, want - got, position + static_cast<int64_t>(got));
+    if (n < 0) ThrowErrno(errno ? errno : EIO);
     if (n == 0) break;  // the file became shorter since it was opened
     got += static_cast<size_t>(n);
   }
-  buffer_.resize(got);
+  bufferSize_ = got;
 }
 
 // Reads count bytes at the position straight into the caller's bytes; fewer at the end.
@@ -175,7 +183,7 @@ std::string BinaryFile::ReadUpTo(size_t count) {
     Fill(position_, count);
   }
   size_t offset = static_cast<size_t>(position_ - bufferStart_);
-  bytes.assign(buffer_, offset, std::min(count, buffer_.size() - std::min(offset, buffer_.size())));
+  bytes.assign(buffer_.get() + std::min(offset, bufferSize_), std::min(count, bufferSize_ - std::min(offset, bufferSize_)));
   position_ += static_cast<int64_t>(bytes.size());
   return bytes;
 }

@@ -4,6 +4,7 @@
 // Reads go through a buffer that the first read fills with the file's first block (all of a
 // small file), so a summary at the head of a message costs one read of the host.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,7 @@ class BinaryFile {
   void Release() noexcept;
   bool Buffered(int64_t position, size_t count) const;
   void Fill(int64_t position, size_t count);
+  char* BufferOf(size_t capacity);
   size_t ReadDirect(char* into, size_t count);
 
   int fd_ = -1;
@@ -59,7 +61,10 @@ class BinaryFile {
   int64_t position_ = 0;
   int64_t length_ = -1;
   bool writable_ = false;
-  std::string buffer_;         // bytes of the file from bufferStart_ on (reading only)
+  // Bytes of the file from bufferStart_ on (reading only), left uninitialised until read.
+  std::unique_ptr<char[]> buffer_;
+  size_t bufferSize_ = 0;
+  size_t bufferCapacity_ = 0;
   int64_t bufferStart_ = 0;
 };
 
