@@ -18,6 +18,10 @@ namespace {
 constexpr size_t kFirstBlock = 4096;
 constexpr size_t kRefill = 64 * 1024;
 
+// The buffer of the last closed file, kept for the next one: a scan opens thousands.
+thread_local std::unique_ptr<char[]> spareBuffer;
+thread_local size_t spareCapacity = 0;
+
 // Closes a descriptor that does not become a file, and reports why.
 [[noreturn]] void CloseAndThrow(int fd, int err) {
   host::Close(fd);
@@ -51,6 +55,12 @@ BinaryFile::~BinaryFile() { Release(); }
 void BinaryFile::Release() noexcept {
   if (fd_ >= 0) host::Close(fd_);
   fd_ = -1;
+  if (bufferCapacity_ > spareCapacity && bufferCapacity_ <= kRefill) {
+    spareBuffer = std::move(buffer_);
+    spareCapacity = bufferCapacity_;
+  }
+  buffer_.reset();
+  bufferSize_ = bufferCapacity_ = 0;
 }
 
 BinaryFile BinaryFile::OpenRead(const std::string& dosPath) { return OpenRead(ResolvePath(dosPath)); }
@@ -108,8 +118,7 @@ void BinaryFile::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  buffer_.reset();
-  bufferSize_ = bufferCapacity_ = 0;
+  Release();
   if (host::Close(fd) != 0) ThrowErrno(errno);
 }
 
@@ -130,7 +139,11 @@ bool BinaryFile::Buffered(int64_t position, size_t count) const {
 }
 
 char* BinaryFile::BufferOf(size_t capacity) {
-  if (capacity > bufferCapacity_) {
+  if (capacity > bufferCapacity_ && capacity <= spareCapacity && spareCapacity <= kRefill) {
+    buffer_ = std::move(spareBuffer);
+    bufferCapacity_ = spareCapacity;
+    spareCapacity = 0;
+  } else if (capacity > bufferCapacity_) {
     buffer_.reset(new char[capacity]);
     bufferCapacity_ = capacity;
   }
