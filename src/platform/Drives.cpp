@@ -18,6 +18,13 @@ std::string TrimHostRoot(std::string root) {
   return root;
 }
 
+// Host directories of the DOS directories resolved so far, used again while they are still
+// directories: a directory that goes away, or was not there, is resolved anew.
+std::unordered_map<std::string, std::string>& KnownDirectories() {
+  static std::unordered_map<std::string, std::string> known;
+  return known;
+}
+
 std::vector<DriveMapping>& Table() {
   static std::vector<DriveMapping> table = [] {
     const char* env = std::getenv("QUIRE_DRIVES");
@@ -103,6 +110,7 @@ std::vector<DriveMapping> ParseDriveTable(const std::string& spec) {
 const std::vector<DriveMapping>& Drives() { return Table(); }
 
 void SetDriveTable(const std::string& spec) {
+  KnownDirectories().clear();
   if (spec.empty()) {
     const char* env = std::getenv("QUIRE_DRIVES");
     Table() = ParseDriveTable(env && *env ? env : "C=/");
@@ -118,30 +126,61 @@ std::optional<DriveMapping> FindDrive(char letter) {
   return std::nullopt;
 }
 
+namespace {
+
+// Resolves the components of text, one by one, below host; hostIsDirectory says that host
+// was just seen to be a directory.
+std::string ResolveParts(const DriveMapping& drive, std::string host, const std::string& text, bool hostIsDirectory) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = text.find_first_of("\\/", pos);
+    if (next == std::string::npos) next = text.size();
+    std::string part = text.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // Never climb above the drive's root.
+      if (host.size() > drive.hostRoot.size()) host.erase(host.rfind('/') == 0 ? 1 : host.rfind('/'));
+      hostIsDirectory = false;
+      continue;
+    }
+    bool directory = hostIsDirectory || IsDirectory(host);
+    hostIsDirectory = false;
+    std::string resolved = directory ? ResolveComponent(host, DosComponent(host, part)) : part;
+    host = host == "/" ? "/" + resolved : host + "/" + resolved;
+  }
+  return host;
+}
+
+struct HostDirectory {
+  std::string host;
+  bool exists;  // seen to be a directory just now
+};
+
+// The host directory of the DOS directory part of a path (up to its last separator).
+HostDirectory HostDirectoryOf(const DriveMapping& drive, const std::string& dosDir) {
+  auto& known = KnownDirectories();
+  auto found = known.find(dosDir);
+  if (found != known.end() && IsDirectory(found->second)) return {found->second, true};
+  std::string host = ResolveParts(drive, drive.hostRoot, dosDir.substr(2), false);
+  if (!IsDirectory(host)) return {host, false};
+  if (known.size() >= 256) known.clear();
+  known[dosDir] = host;
+  return {host, true};
+}
+
+}  // namespace
+
 std::string DosToHost(const std::string& dosPath) {
   if (dosPath.find('\0') != std::string::npos) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   if (dosPath.size() < 2 || dosPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(dosPath[0])))
     ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   auto drive = FindDrive(dosPath[0]);
   if (!drive) ThrowError(ERR_DEVICE_UNAVAILABLE);
-  std::string host = drive->hostRoot;
-  std::string rest = dosPath.substr(2);
-  size_t pos = 0;
-  while (pos < rest.size()) {
-    size_t next = rest.find_first_of("\\/", pos);
-    if (next == std::string::npos) next = rest.size();
-    std::string part = rest.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      // Never climb above the drive's root.
-      if (host.size() > drive->hostRoot.size()) host.erase(host.rfind('/') == 0 ? 1 : host.rfind('/'));
-      continue;
-    }
-    std::string resolved = IsDirectory(host) ? ResolveComponent(host, DosComponent(host, part)) : part;
-    host = host == "/" ? "/" + resolved : host + "/" + resolved;
-  }
-  return host;
+  size_t split = dosPath.find_last_of("\\/");
+  if (split == std::string::npos) return ResolveParts(*drive, drive->hostRoot, dosPath.substr(2), false);
+  HostDirectory dir = HostDirectoryOf(*drive, dosPath.substr(0, split + 1));
+  return ResolveParts(*drive, dir.host, dosPath.substr(split + 1), dir.exists);
 }
 
 std::optional<std::string> HostToDos(const std::string& hostPath) {
