@@ -27,6 +27,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressBox.h"
 #include "support/MessageFileWriter.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/SampleMessages.h"
 
 // ---- Heap counting: every operator new of the program, by usable size ---------------------
