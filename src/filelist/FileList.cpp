@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
@@ -125,11 +126,11 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = summary.Kind;
   if (entry.Kind == 0) return;
   entry.Group = GROUP_MESSAGE;
-  entry.Caption = summary.Subject;
-  entry.DateText = summary.Date;
+  entry.Caption = std::move(summary.Subject);
+  entry.DateText = std::move(summary.Date);
   if (entry.Kind == KIND_EMAIL || entry.Kind == KIND_FORUM_MESSAGE) {
-    entry.To = summary.To;
-    entry.From = summary.From;
+    entry.To = std::move(summary.To);
+    entry.From = std::move(summary.From);
   }
 }
 
