@@ -7,9 +7,11 @@
 // "PATH: reason".
 inline std::string PathError(const std::string& path, const std::string& reason) { return path + ": " + reason; }
 
-// Writes "quire COMMAND: PATH: reason" on standard error and returns status.
+// Writes "quire COMMAND: PATH: reason" ("quire: PATH: reason" without a command) on standard
+// error and returns status.
 inline int ReportPathError(const std::string& command, const std::string& path, const std::string& reason,
                            int status = 1) {
-  std::fprintf(stderr, "quire %s: %s\n", command.c_str(), PathError(path, reason).c_str());
+  const std::string who = command.empty() ? "quire" : "quire " + command;
+  std::fprintf(stderr, "%s: %s\n", who.c_str(), PathError(path, reason).c_str());
   return status;
 }
