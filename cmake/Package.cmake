@@ -1,7 +1,7 @@
 # `make package`: a Debian package of the installed tree (cmake/Install.cmake) under /usr.
-# The Qt 6 runtime is declared by name, with the platform plugins and the SVG plugin that
-# loads the icon, which the program needs but does not link; dpkg-shlibdeps adds the
-# versions of the libraries it links where it is installed.
+# The Qt 6 runtime: dpkg-shlibdeps names the libraries the programs link, with their
+# versions (without it they are named here); the platform plugins and the SVG plugin that
+# draws the icon are needed but not linked, so they are named always.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quire)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -20,12 +20,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6printsupport6 (>= 6.2), qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6printsupport6 (>= 6.2), ")
 endif()
 
 include(CPack)
