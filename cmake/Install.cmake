@@ -29,3 +29,9 @@ if(RSVG_CONVERT)
 else()
   message(STATUS "rsvg-convert not found: the icon is installed as scalable only")
 endif()
+
+# The installed tree, checked in a temporary DESTDIR (skipped where a validator is missing).
+if(BUILD_TESTING)
+  add_test(NAME InstallTree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/CheckInstallTree.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(InstallTree PROPERTIES SKIP_RETURN_CODE 77)
+endif()
