@@ -1,6 +1,7 @@
 // quire DIR and quire FILE: the desktop program starts on that directory as if it had been
 // chosen with Path, or with the message open in a viewer; a path that is no use is refused
 // with its name before any window opens.
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -101,6 +102,19 @@ TEST_F(DesktopStartTest, APathThatIsNoUseIsRefusedWithItsName) {
   }();
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->dos, "");
+}
+
+// The icon every window shows comes with the program: the SVG drawn at the sizes the
+// window managers ask for.
+TEST(DesktopIcon, TheProgramsIconIsBuiltIn) {
+  GuiHarness::App();
+  const QIcon icon(":/quire/quire.svg");
+  for (int size : {16, 32, 64, 256}) {
+    SCOPED_TRACE(size);
+    const QPixmap pixmap = icon.pixmap(size, size);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.width(), size);
+  }
 }
 
 }  // namespace
