@@ -12,8 +12,7 @@
 #include "filelist/FileListForm.h"
 #include "filelist/Navigation.h"
 #include "platform/Drives.h"
-#include "util/SharedValues.h"
-#include "viewer/FileViewForm.h"
+#include "shell/MainForm.h"
 
 namespace fs = std::filesystem;
 
@@ -82,14 +81,13 @@ std::unique_ptr<QApplication> MakeApplication() {
 }
 
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
-  if (start.dos.empty()) return &FileListForm::Open;
   return [start](MainForm& frame) {
     QWidget* window = FileListForm::Open(frame);
+    if (start.dos.empty()) return window;
     if (start.isDirectory) {
       if (auto* list = qobject_cast<FileListForm*>(window)) ApplyDirectoryChoice(list->Core(), start.dos);
     } else {
-      SetViewFileName(start.dos);
-      FileViewForm::Open(frame);
+      frame.OpenViewer(start.dos);
     }
     return window;
   };

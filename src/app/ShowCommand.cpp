@@ -37,7 +37,7 @@ int Usage() {
 // Loads with the message boxes recorded instead of shown; their texts go to standard error
 // with the file's name.
 int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath, const std::string& file) {
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   int16_t result = LoadMessage(message, dosPath);
   platform::SetMessageBoxes(nullptr);
