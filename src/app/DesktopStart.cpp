@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/CommandError.h"
@@ -38,7 +39,9 @@ void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString&
     HeldMessages().push_back(text);
     return;
   }
-  std::fprintf(stderr, kNoDisplay, "");
+  const char* display = std::getenv("DISPLAY");
+  const std::string which = display && *display ? std::string(" (DISPLAY=") + display + ")" : "";
+  std::fprintf(stderr, kNoDisplay, which.c_str());
   std::fflush(stderr);
   ::_exit(1);
 }
