@@ -60,7 +60,7 @@ man="$root/share/man/man1/quire.1"
 if [ ! -f "$man" ]; then
   fail "no man page"
 elif have man; then
-  text=$(MANWIDTH=80 man -l "$man" 2>"$stage/man.err")
+  text=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$man" 2>"$stage/man.err")
   [ -s "$stage/man.err" ] && fail "man -l complained: $(cat "$stage/man.err")"
   grep -q "quire - browse" <<<"$text" || fail "man page has no NAME line"
   grep -q "QUIRE_DRIVES" <<<"$text" || fail "man page does not explain QUIRE_DRIVES"
