@@ -5,27 +5,24 @@
 #include <new>
 
 #include "cabinet/DateStamps.h"
-#include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
 #include "cabinet/MessageText.h"
-#include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
+#include "platform/ReadOnlyFile.h"
 
 // ---- The decoder -------------------------------------------------------------------------
 
 void BodyTextDecoder::Put(char c, std::string& out) {
-  if (c == '\n' && (pieceStart_ || !lastWasCr_)) out += '\r';
+  if (c == '\n' && !lastWasCr_) out += '\r';
   out += c;
   lastWasCr_ = c == '\r';
-  pieceStart_ = false;
 }
 
 // A stretch without "@" and LF comes out as it is.
 void BodyTextDecoder::PutRun(std::string_view run, std::string& out) {
   out.append(run);
   lastWasCr_ = run.back() == '\r';
-  pieceStart_ = false;
 }
 
 // An escape begun at the end of the part before, settled by the first bytes of this part.
@@ -124,13 +121,16 @@ void BodyTextDecoder::EndPiece(std::string& out) {
   if (pending_ != Pending::None) Put('@', out);
   if (pending_ == Pending::AtB) Put('b', out);
   pending_ = Pending::None;
-  pieceStart_ = true;
-  lastWasCr_ = false;
+  lastWasCr_ = false;  // an LF that begins the next piece gets its CR
 }
 
 // ---- The message file --------------------------------------------------------------------
+// The blocks are walked as LoadMessage walks them, with the same reads, so that a file that
+// makes LoadMessage fail fails here at the same point.
 
 namespace {
+
+using platform::ReadOnlyFile;
 
 constexpr int64_t kChunk = 10000;       // a piece of a chunked body and of a decoded counted one
 constexpr int32_t kStoryPiece = 32000;  // a piece of a story's body, which is not decoded
@@ -144,9 +144,50 @@ int16_t Word16(int64_t value) {
   return static_cast<int16_t>(value);
 }
 
-void SeekTo(platform::BinaryFile& file, int16_t position) {
+void SeekTo(ReadOnlyFile& file, int16_t position) {
   if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
   file.Seek(position);
+}
+
+int32_t LittleEndian(std::string_view bytes) {
+  uint32_t value = 0;
+  for (size_t i = bytes.size(); i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[i]);
+  return static_cast<int32_t>(value);
+}
+
+int16_t Word(ReadOnlyFile& file) { return static_cast<int16_t>(LittleEndian(file.Read(2))); }
+int32_t Long(ReadOnlyFile& file) { return LittleEndian(file.Read(4)); }
+
+std::string Counted(ReadOnlyFile& file) {
+  uint8_t length = file.ReadByte();
+  return length == 0 ? std::string() : std::string(file.Read(length));
+}
+
+void DropCounted(ReadOnlyFile& file) {
+  uint8_t length = file.ReadByte();
+  if (length != 0) file.Read(length);
+}
+
+std::string Stamp(ReadOnlyFile& file) { return StampText(std::string(file.ReadUpTo(6))); }
+
+// What the text needs of the header block: kind, where the next block starts, the length of
+// an article's body. False when the file is not a message file.
+struct HeaderFacts {
+  int16_t kind = 0;
+  int16_t addressOffset = 0;
+  int32_t bodyLength = 0;
+};
+
+bool ReadHeaderFacts(ReadOnlyFile& file, HeaderFacts& facts) {
+  if (file.Read(3) != "VIS") return false;
+  file.Skip(4);
+  facts.addressOffset = Word16(9 + int64_t{Word(file)});
+  facts.kind = file.ReadByte();
+  Stamp(file);
+  Stamp(file);
+  facts.bodyLength = Long(file);
+  DropCounted(file);
+  return true;
 }
 
 // What comes before the text of a thread entry, read before any of it goes to the sink: a
@@ -157,30 +198,30 @@ struct EntryStart {
   int16_t textLength = 0;
 };
 
-EntryStart ReadEntryStart(platform::BinaryFile& file) {
+EntryStart ReadEntryStart(ReadOnlyFile& file) {
   EntryStart entry;
-  if (ReadWord(file) == 0) return entry;
+  if (Word(file) == 0) return entry;
   file.Skip(17);
-  std::string created = ReadStamp(file);
-  std::string received = ReadStamp(file);
-  std::string senderName = ReadCountedString(file);
-  std::string senderAddress = ReadCountedString(file);
-  std::string recipientName = ReadCountedString(file);
-  std::string recipientAddress = ReadCountedString(file);
+  std::string created = Stamp(file);
+  std::string received = Stamp(file);
+  std::string senderName = Counted(file);
+  std::string senderAddress = Counted(file);
+  std::string recipientName = Counted(file);
+  std::string recipientAddress = Counted(file);
   entry.heading = std::string(kRule) + kCrLf + "From: " + senderName + " @ " + senderAddress + kCrLf + "To:" +
                   recipientName + " @ " + recipientAddress + kCrLf + "Created: " + DateForDisplay(created) +
                   "  Received: " + received + kCrLf + kRule + kCrLf + kCrLf;
   file.Skip(1);
-  entry.textLength = ReadWord(file);
+  entry.textLength = Word(file);
   entry.empty = false;
   return entry;
 }
 
 class TextStreamer {
  public:
-  TextStreamer(platform::BinaryFile& file, MessageTextSink& sink) : file_(file), sink_(sink) {}
+  TextStreamer(ReadOnlyFile& file, MessageTextSink& sink) : file_(file), sink_(sink) {}
 
-  void Run(MessageHeader& header);
+  void Run(const HeaderFacts& header);
   bool Stopped() const { return stopped_; }
 
  private:
@@ -199,14 +240,14 @@ class TextStreamer {
   }
   void StreamBytes(int64_t count, bool decode);
   void StreamPiece(int64_t length, bool decode);
-  void StreamMail(const MessageHeader& header);
+  void StreamMail(const HeaderFacts& header);
   void StreamCountedBody(int32_t length, bool decode);
-  void StreamThread(const MessageHeader& header);
+  void StreamThread(const HeaderFacts& header);
   void StreamThreadEntries();
   void StreamEntryText(int16_t count);
-  void StreamStory(const MessageHeader& header);
+  void StreamStory(const HeaderFacts& header);
 
-  platform::BinaryFile& file_;
+  ReadOnlyFile& file_;
   MessageTextSink& sink_;
   BodyTextDecoder decoder_;
   std::string decoded_;
@@ -217,7 +258,7 @@ class TextStreamer {
 void TextStreamer::StreamBytes(int64_t count, bool decode) {
   while (count > 0 && !stopped_) {
     int64_t n = std::min(count, kPart);
-    std::string raw = file_.Read(static_cast<size_t>(n));
+    std::string_view raw = file_.Read(static_cast<size_t>(n));
     count -= n;
     if (decode) {
       GiveDecoded(raw);
@@ -237,18 +278,23 @@ void TextStreamer::StreamPiece(int64_t length, bool decode) {
 }
 
 // Kinds 1 and 2: address block, third block, then the body up to the last three bytes.
-void TextStreamer::StreamMail(const MessageHeader& header) {
-  AddressBlock block;
-  ReadAddressBlock(block, header.AddressOffset, file_);
-  int16_t third = Word16(int64_t{header.AddressOffset} + block.Length);
+void TextStreamer::StreamMail(const HeaderFacts& header) {
+  SeekTo(file_, header.addressOffset);
+  int16_t blockLength = Word16(int64_t{Word(file_)} + 2);
+  file_.Skip(12);
+  DropCounted(file_);
+  DropCounted(file_);  // the sender
+  DropCounted(file_);
+  if (file_.ReadByte() != 0) DropCounted(file_);  // the recipient
+  int16_t third = Word16(int64_t{header.addressOffset} + blockLength);
   SeekTo(file_, third);
-  int16_t thirdLength = ReadWord(file_);
-  if (header.Kind == KIND_FORUM_MESSAGE) {
+  int16_t thirdLength = Word(file_);
+  if (header.kind == KIND_FORUM_MESSAGE) {
     file_.Skip(18);
-    ReadCountedString(file_);
-    ReadCountedString(file_);
+    DropCounted(file_);
+    DropCounted(file_);
     file_.Skip(9);
-    ReadCountedString(file_);
+    DropCounted(file_);
   }
   int16_t bodyStart = Word16(int64_t{third} + 2 + thirdLength);
   int64_t length = file_.Length() - bodyStart - 3;
@@ -276,17 +322,17 @@ void TextStreamer::StreamCountedBody(int32_t length, bool decode) {
   }
 }
 
-void TextStreamer::StreamThread(const MessageHeader& header) {
-  SeekTo(file_, header.AddressOffset);
-  int16_t blockLength = ReadWord(file_);
+void TextStreamer::StreamThread(const HeaderFacts& header) {
+  SeekTo(file_, header.addressOffset);
+  int16_t blockLength = Word(file_);
   file_.Skip(1);
-  ReadCountedString(file_);
+  DropCounted(file_);
   file_.Skip(4);
-  ReadCountedString(file_);
-  ReadCountedString(file_);
+  DropCounted(file_);
+  DropCounted(file_);
   file_.Skip(2);
-  ReadCountedString(file_);
-  SeekTo(file_, Word16(int64_t{header.AddressOffset} + 2 + blockLength));
+  DropCounted(file_);
+  SeekTo(file_, Word16(int64_t{header.addressOffset} + 2 + blockLength));
   StreamThreadEntries();
 }
 
@@ -319,19 +365,19 @@ void TextStreamer::StreamEntryText(int16_t count) {
   if (!stopped_) file_.Skip(1);
 }
 
-void TextStreamer::StreamStory(const MessageHeader& header) {
-  SeekTo(file_, header.AddressOffset);
-  ReadWord(file_);
-  ReadLong(file_);
-  ReadStamp(file_);
-  ReadCountedString(file_);
-  ReadCountedString(file_);
+void TextStreamer::StreamStory(const HeaderFacts& header) {
+  SeekTo(file_, header.addressOffset);
+  Word(file_);
+  Long(file_);
+  Stamp(file_);
+  DropCounted(file_);
+  DropCounted(file_);
   file_.Skip(4);
-  StreamCountedBody(ReadLong(file_), false);
+  StreamCountedBody(Long(file_), false);
 }
 
-void TextStreamer::Run(MessageHeader& header) {
-  switch (header.Kind) {
+void TextStreamer::Run(const HeaderFacts& header) {
+  switch (header.kind) {
     case KIND_EMAIL:
     case KIND_FORUM_MESSAGE:
       StreamMail(header);
@@ -340,8 +386,8 @@ void TextStreamer::Run(MessageHeader& header) {
       StreamThread(header);
       break;
     case KIND_ARTICLE:
-      SeekTo(file_, header.AddressOffset);
-      StreamCountedBody(header.BodyLength, true);
+      SeekTo(file_, header.addressOffset);
+      StreamCountedBody(header.bodyLength, true);
       break;
     case KIND_ENS_STORY:
       StreamStory(header);
@@ -353,17 +399,28 @@ void TextStreamer::Run(MessageHeader& header) {
 
 }  // namespace
 
-TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink) {
+TextStreamResult StreamMessageText(platform::ReadOnlyFile& file, MessageTextSink& sink) {
   try {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
-    MessageHeader header;
-    if (ReadMessageHeader(header, file) == 0) return TextStreamResult::NotMessage;
+    HeaderFacts header;
+    if (!ReadHeaderFacts(file, header)) return TextStreamResult::NotMessage;
     TextStreamer streamer(file, sink);
     streamer.Run(header);
     return streamer.Stopped() ? TextStreamResult::Stopped : TextStreamResult::Ended;
   } catch (const platform::FileError&) {
     return TextStreamResult::Failed;
   } catch (const std::bad_alloc&) {
+    return TextStreamResult::Failed;
+  }
+}
+
+TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink) {
+  size_t slash = dosPath.find_last_of('\\');
+  if (slash == std::string::npos) return TextStreamResult::Failed;
+  try {
+    platform::HostDirectory directory(dosPath.substr(0, slash + 1));
+    platform::ReadOnlyFile file = directory.OpenFile(dosPath.substr(slash + 1));
+    return StreamMessageText(file, sink);
+  } catch (const platform::FileError&) {
     return TextStreamResult::Failed;
   }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform { class ReadOnlyFile; }
+
 // DecodeBodyText on a stream. A piece that DecodeBodyText would decode as a whole may
 // arrive in any number of parts: an "@" or "@b" at the end of a part waits for the next
 // part, and a line end is judged with the byte before it even when that came in the part
@@ -25,7 +27,6 @@ class BodyTextDecoder {
   void PutRun(std::string_view run, std::string& out);
 
   Pending pending_ = Pending::None;
-  bool pieceStart_ = true;
   bool lastWasCr_ = false;
 };
 
@@ -43,6 +44,8 @@ enum class TextStreamResult {
   Failed,      // a read error ended it, after the pieces that LoadMessage keeps before it
 };
 
-// Streams the text of the message file at dosPath into the sink. Reads the file only, never
-// shows a message box, and gives the window its turn (DoEvents) once per piece.
+// Streams the text of a message file into the sink, from its first byte on. Reads the file
+// only, never shows a message box, and gives the window its turn (DoEvents) once per piece.
+TextStreamResult StreamMessageText(platform::ReadOnlyFile& file, MessageTextSink& sink);
+// The same for the file at a DOS path; a file that cannot be opened has Failed.
 TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink);

@@ -70,13 +70,13 @@ bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query) {
     box.ShowStopButton();
   }
   const std::function<bool()> stopped = [&box, longRun] { return longRun && box.StopPressed(); };
-  TextMatcher matcher(query);
+  MessageTextTester tester(query);
   std::vector<FileEntry> matching{entries[0]};
   for (size_t i = 1; i <= total; ++i) {
     platform::DoEvents();
     if (stopped()) return false;
     const FileEntry& entry = entries[i];
-    if (MessageTextContains(entry.Dir + entry.FileName, matcher, stopped)) matching.push_back(entry);
+    if (tester.Contains(entry.Dir, entry.FileName, stopped)) matching.push_back(entry);
     if (longRun && i % kProgressStep == 0) ShowTextProgress(box, i, total);
   }
   if (stopped()) return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FileError.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -77,11 +79,21 @@ class StoppableSink : public MessageTextSink {
 
 }  // namespace
 
-bool MessageTextContains(const std::string& dosPath, TextMatcher& matcher, const std::function<bool()>& stop) {
-  matcher.Reset();
-  if (matcher.AllFound()) return true;  // nothing to look for does not filter
-  if (!stop) return StreamMessageText(dosPath, matcher) != TextStreamResult::NotMessage && matcher.AllFound();
-  StoppableSink sink(matcher, stop);
-  TextStreamResult result = StreamMessageText(dosPath, sink);
-  return result != TextStreamResult::NotMessage && !sink.Stopped() && matcher.AllFound();
+bool MessageTextTester::Contains(const std::string& dosDir, const std::string& fileName,
+                                 const std::function<bool()>& stop) {
+  matcher_.Reset();
+  if (matcher_.AllFound()) return true;  // nothing to look for does not filter
+  TextStreamResult result = TextStreamResult::Failed;
+  StoppableSink sink(matcher_, stop);
+  try {
+    if (!directory_ || directory_->DosPath() != dosDir) {
+      directory_.reset();
+      directory_ = std::make_unique<platform::HostDirectory>(dosDir);
+    }
+    platform::ReadOnlyFile file = directory_->OpenFile(fileName);
+    result = stop ? StreamMessageText(file, sink) : StreamMessageText(file, matcher_);
+  } catch (const platform::FileError&) {
+    return false;
+  }
+  return result != TextStreamResult::NotMessage && !sink.Stopped() && matcher_.AllFound();
 }

@@ -3,11 +3,13 @@
 // the test of one message file, which reads its text piece by piece and stops as soon as
 // every word was found.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cabinet/BodyTextStream.h"
+#include "platform/ReadOnlyFile.h"
 
 // Words separated by blanks, each of which must occur, in any order; a text in double quotes
 // is one phrase, blanks and all (a quote left open runs to the end). ASCII letters are
@@ -39,9 +41,20 @@ class TextMatcher : public MessageTextSink {
   std::string window_;  // that tail and the folded new stretch
 };
 
-// True when the text of the message file contains every term. A file that is not a message
-// file never matches; one whose reading fails matches on what was read before the failure.
-// An empty query does not filter: true, without reading the file. stop is asked after every
-// stretch of the text; when it says true the read ends and the file does not match.
-bool MessageTextContains(const std::string& dosPath, TextMatcher& matcher,
-                         const std::function<bool()>& stop = nullptr);
+// Tests message files against a query one after the other; the files of one directory are
+// opened without resolving the directory again for each.
+class MessageTextTester {
+ public:
+  explicit MessageTextTester(const TextQuery& query) : matcher_(query) {}
+
+  // True when the text of the message file contains every term. A file that is not a
+  // message file never matches; one whose reading fails matches on what was read before the
+  // failure. An empty query does not filter: true, without reading the file. stop is asked
+  // after every stretch of the text; when it says true the read ends and the file does not
+  // match.
+  bool Contains(const std::string& dosDir, const std::string& fileName, const std::function<bool()>& stop = nullptr);
+
+ private:
+  TextMatcher matcher_;
+  std::unique_ptr<platform::HostDirectory> directory_;
+};
