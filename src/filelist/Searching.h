@@ -13,7 +13,7 @@ struct SearchCriteria {
   std::string Sender;
   std::string After;   // a date the date parser accepts, or empty
   std::string Before;
-  std::string Text;    // words of the message's own text (see TextQuery); tested last
+  std::string Text = {};  // words of the message's own text (see TextQuery); tested last
 };
 
 // Run after the dialog was confirmed (SearchOutcome::Confirmed). Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
