@@ -1,5 +1,7 @@
 #include "filelist/TextSearch.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/FileError.h"
@@ -50,7 +52,8 @@ bool TextMatcher::Take(std::string_view text) {
   char* out = window_.data() + tail;
   for (size_t i = 0; i < text.size(); ++i) out[i] = Folded(text[i]);
   for (size_t t = 0; t < terms_.size() && remaining_ > 0; ++t) {
-    if (found_[t] || window_.find(terms_[t]) == std::string::npos) continue;
+    // memmem: the C library finds a short needle far faster than a byte-by-byte search.
+    if (found_[t] || !::memmem(window_.data(), window_.size(), terms_[t].data(), terms_[t].size())) continue;
     found_[t] = 1;
     --remaining_;
   }

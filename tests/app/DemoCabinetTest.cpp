@@ -55,7 +55,7 @@ TEST(DemoCabinet, AWordOfAMessageTextIsFoundFromTheCommandLine) {
   const std::string tool = BuildDirectory() + "/make_demo_cabinet";
   ASSERT_EQ(std::system(("'" + tool + "' '" + env.HostRoot() + "' >/dev/null").c_str()), 0);
   // "custard" is only in the body of one message of the travel folder, not in a subject.
-  const std::string folder = "'" + env.Host("CSERVE/FCABINET/FOLDER00.001") + "'";
+  const std::string folder = std::string("'") + env.Host("CSERVE/FCABINET/FOLDER00.001") + "'";
   ProgramResult result = RunQuire(env, "list", "--search --text Custard " + folder);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("\tRe: Flight to Lisbon\t"), std::string::npos) << result.out;
