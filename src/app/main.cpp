@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "       quire show [--european] FILE\n"
     "             write one message as an export writes it (header text and body)\n"
     "       quire list [--sort subject|date|to|from|type|none] [--search [--subject S]\n"
-    "                  [--sender S] [--recipient S] [--after D] [--before D]] DIR\n"
+    "                  [--sender S] [--recipient S] [--after D] [--before D] [--text WORDS]] DIR\n"
     "             list a directory as the file list shows it, one TAB-separated line each\n"
     "       quire print [--european] [--pdf OUT.pdf] FILE\n"
     "             print one message with its header and page frame\n"

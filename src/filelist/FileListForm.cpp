@@ -483,7 +483,7 @@ SortForm& FileListForm::Sorter() {
 }
 
 SearchForm& FileListForm::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(this);
+  if (!searchForm_) searchForm_ = new SearchForm(this, &frame_);
   return *searchForm_;
 }
 
