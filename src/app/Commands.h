@@ -5,5 +5,8 @@ int RunShowCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
 int RunPrintCommand(int argc, char** argv);
 int RunExportCommand(int argc, char** argv);
+// export --mbox / --eml: the arguments ask for mailboxes rather than text files.
+bool IsMailboxExport(int argc, char** argv);
+int RunMailboxExportCommand(int argc, char** argv);
 // The desktop program.
 int RunGui(int argc, char** argv);
