@@ -3,7 +3,8 @@
 # runs apt-get itself; otherwise it prints the command to run and stops.
 set -euo pipefail
 packages=(g++ cmake ninja-build make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth poppler-utils clang libclang-rt-14-dev fonts-dejavu-core)
+          xvfb xauth poppler-utils clang libclang-rt-14-dev fonts-dejavu-core
+          python3 mutt bsdutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
