@@ -77,7 +77,10 @@ bool IsFolderName(const std::string& name) { return EqualsNoCase(name, "general"
 
 std::string TitleOf(const std::array<std::string, 1000>& titles, const std::string& folderName) {
   std::optional<int> number = FolderNumber(folderName);
-  return number ? TrimAtNul(titles[static_cast<size_t>(*number)]) : std::string();
+  if (!number) return "";
+  // The title is padded with NULs; one that starts with a NUL is empty.
+  const std::string& title = titles[static_cast<size_t>(*number)];
+  return title.substr(0, title.find('\0'));
 }
 
 // A folder directory whose parent is a cabinet is named after its title.
