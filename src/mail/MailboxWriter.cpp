@@ -159,7 +159,9 @@ std::vector<MailItem> ReadMessageFile(const std::string& path) {
   } cleanup{message};
   if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
   if (message.Header.Kind == KIND_NONCABINET) return {};
-  std::string body = message.Overflowed == 1 ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
+  // A thread's entries are read one by one from the file; its text as a whole is not needed.
+  const bool wholeText = message.Overflowed == 1 && message.Header.Kind != KIND_FORUM_THREAD;
+  std::string body = wholeText ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
   return MailItemsOf(message, body, platform::ReadWholeFile(path));
 }
 
