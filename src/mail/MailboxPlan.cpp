@@ -112,7 +112,7 @@ void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std
 }
 
 // A file named directly: a message file, or one whose examination failed (reported later).
-bool IsCandidateFile(const std::string& dosPath) {
+bool IsMessageOrUnreadableFile(const std::string& dosPath) {
   try {
     MessageSummary summary;
     platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
@@ -143,7 +143,7 @@ std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPat
       else plan.push_back({DirectoryMailboxName(path), MessagePathsOf(scanned)});
       continue;
     }
-    if (!IsCandidateFile(path)) continue;
+    if (!IsMessageOrUnreadableFile(path)) continue;
     if (!unfiled) {
       unfiled = plan.size();
       plan.push_back({kUnfiledName, {}});
