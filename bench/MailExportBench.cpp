@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
@@ -62,14 +63,17 @@ TestEnvironment& Cabinet() {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-std::string Folders(const TestEnvironment& env) {
-  std::string paths = Quoted(env.Host("CAB/GENERAL"));
-  for (int folder = 1; folder < kFolders; ++folder) paths += " " + Quoted(env.Host("CAB/FOLDER00.00" + std::to_string(folder)));
+std::string FolderPaths(const TestEnvironment& env, int first, int last) {
+  std::string paths;
+  for (int folder = first; folder <= last; ++folder) {
+    const std::string dir = folder == 0 ? "CAB/GENERAL" : "CAB/FOLDER00.00" + std::to_string(folder);
+    paths += " " + Quoted(env.Host(dir));
+  }
   return paths;
 }
 
-void RunExport(benchmark::State& state, const std::string& key, const std::string& options,
-               const std::string& paths) {
+// One run of the export: the program once for each argument list, into a fresh directory.
+void RunExport(benchmark::State& state, const std::string& key, const std::vector<std::string>& runs) {
   TestEnvironment& env = Cabinet();
   int run = 0;
   double seconds = 0;
@@ -80,9 +84,14 @@ void RunExport(benchmark::State& state, const std::string& key, const std::strin
     env.MakeDir(out);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
-    ProgramResult result = RunQuire(env, "export", "--to " + Quoted(env.Host(out)) + " " + options + " " + paths);
+    for (const std::string& args : runs) {
+      ProgramResult result = RunQuire(env, "export", "--to " + Quoted(env.Host(out)) + " " + args);
+      if (result.status != 0) {
+        state.SkipWithError(("quire export failed: " + result.err.substr(0, 200)).c_str());
+        return;
+      }
+    }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (result.status != 0) state.SkipWithError(("quire export failed: " + result.err).c_str());
     state.PauseTiming();
     std::filesystem::remove_all(env.Host(out));
     state.ResumeTiming();
@@ -92,13 +101,23 @@ void RunExport(benchmark::State& state, const std::string& key, const std::strin
                                                     benchmark::Counter::kIsRate);
 }
 
-void BM_ExportMbox(benchmark::State& state) { RunExport(state, "mbox", "--mbox", Quoted(Cabinet().Host("CAB"))); }
-void BM_ExportEml(benchmark::State& state) { RunExport(state, "eml", "--eml", Quoted(Cabinet().Host("CAB"))); }
-void BM_ExportStub(benchmark::State& state) { RunExport(state, "stub", "--stub zorb", Folders(Cabinet())); }
-void BM_ExportSingle(benchmark::State& state) { RunExport(state, "single", "--single all.txt", Folders(Cabinet())); }
+const std::string& CabinetPath() {
+  static const std::string path = Quoted(Cabinet().Host("CAB"));
+  return path;
+}
+
+void BM_ExportMbox(benchmark::State& state) { RunExport(state, "mbox", {"--mbox " + CabinetPath()}); }
+void BM_ExportEml(benchmark::State& state) { RunExport(state, "eml", {"--eml " + CabinetPath()}); }
+// A stub numbers at most 9,999 files: the messages go out under two stubs, half each.
+void BM_ExportStub(benchmark::State& state) {
+  RunExport(state, "stub", {"--stub aaaa" + FolderPaths(Cabinet(), 0, 1), "--stub bbbb" + FolderPaths(Cabinet(), 2, 3)});
+}
+void BM_ExportSingle(benchmark::State& state) {
+  RunExport(state, "single", {"--single all.txt" + FolderPaths(Cabinet(), 0, kFolders - 1)});
+}
 
 BENCHMARK(BM_ExportMbox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportEml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportEml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportStub)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportSingle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
