@@ -10,6 +10,7 @@
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
 #include "support/SampleMessages.h"
+#include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,22 @@ TEST_F(MailboxExportCommandTest, OverflowFilesAreRemovedAndNoSettingsAreWritten)
   EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));
   EXPECT_TRUE(fs::is_empty(env_.Host("WINDOWS")));
   EXPECT_NE(env_.ReadFile("OUT/D").find("\nline 1999 of a body that overflows\n\n"), std::string::npos);
+}
+
+TEST_F(MailboxExportCommandTest, FullDiskNamesTheMailboxLeavesNothingAndTheNextOneIsTried) {
+  ScratchMount mount;
+  SKIP_UNLESS_MOUNTED(mount.Tmpfs(env_.Host("SMALL"), "48k"));
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) lines += "line " + std::to_string(i) + " of a long letter\r\n";
+  env_.WriteFile("BIG/A.MSG", Mail("a", lines));
+  env_.WriteFile("BIG/B.MSG", Mail("b", lines));
+  env_.WriteFile("SMALLER/A.MSG", Mail("small"));
+  ProgramResult result = RunQuire(env_, "export", "--to " + Path("SMALL") + " --mbox " + Path("BIG") + " " + Path("SMALLER"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quire export: mailbox BIG not written: Disk full\n");
+  EXPECT_EQ(result.out, "SMALLER\t1\n");
+  EXPECT_FALSE(env_.Exists("SMALL/BIG"));
+  EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));
 }
 
 TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
