@@ -99,7 +99,9 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view 
   out += "Content-Type: text/plain; charset=utf-8" + std::string(eol);
   out += std::string("Content-Transfer-Encoding: ") + (quotedPrintable ? "quoted-printable" : "8bit") + std::string(eol);
   out += UnstructuredHeader("X-Quire-Kind", item.kindName, eol);
-  out += UnstructuredHeader("X-Quire-Source", item.source, eol);
+  // Host names are UTF-8 on the way into a DOS path; older names may be code page 1252.
+  if (IsValidUtf8(item.source)) out += UnstructuredUtf8Header("X-Quire-Source", item.source, eol);
+  else out += UnstructuredHeader("X-Quire-Source", item.source, eol);
   if (!item.forum.empty()) out += UnstructuredHeader("X-Quire-Forum", item.forum, eol);
   if (!item.section.empty()) out += UnstructuredHeader("X-Quire-Section", item.section, eol);
   if (!item.storyNumber.empty()) out += UnstructuredHeader("X-Quire-Story", item.storyNumber, eol);

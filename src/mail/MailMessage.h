@@ -22,7 +22,7 @@ struct MailItem {
   std::string messageId;    // without the angle brackets
   std::string threadStart;  // Message-ID of the thread's first entry, for the entries after it
   std::string kindName;
-  std::string source;  // DOS path of the message file
+  std::string source;  // DOS path of the message file (host names are UTF-8)
   std::string forum, section, storyNumber;
   std::string body;  // code page 1252, the text the viewer shows
 };

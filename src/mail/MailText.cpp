@@ -40,10 +40,8 @@ void AppendHexByte(unsigned char byte, std::string& out) {
   out += kHex[byte & 0x0F];
 }
 
-// One code page 1252 character in the "Q" encoding of a phrase.
-std::string QEncodedCharacter(unsigned char byte) {
-  std::string utf8;
-  AppendUtf8(CharacterOf(byte), utf8);
+// One character (its UTF-8 bytes) in the "Q" encoding of a phrase.
+std::string QEncodedCharacter(std::string_view utf8) {
   std::string out;
   for (char c : utf8) {
     const auto b = static_cast<unsigned char>(c);
@@ -54,6 +52,16 @@ std::string QEncodedCharacter(unsigned char byte) {
     else AppendHexByte(b, out);
   }
   return out;
+}
+
+// The length of the UTF-8 sequence that starts at i; a byte that starts none stands alone.
+size_t SequenceLength(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (lead >= 0xF8 || i + length > text.size()) return 1;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  return length;
 }
 
 // Where the line that starts at begin may be cut: the last blank before the fold width that
@@ -112,13 +120,24 @@ std::string FoldedHeader(std::string_view name, std::string_view value, std::str
   return out + std::string(eol);
 }
 
-std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth) {
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    size_t length = SequenceLength(text, i);
+    if (length == 1 && static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::vector<std::string> EncodedWordsOfUtf8(std::string_view utf8, size_t firstWidth) {
   const size_t overhead = std::char_traits<char>::length(kWordStart) + std::char_traits<char>::length(kWordEnd);
   std::vector<std::string> words;
   std::string current;
   size_t width = std::min(firstWidth, kEncodedWordLimit);
-  for (char byte : text) {
-    std::string encoded = QEncodedCharacter(static_cast<unsigned char>(byte));
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = SequenceLength(utf8, i);
+    std::string encoded = QEncodedCharacter(utf8.substr(i, length));
+    i += length;
     if (!current.empty() && overhead + current.size() + encoded.size() > width) {
       words.push_back(kWordStart + current + kWordEnd);
       current.clear();
@@ -130,15 +149,24 @@ std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth) 
   return words;
 }
 
-std::string UnstructuredHeader(std::string_view name, std::string_view text, std::string_view eol) {
-  if (IsPlainHeaderText(text)) return FoldedHeader(name, text, eol);
+std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth) {
+  return EncodedWordsOfUtf8(Utf8FromCodePage1252(text), firstWidth);
+}
+
+std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8, std::string_view eol) {
+  if (IsPlainHeaderText(utf8)) return FoldedHeader(name, utf8, eol);
   std::string out = std::string(name) + ": ";
-  const std::vector<std::string> words = EncodedWords(text, kFoldWidth - out.size());
+  const std::vector<std::string> words = EncodedWordsOfUtf8(utf8, kFoldWidth - out.size());
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) out += std::string(eol) + " ";
     out += words[i];
   }
   return out + std::string(eol);
+}
+
+std::string UnstructuredHeader(std::string_view name, std::string_view text, std::string_view eol) {
+  if (IsPlainHeaderText(text)) return FoldedHeader(name, text, eol);
+  return UnstructuredUtf8Header(name, Utf8FromCodePage1252(text), eol);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {

@@ -25,8 +25,14 @@ std::string FoldedHeader(std::string_view name, std::string_view value, std::str
 // blank. They use only the characters RFC 2047 allows in a phrase (display names).
 std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth);
 
-// An unstructured header (Subject, X-Quire-*) from code page 1252 text.
+// The same from UTF-8 text.
+std::vector<std::string> EncodedWordsOfUtf8(std::string_view utf8, size_t firstWidth);
+
+// An unstructured header (Subject, X-Quire-*) from code page 1252 text, and from UTF-8 text.
 std::string UnstructuredHeader(std::string_view name, std::string_view text, std::string_view eol);
+std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8, std::string_view eol);
+
+bool IsValidUtf8(std::string_view text);
 
 // The lines of a text that ends its lines with CR LF, a lone CR or a lone LF; a last line
 // without line end counts, an empty text has no lines.

@@ -107,6 +107,19 @@ TEST(MailHeaders, AsciiHeadersFoldAtBlanksOnlyAndLookalikeWordsAreEncoded) {
   EXPECT_EQ(mail::UnstructuredHeader("Subject", "a\r\nBcc: x", "\n"), "Subject: =?utf-8?q?a=0D=0ABcc=3A_x?=\n");
 }
 
+TEST(MailHeaders, SourcePathsOfUtf8HostNamesStayUtf8) {
+  mail::MailItem item;
+  item.source = "C:\\K\xC3\xBC" "che\\A.MSG";  // a host directory named in UTF-8
+  std::string text = mail::FormatMessage(item, mail::MailFormat::Mbox);
+  size_t at = text.find("X-Quire-Source: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(DecodeWords(text.substr(at, text.find('\n', at) - at)), item.source);
+  item.source = "C:\\K\xFC" "che\\A.MSG";  // not UTF-8: taken as code page 1252
+  text = mail::FormatMessage(item, mail::MailFormat::Mbox);
+  at = text.find("X-Quire-Source: ");
+  EXPECT_EQ(DecodeWords(text.substr(at, text.find('\n', at) - at)), "C:\\K\xC3\xBC" "che\\A.MSG");
+}
+
 TEST(MailBody, LinesEndInCrLfLoneCrOrLf) {
   EXPECT_EQ(mail::SplitLines("a\r\nb\rc\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
   EXPECT_EQ(mail::SplitLines("a\r\n\r\n"), (std::vector<std::string_view>{"a", ""}));
