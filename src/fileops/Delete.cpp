@@ -9,7 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
-#include "platform/ReadOnlyFiles.h"
+#include "platform/FileAttributes.h"
 
 using platform::MsgBox;
 

@@ -38,6 +38,7 @@ std::string GetTargetDirectory() {
 void SetTargetDirectoryWatcher(std::function<void(const std::string& directory)> watcher) {
   Shared().targetWatcher = std::move(watcher);
 }
+const std::string& StoredTargetDirectory() { return Shared().targetDirectory; }
 
 void SetViewFileName(const std::string& path) { Shared().viewFileName = path; }
 

@@ -4,7 +4,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/ReadOnlyFiles.h"
+#include "platform/FileAttributes.h"
 
 void ReadInPieces(const std::string& dosPath, size_t pieceSize,
                   const std::function<void(const std::string& piece)>& sink) {
