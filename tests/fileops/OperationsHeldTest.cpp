@@ -13,6 +13,7 @@
 #include "fileops/Export.h"
 #include "fileops/FileOpsFixtures.h"
 #include "fileops/Rename.h"
+#include "mail/SelectionMailbox.h"
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
 #include "support/RecordingPrinterSurface.h"
@@ -70,6 +71,18 @@ class WatchingExportDialog : public ExportDialog {
   Watch& watch_;
 };
 
+class WatchingMailboxDialog : public mail::MailboxNameDialog {
+ public:
+  explicit WatchingMailboxDialog(Watch& watch) : watch_(watch) {}
+  std::optional<std::string> AskName(const std::string& proposed) override {
+    watch_.Look();
+    return proposed;
+  }
+
+ private:
+  Watch& watch_;
+};
+
 class WatchingPrinterSurface : public RecordingPrinterSurface {
  public:
   explicit WatchingPrinterSurface(Watch& watch) : watch_(watch) {}
@@ -111,6 +124,7 @@ class OperationsHeldTest : public FileOpsTest {
 TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
   WatchingRenameDialog renameDialog(watch);
   WatchingExportDialog exportDialog(watch);
+  WatchingMailboxDialog mailboxDialog(watch);
   const std::vector<std::pair<const char*, std::function<void()>>> operations = {
       {"copy", [&] { Answer(Answer::Yes); RunCopyCommand(list, 0); }},
       {"copy refused", [&] { SetTargetDirectory(list.CurrentDir); Answer(Answer::Ok); RunCopyCommand(list, 0);
@@ -119,6 +133,7 @@ TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
       {"delete", [&] { Answer(Answer::Yes); DeleteFiles(list, 0); }},
       {"rename", [&] { RenameFiles(list, renameDialog); }},
       {"export", [&] { RunExportFilesCommand(list, 0, exportDialog); }},
+      {"mailbox export", [&] { mail::RunExportMailboxCommand(list, 0, mailboxDialog); }},
       {"build of the list", [&] { list.BuildFileList(); }},
       {"sort", [&] { ApplySortChoice(list, SortChoice{true, SORT_DATE}); }},
       {"search", [&] { SearchFileList(list, SearchCriteria{"Subject", "", "", "", ""}); }},
