@@ -42,6 +42,12 @@ void CrierForm::Show() {
   PlaceOverParent();
   show();
   raise();
+  // Once its Ok shows the box takes the keyboard, so that Enter or Escape closes it (and
+  // does not act on the line that has the focus in the list).
+  if (okButton_->isVisible()) {
+    activateWindow();
+    okButton_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CrierForm::Hide() {

@@ -164,6 +164,9 @@ TEST_F(WindowsInUseTest, EnterOrEscapeClosesTheProgressBoxOnceItsOkShows) {
     EXPECT_TRUE(crier.isVisible()) << key << ": without its Ok the operation still runs";
     crier.ShowOkButton();
     crier.Show();
+    // Asked to be the active window, with the focus on its button (where the window system
+    // lets it: offscreen there is no activation to look at).
+    EXPECT_EQ(crier.focusWidget(), crier.OkButton()) << "the keys would go elsewhere";
     gui.PressKey(QKeySequence(key), &crier);
     EXPECT_FALSE(crier.isVisible()) << key;
     EXPECT_FALSE(crier.OkButton()->isVisible()) << key;
