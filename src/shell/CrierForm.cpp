@@ -34,7 +34,10 @@ void CrierForm::ButtonClicked() {
   hide();
 }
 
-void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(utf8::Decode(caption)); }
+void CrierForm::SetCaption(const std::string& caption) {
+  setWindowTitle(utf8::Decode(caption));
+  twips::FitTitle(*this);
+}
 
 void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }
 

@@ -26,6 +26,7 @@
 #include "support/RecordingPrinterSurface.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
+#include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 
 using listwin::FileListWindowTest;
@@ -212,6 +213,33 @@ TEST_F(WindowsInUseTest, TheAboutBoxShowsEachLineWholeAtALargeFont) {
     EXPECT_GE(about.width(), twips::ToPixelsX(2760));
   }
   QApplication::setFont(saved);
+}
+
+// A title wider than its window would be cut by the window manager: dialogs and the progress
+// box grow to hold it at the font in force; a short title leaves the design size.
+TEST_F(WindowsInUseTest, DialogTitlesAndTheProgressCaptionAreNotCutOff) {
+  Start(kFolderOne);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  QDialog dialog;
+  dialog.setObjectName("TitledDialog");
+  dialog.setWindowTitle("A dialog title a good deal wider than its dialog");
+  dialog.setFixedSize(100, 60);
+  int shownWidth = 0;
+  gui.QueueDialog("TitledDialog", [&](QDialog& shown) {
+    shownWidth = shown.width();
+    shown.reject();
+  });
+  modal::Exec(dialog);
+  EXPECT_GT(shownWidth, metrics.horizontalAdvance(dialog.windowTitle()));
+  EXPECT_EQ(dialog.minimumWidth(), dialog.maximumWidth()) << "still of a fixed size";
+  CrierForm& crier = frame->Crier();
+  const int designWidth = crier.width();
+  crier.SetCaption("X");
+  EXPECT_EQ(crier.width(), designWidth);
+  crier.SetCaption("Exporting a great many files to a mailbox");
+  EXPECT_GT(crier.width(), metrics.horizontalAdvance(crier.windowTitle()));
 }
 
 TEST_F(WindowsInUseTest, DeletingTheLineThePanelShowsClearsThePanel) {
