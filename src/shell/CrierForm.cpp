@@ -7,13 +7,17 @@
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
+namespace {
+constexpr int kClientWidth = 2520;  // twips
+}  // namespace
+
 CrierForm::CrierForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       crierBox_(new QLabel(this)),
       okButton_(new QPushButton("Ok", this)) {
   setObjectName("CrierForm");
   // 2610 by 1965 twips outside; the client area is what remains inside the frame.
-  setFixedSize(twips::Size(2520, 1575));
+  setFixedSize(twips::Size(kClientWidth, 1575));
   crierBox_->setObjectName("CrierBox");
   crierBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   crierBox_->setAlignment(Qt::AlignCenter);
@@ -36,6 +40,7 @@ void CrierForm::ButtonClicked() {
 
 void CrierForm::SetCaption(const std::string& caption) {
   setWindowTitle(utf8::Decode(caption));
+  setFixedWidth(twips::ToPixelsX(kClientWidth));  // the design width again, then the title's
   twips::FitTitle(*this);
 }
 

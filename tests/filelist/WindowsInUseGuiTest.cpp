@@ -240,6 +240,8 @@ TEST_F(WindowsInUseTest, DialogTitlesAndTheProgressCaptionAreNotCutOff) {
   EXPECT_EQ(crier.width(), designWidth);
   crier.SetCaption("Exporting a great many files to a mailbox");
   EXPECT_GT(crier.width(), metrics.horizontalAdvance(crier.windowTitle()));
+  crier.SetCaption("X");
+  EXPECT_EQ(crier.width(), designWidth) << "back to its design width";
 }
 
 TEST_F(WindowsInUseTest, DeletingTheLineThePanelShowsClearsThePanel) {
