@@ -36,6 +36,29 @@ std::string DateTextOf(int year, int month, int day) {
   return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day)).str());
 }
 
+// The loop exactly as the old program ran it: n(n-1)/2 steps, equal keys swapped descending.
+void LiteralBubbleSort(std::vector<SortRecord>& records, int16_t direction) {
+  if (records.size() < 2) return;
+  const size_t m = records.size() - 1;
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = m; j >= i + 1; --j) {
+      const int order = CompareSortKeys(records[j].Key, records[j - 1].Key);
+      if ((direction == 0 && order < 0) || (direction == 1 && order >= 0)) std::swap(records[j], records[j - 1]);
+    }
+  }
+}
+
+// Keys of the shapes that the group pass meets: random with a few distinct values, all equal,
+// already sorted either way.
+std::vector<int32_t> KeysOfShape(int shape, size_t length, int distinct, std::mt19937& random) {
+  std::vector<int32_t> keys(length);
+  for (auto& key : keys) key = static_cast<int32_t>(random() % static_cast<unsigned>(distinct)) * 7 - 10;
+  if (shape == 1) std::fill(keys.begin(), keys.end(), 3);
+  if (shape == 2) std::sort(keys.begin(), keys.end());
+  if (shape == 3) std::sort(keys.begin(), keys.end(), std::greater<>());
+  return keys;
+}
+
 // ---- The two sort routines ---------------------------------------------------------------
 
 TEST(SortRoutinesTest, BubbleSortDescendingSwapsEqualKeys) {
@@ -93,6 +116,39 @@ TEST(SortRoutinesTest, BubbleSortGivesTheSameOrderForNumbersAndForTheirTexts) {
       BubbleSortByKey(texts, direction);
       ASSERT_EQ(Indexes(numbers), Indexes(texts)) << "round " << round << " direction " << direction;
     }
+  }
+}
+
+TEST(SortRoutinesTest, BubbleSortGivesTheOrderOfTheLiteralLoop) {
+  std::mt19937 random(1994);
+  for (int round = 0; round < 330; ++round) {
+    const size_t length = round < 300 ? random() % 64 : random() % 3000;
+    const int distinct = 1 + static_cast<int>(random() % 6);
+    const int shape = static_cast<int>(random() % 4);
+    const std::vector<int32_t> keys = KeysOfShape(shape, length, distinct, random);
+    for (int16_t direction : {int16_t{0}, int16_t{1}}) {
+      auto fast = NumberRecords(keys);
+      auto literal = NumberRecords(keys);
+      BubbleSortByKey(fast, direction);
+      LiteralBubbleSort(literal, direction);
+      ASSERT_EQ(Indexes(fast), Indexes(literal))
+          << "round " << round << " length " << length << " keys " << distinct << " shape " << shape;
+    }
+  }
+}
+
+TEST(SortRoutinesTest, BubbleSortOnTextKeysGivesTheOrderOfTheLiteralLoop) {
+  const char* const words[] = {"", "alpha", "ALPHA", "Beta", "beta", "gamma", "Re: x"};
+  std::mt19937 random(31);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<SortRecord> fast;
+    for (size_t i = 0, length = random() % 200; i < length; ++i) {
+      fast.push_back({static_cast<int16_t>(i), std::string(words[random() % 7])});
+    }
+    auto literal = fast;
+    BubbleSortByKey(fast, 1);
+    LiteralBubbleSort(literal, 1);
+    ASSERT_EQ(Indexes(fast), Indexes(literal)) << "round " << round;
   }
 }
 
