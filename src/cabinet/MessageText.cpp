@@ -1,5 +1,8 @@
 #include "cabinet/MessageText.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageKinds.h"
 #include "platform/BinaryFile.h"
@@ -14,40 +17,41 @@ constexpr const char* kCrLf = "\r\n";
 // Draws before giving up on finding a free overflow name (there are 8,999 numbers).
 constexpr int kNameDraws = 100000;
 
-// "@@" becomes "@", "@b" LF becomes CR LF, "@b" CR becomes CR; every other "@" stays.
-std::string DecodeEscapes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    char c = text[i];
-    if (c != '@') {
-      out += c;
-      ++i;
-    } else if (i + 1 < size && text[i + 1] == '@') {
-      out += '@';  // the scan goes on after the kept "@"
-      i += 2;
-    } else if (i + 2 < size && text[i + 1] == 'b' && (text[i + 2] == '\n' || text[i + 2] == '\r')) {
-      out += '\r';  // LF: CR in place of "@b", the LF follows; CR: only the CR stays
-      i += text[i + 2] == '\n' ? 2 : 3;
-    } else {
-      out += '@';
-      ++i;
-    }
-  }
-  return out;
-}
+// Where the next "@" or LF is at or after from, each found once by memchr and kept until passed.
+class SpecialFinder {
+ public:
+  explicit SpecialFinder(const std::string& text) : text_(text), at_(Find('@', 0)), lf_(Find('\n', 0)) {}
 
-// Every LF that does not follow a CR gets one.
-std::string NormaliseLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
+  size_t Next(size_t from) {
+    if (at_ < from) at_ = Find('@', from);
+    if (lf_ < from) lf_ = Find('\n', from);
+    return std::min(at_, lf_);
   }
-  return out;
+
+ private:
+  size_t Find(char c, size_t from) const {
+    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+  }
+
+  const std::string& text_;
+  size_t at_, lf_;
+};
+
+// An "@" at i: "@@" gives "@", "@b" LF gives CR (the LF follows), "@b" CR gives CR; any other
+// "@" stays. Returns the position after what it consumed.
+size_t DecodeEscape(const std::string& text, size_t i, std::string& out) {
+  const size_t size = text.size();
+  if (i + 1 < size && text[i + 1] == '@') {
+    out += '@';  // the scan goes on after the kept "@"
+    return i + 2;
+  }
+  if (i + 2 < size && text[i + 1] == 'b' && (text[i + 2] == '\n' || text[i + 2] == '\r')) {
+    out += '\r';
+    return text[i + 2] == '\n' ? i + 2 : i + 3;
+  }
+  out += '@';
+  return i + 1;
 }
 
 // The text bytes of a thread entry: C bytes, but a read that reaches the end of the file
@@ -96,7 +100,27 @@ std::string KindLines(const LoadedMessage& message) {
 
 }  // namespace
 
-std::string DecodeBodyText(const std::string& text) { return NormaliseLineEnds(DecodeEscapes(text)); }
+// One pass: the runs between "@" and LF are copied whole; an LF gets a CR unless the text
+// decoded so far ends in one (so the escapes are undone before line ends are made CR LF).
+std::string DecodeBodyText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  SpecialFinder finder(text);
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t special = finder.Next(i);
+    out.append(text, i, special - i);
+    if (special == text.size()) break;
+    if (text[special] == '@') {
+      i = DecodeEscape(text, special, out);
+    } else {
+      if (out.empty() || out.back() != '\r') out += '\r';
+      out += '\n';
+      i = special + 1;
+    }
+  }
+  return out;
+}
 
 std::string ReadThreadEntry(platform::BinaryFile& file) {
   if (ReadWord(file) == 0) return "";
