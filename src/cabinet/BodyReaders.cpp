@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cabinet/MessageFields.h"
 #include "cabinet/MessageText.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
@@ -24,8 +25,10 @@ int16_t CheckedWord(int64_t value) {
 
 void SeekToPosition(platform::BinaryFile& file, int16_t position) {
   if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
-  file.Seek(position);
+  ReadForwardTo(file, position);
 }
+
+void BodyTarget::ChooseOverflowName() { overflowName_ = ChooseOverflowFileName(); }
 
 void BodyTarget::BeginOverflow() {
   // The name was chosen free when the load began; should a file of that name have appeared

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cabinet/DateStamps.h"
+#include "cabinet/MessageFields.h"
 #include "cabinet/MessageKinds.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
@@ -123,8 +124,9 @@ std::string DecodeBodyText(const std::string& text) {
 }
 
 std::string ReadThreadEntry(platform::BinaryFile& file) {
+  const int64_t start = file.Position();
   if (ReadWord(file) == 0) return "";
-  file.Skip(17);
+  ReadForwardTo(file, start + thread_entry::kCreated);
   std::string created = ReadStamp(file);
   std::string received = ReadStamp(file);
   std::string senderName = ReadCountedString(file);
@@ -137,7 +139,7 @@ std::string ReadThreadEntry(platform::BinaryFile& file) {
   // The received date keeps the stored month-first form whatever the date style.
   text += "Created: " + DateForDisplay(created) + "  Received: " + received + kCrLf;
   text += std::string(kRule) + kCrLf + kCrLf;
-  file.Skip(1);
+  SkipUnused(file, thread_entry::kUnusedBeforeCount);
   int16_t count = ReadWord(file);
   text += ReadEntryText(file, count);
   return DecodeBodyText(text) + kCrLf;

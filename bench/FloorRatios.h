@@ -1,0 +1,55 @@
+#pragma once
+// Runs the registered benchmarks and prints, for each pair named by the program, the ratio of
+// a benchmark's time to the time of its floor measured in the same run, with the bound it is
+// held to. The benchmark and its floor work on the same bytes or entries.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct FloorPair {
+  std::string measured, floor;
+  double bound;            // the ratio must not exceed it (time over floor time)
+  const char* what = "";   // a note printed with the ratio
+};
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  const std::map<std::string, double>& Times() const { return times_; }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+inline int RunWithRatios(int argc, char** argv, const std::vector<FloorPair>& pairs) {
+  benchmark::Initialize(&argc, argv);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-48s %-40s %8s %8s\n", "benchmark", "floor", "ratio", "bound");
+  int failures = 0;
+  for (const FloorPair& pair : pairs) {
+    auto measured = reporter.Times().find(pair.measured);
+    auto floor = reporter.Times().find(pair.floor);
+    if (measured == reporter.Times().end() || floor == reporter.Times().end()) continue;
+    const double ratio = measured->second / floor->second;
+    const bool within = ratio <= pair.bound;
+    failures += within ? 0 : 1;
+    std::printf("%-48s %-40s %7.2fx %7.2fx %s %s\n", pair.measured.c_str(), pair.floor.c_str(), ratio, pair.bound,
+                within ? "ok" : "OVER", pair.what);
+  }
+  if (failures > 0) std::printf("%d ratio(s) over their bound\n", failures);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
