@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "FloorRatios.h"
@@ -38,24 +39,23 @@ void BM_DecodeBodyText(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBodyText)->Unit(benchmark::kMillisecond);
 
-// The floor of decoding: find every "@" and LF with memchr and copy the runs between them.
+// The floor of decoding: find every LF with memchr and copy the lines up to it with memcpy
+// into a new buffer of the text's size (the decoder too makes a new text each time).
 void BM_MemchrMemcpyFloor(benchmark::State& state) {
   const std::string text = BodyText(kBig);
-  std::string out(text.size(), '\0');
   for (auto _ : state) {
+    std::unique_ptr<char[]> out(new char[text.size()]);
     const char* at = text.data();
     const char* end = at + text.size();
-    char* to = out.data();
+    char* to = out.get();
     while (at < end) {
-      const void* a = std::memchr(at, '@', static_cast<size_t>(end - at));
-      const void* l = std::memchr(at, '\n', static_cast<size_t>(end - at));
-      const char* stop = std::min(a ? static_cast<const char*>(a) : end, l ? static_cast<const char*>(l) : end);
-      const size_t run = static_cast<size_t>(stop - at) + (stop < end ? 1 : 0);
+      const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - at) + 1 : static_cast<size_t>(end - at);
       std::memcpy(to, at, run);
       to += run;
       at += run;
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -32,9 +32,12 @@ class BodyTarget {
   LoadedMessage& Message() { return message_; }
 
  private:
+  void WritePending();
+
   LoadedMessage& message_;
   std::string& overflowName_;
   platform::BinaryFile overflow_;
+  std::string pending_;  // text for the overflow file, written in large pieces
 };
 
 // Kinds 1 and 2: length bytes from the current position, in pieces of 10,000, decoded.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFields.h"
@@ -18,41 +21,19 @@ constexpr const char* kCrLf = "\r\n";
 // Draws before giving up on finding a free overflow name (there are 8,999 numbers).
 constexpr int kNameDraws = 100000;
 
-// Where the next "@" or LF is at or after from, each found once by memchr and kept until passed.
-class SpecialFinder {
- public:
-  explicit SpecialFinder(const std::string& text) : text_(text), at_(Find('@', 0)), lf_(Find('\n', 0)) {}
-
-  size_t Next(size_t from) {
-    if (at_ < from) at_ = Find('@', from);
-    if (lf_ < from) lf_ = Find('\n', from);
-    return std::min(at_, lf_);
-  }
-
- private:
-  size_t Find(char c, size_t from) const {
-    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
-  }
-
-  const std::string& text_;
-  size_t at_, lf_;
-};
-
-// An "@" at i: "@@" gives "@", "@b" LF gives CR (the LF follows), "@b" CR gives CR; any other
+// An "@" at at: "@@" gives "@", "@b" LF gives CR (the LF follows), "@b" CR gives CR; any other
 // "@" stays. Returns the position after what it consumed.
-size_t DecodeEscape(const std::string& text, size_t i, std::string& out) {
-  const size_t size = text.size();
-  if (i + 1 < size && text[i + 1] == '@') {
-    out += '@';  // the scan goes on after the kept "@"
-    return i + 2;
+const char* DecodeEscape(const char* at, const char* end, char*& to) {
+  if (end - at > 1 && at[1] == '@') {
+    *to++ = '@';  // the scan goes on after the kept "@"
+    return at + 2;
   }
-  if (i + 2 < size && text[i + 1] == 'b' && (text[i + 2] == '\n' || text[i + 2] == '\r')) {
-    out += '\r';
-    return text[i + 2] == '\n' ? i + 2 : i + 3;
+  if (end - at > 2 && at[1] == 'b' && (at[2] == '\n' || at[2] == '\r')) {
+    *to++ = '\r';
+    return at[2] == '\n' ? at + 2 : at + 3;
   }
-  out += '@';
-  return i + 1;
+  *to++ = '@';
+  return at + 1;
 }
 
 // The text bytes of a thread entry: C bytes, but a read that reaches the end of the file
@@ -99,28 +80,85 @@ std::string KindLines(const LoadedMessage& message) {
   }
 }
 
+
+// The decoded text and where the next byte goes. Room() keeps 64 bytes free beyond to, which
+// covers what one block of 16 (or the last 32 bytes of the input) can give.
+struct DecodedText {
+  explicit DecodedText(size_t expected) : text(expected + expected / 16 + 64, '\0'), to(text.data()) {}
+
+  void Room() {
+    if (text.data() + text.size() - to >= 64) return;
+    const size_t used = static_cast<size_t>(to - text.data());
+    text.resize(2 * text.size());
+    to = text.data() + used;
+  }
+  std::string Take() {
+    text.resize(static_cast<size_t>(to - text.data()));
+    return std::move(text);
+  }
+
+  std::string text;
+  char* to;
+};
+
+// A "@" or LF at at, decoded; returns the position after what it consumed.
+const char* DecodeSpecial(const char* at, const char* end, DecodedText& out) {
+  if (*at == '@') return DecodeEscape(at, end, out.to);
+  if (out.to == out.text.data() || out.to[-1] != '\r') *out.to++ = '\r';
+  *out.to++ = '\n';
+  return at + 1;
+}
+
+#if defined(__SSE2__)
+// While 32 bytes or more are left: sixteen bytes are tested at once and copied with one store,
+// and the "@" and LF found among them are decoded one after the other from the same test.
+void DecodeBlocks(const char*& at, const char* end, DecodedText& out) {
+  const __m128i escape = _mm_set1_epi8('@');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  while (end - at >= 32) {
+    out.Room();
+    const char* const base = at;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, escape), _mm_cmpeq_epi8(bytes, lineFeed))));
+    if (hits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.to), bytes);
+      at += 16;
+      out.to += 16;
+      continue;
+    }
+    do {
+      const char* special = base + __builtin_ctz(hits);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+      out.to += special - at;
+      at = DecodeSpecial(special, end, out);
+      const auto consumed = static_cast<unsigned>(at - base);
+      hits = consumed >= 16 ? 0 : hits & (~0u << consumed);
+    } while (hits != 0);
+  }
+}
+#endif
+
 }  // namespace
 
 // One pass: the runs between "@" and LF are copied whole; an LF gets a CR unless the text
 // decoded so far ends in one (so the escapes are undone before line ends are made CR LF).
 std::string DecodeBodyText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32);
-  SpecialFinder finder(text);
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t special = finder.Next(i);
-    out.append(text, i, special - i);
-    if (special == text.size()) break;
-    if (text[special] == '@') {
-      i = DecodeEscape(text, special, out);
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  DecodedText out(text.size());
+#if defined(__SSE2__)
+  DecodeBlocks(at, end, out);
+#endif
+  while (at < end) {
+    out.Room();
+    if (*at == '@' || *at == '\n') {
+      at = DecodeSpecial(at, end, out);
     } else {
-      if (out.empty() || out.back() != '\r') out += '\r';
-      out += '\n';
-      i = special + 1;
+      *out.to++ = *at++;
     }
   }
-  return out;
+  return out.Take();
 }
 
 std::string ReadThreadEntry(platform::BinaryFile& file) {
