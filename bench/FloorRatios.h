@@ -1,7 +1,8 @@
 #pragma once
 // Runs the registered benchmarks and prints, for each pair named by the program, the ratio of
 // a benchmark's time to the time of its floor measured in the same run, with the bound it is
-// held to. The benchmark and its floor work on the same bytes or entries.
+// held to. The benchmark and its floor work on the same bytes or entries. On a shared machine
+// the benchmarks repeat and the medians are compared.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,8 +21,16 @@ struct FloorPair {
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // The median of repeated runs where there is one, else the single run.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      std::string name = run.run_name.str();
+      name = name.substr(0, name.find("/repeats:"));
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[name] = run.GetAdjustedRealTime();
+        medians_[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
+        times_[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -29,6 +38,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<FloorPair>& pairs) {

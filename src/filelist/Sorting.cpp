@@ -26,34 +26,73 @@ std::string_view TextOf(const SortKeyValue& key) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
-bool LessOrEqual(const std::vector<SortRecord>& r, size_t a, size_t b) {
-  return CompareSortKeys(r[a].Key, r[b].Key) <= 0;
+// Position i of the result takes the item at position order[i], moved along each cycle of the
+// permutation with one item held aside.
+template <typename Item>
+void PermuteInPlace(Item* items, const std::vector<uint32_t>& order) {
+  std::vector<bool> placed(order.size());
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start] || order[start] == start) continue;
+    Item held = std::move(items[start]);
+    size_t to = start;
+    while (order[to] != start) {
+      items[to] = std::move(items[order[to]]);
+      placed[to] = true;
+      to = order[to];
+    }
+    items[to] = std::move(held);
+    placed[to] = true;
+  }
 }
 
-bool Greater(const std::vector<SortRecord>& r, size_t a, size_t b) {
-  return CompareSortKeys(r[a].Key, r[b].Key) > 0;
+enum class KeyKind { Numbers, Texts, Mixed };
+
+// The empty key is 0 among numbers and "" among texts.
+KeyKind KindOfKeys(const std::vector<SortRecord>& records) {
+  bool numbers = false, texts = false;
+  for (const SortRecord& record : records) {
+    numbers = numbers || std::holds_alternative<int32_t>(record.Key);
+    texts = texts || std::holds_alternative<std::string>(record.Key);
+  }
+  return numbers && texts ? KeyKind::Mixed : (texts ? KeyKind::Texts : KeyKind::Numbers);
 }
 
-void SiftUp(std::vector<SortRecord>& records, size_t c, platform::EventTurns& turns) {
+// The heap procedure on light items (a key or a key's position) in place of the records, so
+// a swap moves a few bytes; order(a, b) compares two items as CompareSortKeys their keys.
+template <typename Item, typename Order>
+void SiftUp(std::vector<Item>& items, size_t c, const Order& order, platform::EventTurns& turns) {
   while (c > 0) {
     turns.Step();
     size_t p = c / 2;
-    if (LessOrEqual(records, p, c)) return;
-    std::swap(records[p], records[c]);
+    if (order(items[p], items[c]) <= 0) return;
+    std::swap(items[p], items[c]);
     c = p;
   }
 }
 
 // Within positions 0..last; position 0's only child is 1 (c = 2p gives 0, compared with 1).
-void SiftDown(std::vector<SortRecord>& records, size_t last, platform::EventTurns& turns) {
+template <typename Item, typename Order>
+void SiftDown(std::vector<Item>& items, size_t last, const Order& order, platform::EventTurns& turns) {
   size_t p = 0, c = 0;
   while (c <= last) {
     turns.Step();
-    if (c < last && Greater(records, c, c + 1)) ++c;
-    if (LessOrEqual(records, p, c)) return;
-    std::swap(records[p], records[c]);
+    if (c < last && order(items[c], items[c + 1]) > 0) ++c;
+    if (order(items[p], items[c]) <= 0) return;
+    std::swap(items[p], items[c]);
     p = c;
     c = 2 * p;
+  }
+}
+
+template <typename Item, typename Order>
+void HeapSortItems(std::vector<Item>& items, const Order& order) {
+  const size_t m = items.size() - 1;
+  platform::EventTurns turns;
+  for (size_t c = 1; c <= m; ++c) SiftUp(items, c, order, turns);
+  for (size_t i = m; i >= 1; --i) {
+    turns.Step();
+    std::swap(items[0], items[i]);
+    SiftDown(items, i - 1, order, turns);
   }
 }
 
@@ -83,36 +122,36 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
 
 void HeapSortDescending(std::vector<SortRecord>& records) {
   if (records.size() < 2) return;
-  size_t m = records.size() - 1;
-  platform::EventTurns turns;
-  for (size_t c = 1; c <= m; ++c) SiftUp(records, c, turns);
-  for (size_t i = m; i >= 1; --i) {
-    turns.Step();
-    std::swap(records[0], records[i]);
-    SiftDown(records, i - 1, turns);
+  std::vector<uint32_t> order(records.size());
+  switch (KindOfKeys(records)) {
+    case KeyKind::Numbers: {
+      struct Item {
+        int64_t key;
+        uint32_t at;
+      };
+      std::vector<Item> items(records.size());
+      for (size_t i = 0; i < items.size(); ++i) items[i] = {NumberOf(records[i].Key), static_cast<uint32_t>(i)};
+      HeapSortItems(items, [](const Item& a, const Item& b) { return CompareNumbers(a.key, b.key); });
+      for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
+      break;
+    }
+    case KeyKind::Texts: {
+      // Folded once: the folded bytes compare as CompareTextNoCase compares the texts.
+      std::vector<std::string> folded(records.size());
+      for (size_t i = 0; i < folded.size(); ++i) folded[i] = FoldCase(TextOf(records[i].Key));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      HeapSortItems(order, [&folded](uint32_t a, uint32_t b) { return std::string_view(folded[a]).compare(folded[b]); });
+      break;
+    }
+    case KeyKind::Mixed:
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+      break;
   }
+  PermuteInPlace(records.data(), order);
 }
 
 namespace {
-
-// Position i of the result takes the item at position order[i], moved along each cycle of the
-// permutation with one item held aside.
-template <typename Item>
-void PermuteInPlace(Item* items, const std::vector<uint32_t>& order) {
-  std::vector<bool> placed(order.size());
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (placed[start] || order[start] == start) continue;
-    Item held = std::move(items[start]);
-    size_t to = start;
-    while (order[to] != start) {
-      items[to] = std::move(items[order[to]]);
-      placed[to] = true;
-      to = order[to];
-    }
-    items[to] = std::move(held);
-    placed[to] = true;
-  }
-}
 
 bool AllNumbers(const std::vector<SortRecord>& records) {
   for (const SortRecord& record : records) {
@@ -121,21 +160,38 @@ bool AllNumbers(const std::vector<SortRecord>& records) {
   return true;
 }
 
+// Dense ranks of whole-number keys. A group pass has a handful of distinct keys, looked up
+// in a short list; many distinct keys are found by binary search.
+std::vector<uint32_t> NumberRanks(const std::vector<SortRecord>& records) {
+  constexpr size_t kShortList = 16;
+  std::vector<int32_t> distinct;
+  for (const SortRecord& record : records) {
+    const int32_t key = std::get<int32_t>(record.Key);
+    if (std::find(distinct.begin(), distinct.end(), key) != distinct.end()) continue;
+    distinct.push_back(key);
+    if (distinct.size() > kShortList) break;
+  }
+  if (distinct.size() > kShortList) {
+    distinct.clear();
+    for (const SortRecord& record : records) distinct.push_back(std::get<int32_t>(record.Key));
+  }
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const bool shortList = distinct.size() <= kShortList;
+  std::vector<uint32_t> ranks(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int32_t key = std::get<int32_t>(records[i].Key);
+    const auto at = shortList ? std::find(distinct.begin(), distinct.end(), key)
+                              : std::lower_bound(distinct.begin(), distinct.end(), key);
+    ranks[i] = static_cast<uint32_t>(at - distinct.begin());
+  }
+  return ranks;
+}
+
 // Dense ranks of the keys: equal keys (CompareSortKeys 0) share a rank.
 std::vector<uint32_t> KeyRanks(const std::vector<SortRecord>& records) {
+  if (AllNumbers(records)) return NumberRanks(records);
   std::vector<uint32_t> ranks(records.size());
-  if (AllNumbers(records)) {
-    std::vector<int32_t> keys;
-    keys.reserve(records.size());
-    for (const SortRecord& record : records) keys.push_back(std::get<int32_t>(record.Key));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (size_t i = 0; i < records.size(); ++i) {
-      const int32_t key = std::get<int32_t>(records[i].Key);
-      ranks[i] = static_cast<uint32_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    }
-    return ranks;
-  }
   std::vector<uint32_t> byKey(records.size());
   for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<uint32_t>(i);
   std::stable_sort(byKey.begin(), byKey.end(),
