@@ -8,6 +8,7 @@
 #include "filelist/Sorting.h"
 #include "platform/DoEvents.h"
 #include "support/FakeFileListView.h"
+#include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
 
 using namespace listfixture;
@@ -36,17 +37,7 @@ std::string DateTextOf(int year, int month, int day) {
   return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day)).str());
 }
 
-// The loop exactly as the old program ran it: n(n-1)/2 steps, equal keys swapped descending.
-void LiteralBubbleSort(std::vector<SortRecord>& records, int16_t direction) {
-  if (records.size() < 2) return;
-  const size_t m = records.size() - 1;
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = m; j >= i + 1; --j) {
-      const int order = CompareSortKeys(records[j].Key, records[j - 1].Key);
-      if ((direction == 0 && order < 0) || (direction == 1 && order >= 0)) std::swap(records[j], records[j - 1]);
-    }
-  }
-}
+using oracle::LiteralBubbleSort;
 
 // Keys of the shapes that the group pass meets: random with a few distinct values, all equal,
 // already sorted either way.
@@ -149,6 +140,25 @@ TEST(SortRoutinesTest, BubbleSortOnTextKeysGivesTheOrderOfTheLiteralLoop) {
     BubbleSortByKey(fast, 1);
     LiteralBubbleSort(literal, 1);
     ASSERT_EQ(Indexes(fast), Indexes(literal)) << "round " << round;
+  }
+}
+
+TEST(SortRoutinesTest, HeapSortGivesTheOrderOfTheLiteralHeap) {
+  const char* const words[] = {"", "alpha", "ALPHA", "Beta", "beta", "gamma", "Re: x", "\xe9t\xe9", "_x"};
+  std::mt19937 random(4004);
+  for (int round = 0; round < 300; ++round) {
+    const size_t length = random() % 400;
+    std::vector<SortRecord> numbers, texts;
+    for (size_t i = 0; i < length; ++i) {
+      numbers.push_back({static_cast<int16_t>(i), static_cast<int32_t>(random() % 9) - 4});
+      texts.push_back({static_cast<int16_t>(i), std::string(words[random() % 9])});
+    }
+    for (std::vector<SortRecord>* records : {&numbers, &texts}) {
+      auto literal = *records;
+      HeapSortDescending(*records);
+      oracle::LiteralHeapSort(literal);
+      ASSERT_EQ(Indexes(*records), Indexes(literal)) << "round " << round;
+    }
   }
 }
 
