@@ -22,7 +22,7 @@ constexpr size_t kMaxInput = 256 * 1024;
 
 struct Workspace {
   std::string root;
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   Workspace() {
     char pattern[] = "/tmp/quire-fuzz-XXXXXX";
     root = ::mkdtemp(pattern);

@@ -8,10 +8,10 @@ seconds=${1:-${FUZZ_SECONDS:-120}}
 out=build-fuzz
 mkdir -p "$out/corpus" "$out/crashes"
 core_sources=$(ls src/platform/*.cpp src/util/*.cpp src/cabinet/*.cpp | grep -Ev '/(Qt[^/]*|[^/]*Form)\.cpp$')
-flags=(-std=c++20 -g -O1 -Isrc -Itests -fno-omit-frame-pointer)
+flags=(-std=c++20 -g -O1 -Isrc -Itests -Itools -fno-omit-frame-pointer)
 clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined -o "$out/fuzz_load_message" \
   fuzz/FuzzLoadMessage.cpp $core_sources
-clang++ "${flags[@]}" -o "$out/make_fuzz_seeds" fuzz/MakeFuzzSeeds.cpp tests/support/MessageFileWriter.cpp \
+clang++ "${flags[@]}" -o "$out/make_fuzz_seeds" fuzz/MakeFuzzSeeds.cpp tools/cabinetwriter/MessageFileWriter.cpp \
   tests/support/SampleMessages.cpp
 "$out/make_fuzz_seeds" "$out/corpus"
 # Parallel workers write their logs into the current directory: keep them in build-fuzz.

@@ -17,9 +17,9 @@
 #include "shell/MainForm.h"
 #include "shell/QtDoEvents.h"
 #include "shell/QtMessageBoxes.h"
-#include "shell/QtUiFont.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
+#include "widgets/QtUiFont.h"
 
 namespace {
 

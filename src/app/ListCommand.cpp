@@ -162,7 +162,7 @@ int RunListCommand(int argc, char** argv) {
   std::string currentDir = DosDirectoryOf(options.dir);
   if (currentDir.empty()) return 2;
 
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   HeadlessView view;
   FileListCore core(view);

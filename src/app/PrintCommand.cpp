@@ -58,7 +58,7 @@ bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::st
     error = hostFile + " does not lie on any drive of QUIRE_DRIVES";
     return false;
   }
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   const int16_t loaded = LoadMessage(record, *dos);
   platform::SetMessageBoxes(nullptr);

@@ -35,7 +35,7 @@ int Usage() {
 
 // Loads with the message boxes recorded instead of shown; their texts go to standard error.
 int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath) {
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   int16_t result = LoadMessage(message, dosPath);
   platform::SetMessageBoxes(nullptr);

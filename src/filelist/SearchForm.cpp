@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/QtModal.h"
-#include "shell/QtTwips.h"
-#include "viewer/QtCodePage1252.h"
+#include "widgets/QtCodePage1252.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
 
 namespace {
 

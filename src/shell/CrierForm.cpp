@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 CrierForm::CrierForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -27,9 +27,9 @@ CrierForm::CrierForm(QWidget* parent)
   });
 }
 
-void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(PathText(caption)); }
+void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(utf8::Decode(caption)); }
 
-void CrierForm::SetText(const std::string& text) { crierBox_->setText(PathText(text)); }
+void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }
 
 void CrierForm::Show() {
   PlaceOverParent();

@@ -3,7 +3,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "shell/IniAccess.h"
+#include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "shell/FrameSession.h"
 #include "shell/MainForm.h"
 #include "shell/QtMessageBoxes.h"
-#include "shell/QtUiFont.h"
 #include "support/gui/GuiHarness.h"
+#include "widgets/QtUiFont.h"
 
 namespace {
 
