@@ -41,7 +41,14 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> medians_;
 };
 
+// The repetitions of all benchmarks run interleaved in random order, so a change of the
+// machine's load during the run falls on a benchmark and its floor alike.
 inline int RunWithRatios(int argc, char** argv, const std::vector<FloorPair>& pairs) {
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
