@@ -81,10 +81,13 @@ std::string KindLines(const LoadedMessage& message) {
 }
 
 
-// The decoded text and where the next byte goes. Room() keeps 64 bytes free beyond to, which
-// covers what one block of 16 (or the last 32 bytes of the input) can give.
+// The decoded text appended to a string, and where its next byte goes. Room() keeps 64 bytes
+// free beyond to, which covers what one block of 16 (or the last 32 bytes of the input) can give.
 struct DecodedText {
-  explicit DecodedText(size_t expected) : text(expected + expected / 16 + 64, '\0'), to(text.data()) {}
+  DecodedText(std::string& into, size_t expected) : text(into), start(into.size()) {
+    text.resize(start + expected + expected / 16 + 64);
+    to = text.data() + start;
+  }
 
   void Room() {
     if (text.data() + text.size() - to >= 64) return;
@@ -92,19 +95,19 @@ struct DecodedText {
     text.resize(2 * text.size());
     to = text.data() + used;
   }
-  std::string Take() {
-    text.resize(static_cast<size_t>(to - text.data()));
-    return std::move(text);
-  }
+  // Line ends are made by what this text decoded so far, not by what the string held before.
+  bool EndsInCarriageReturn() const { return to != text.data() + start && to[-1] == '\r'; }
+  void Finish() { text.resize(static_cast<size_t>(to - text.data())); }
 
-  std::string text;
+  std::string& text;
+  const size_t start;
   char* to;
 };
 
 // A "@" or LF at at, decoded; returns the position after what it consumed.
 const char* DecodeSpecial(const char* at, const char* end, DecodedText& out) {
   if (*at == '@') return DecodeEscape(at, end, out.to);
-  if (out.to == out.text.data() || out.to[-1] != '\r') *out.to++ = '\r';
+  if (!out.EndsInCarriageReturn()) *out.to++ = '\r';
   *out.to++ = '\n';
   return at + 1;
 }
@@ -139,14 +142,12 @@ void DecodeBlocks(const char*& at, const char* end, DecodedText& out) {
 }
 #endif
 
-}  // namespace
-
 // One pass: the runs between "@" and LF are copied whole; an LF gets a CR unless the text
 // decoded so far ends in one (so the escapes are undone before line ends are made CR LF).
-std::string DecodeBodyText(const std::string& text) {
+void AppendDecoded(const std::string& text, std::string& into) {
   const char* at = text.data();
   const char* const end = at + text.size();
-  DecodedText out(text.size());
+  DecodedText out(into, text.size());
 #if defined(__SSE2__)
   DecodeBlocks(at, end, out);
 #endif
@@ -158,7 +159,15 @@ std::string DecodeBodyText(const std::string& text) {
       *out.to++ = *at++;
     }
   }
-  return out.Take();
+  out.Finish();
+}
+
+}  // namespace
+
+std::string DecodeBodyText(const std::string& text) {
+  std::string out;
+  AppendDecoded(text, out);
+  return out;
 }
 
 std::string ReadThreadEntry(platform::BinaryFile& file) {
@@ -179,8 +188,11 @@ std::string ReadThreadEntry(platform::BinaryFile& file) {
   text += std::string(kRule) + kCrLf + kCrLf;
   SkipUnused(file, thread_entry::kUnusedBeforeCount);
   int16_t count = ReadWord(file);
-  text += ReadEntryText(file, count);
-  return DecodeBodyText(text) + kCrLf;
+  // The heading ends in CR LF, so no escape or line end reaches across into the text: the
+  // two decoded one after the other give the whole decoded, without copying the text in.
+  std::string entry = DecodeBodyText(text);
+  AppendDecoded(ReadEntryText(file, count), entry);
+  return entry + kCrLf;
 }
 
 std::string BuildHeaderText(const LoadedMessage& message) {

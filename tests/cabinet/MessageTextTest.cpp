@@ -240,6 +240,21 @@ TEST_F(MessageText, ThreadEntryText) {
   EXPECT_EQ(loaded.message.MessageCount, 1);
 }
 
+// The text of an entry is decoded together with its heading: a text that starts with a line
+// end or an escape gives what the two-pass decoding of heading and text as one gives.
+TEST_F(MessageText, ThreadEntryTextDecodesAsOneWithItsHeading) {
+  const std::string heading = kRuleLine + "From: Ann @ 72000,123\r\n" + "To:All @ \r\n" +
+                              "Created: 8:03:09  4-7-1996  Received: 18:30:00   7-5-1996\r\n" + kRuleLine + "\r\n";
+  SetDateStyle(EuropeanStyle);
+  for (const char* text : {"\nfirst line", "@b\nx", "@b\r", "\r\n", "@@b\n", "ends @", "\n\n@"}) {
+    fixture::ThreadSpec thread = Thread();
+    thread.entries = {Entry("Ann", text), EmptyEntry()};
+    Loaded loaded = LoadBytes(env, fixture::MakeThread(thread));
+    ASSERT_EQ(loaded.result, 1);
+    EXPECT_EQ(loaded.message.Body, TwoPassDecode(heading + text) + "\r\n") << testing::PrintToString(text);
+  }
+}
+
 TEST_F(MessageText, ThreadEntryStopsAtTheEndOfTheFile) {
   // Without a trailing empty entry the last text byte is the one whose read reaches the
   // end of the file, so it is left out; a count past the end stops at the end as well.
