@@ -180,19 +180,22 @@ std::string ReadThreadEntry(platform::BinaryFile& file) {
   std::string senderAddress = ReadCountedString(file);
   std::string recipientName = ReadCountedString(file);
   std::string recipientAddress = ReadCountedString(file);
-  std::string text = std::string(kRule) + kCrLf;
-  text += "From: " + senderName + " @ " + senderAddress + kCrLf;
-  text += "To:" + recipientName + " @ " + recipientAddress + kCrLf;
+  std::string text;
+  text.reserve(200);
+  text.append(kRule).append(kCrLf);
+  text.append("From: ").append(senderName).append(" @ ").append(senderAddress).append(kCrLf);
+  text.append("To:").append(recipientName).append(" @ ").append(recipientAddress).append(kCrLf);
   // The received date keeps the stored month-first form whatever the date style.
-  text += "Created: " + DateForDisplay(created) + "  Received: " + received + kCrLf;
-  text += std::string(kRule) + kCrLf + kCrLf;
+  text.append("Created: ").append(DateForDisplay(created)).append("  Received: ").append(received).append(kCrLf);
+  text.append(kRule).append(kCrLf).append(kCrLf);
   SkipUnused(file, thread_entry::kUnusedBeforeCount);
   int16_t count = ReadWord(file);
   // The heading ends in CR LF, so no escape or line end reaches across into the text: the
   // two decoded one after the other give the whole decoded, without copying the text in.
   std::string entry = DecodeBodyText(text);
   AppendDecoded(ReadEntryText(file, count), entry);
-  return entry + kCrLf;
+  entry.append(kCrLf);
+  return entry;
 }
 
 std::string BuildHeaderText(const LoadedMessage& message) {
