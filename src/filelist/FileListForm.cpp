@@ -26,6 +26,8 @@
 #include "fileops/ExportForm.h"
 #include "fileops/Rename.h"
 #include "fileops/RenameForm.h"
+#include "mail/MailboxNameForm.h"
+#include "mail/SelectionMailbox.h"
 #include "platform/MessageBoxes.h"
 #include "util/IniAccess.h"
 #include "widgets/Frame.h"
@@ -49,6 +51,7 @@ constexpr const char* kListHint =
     "Shift-Click to select range.";
 constexpr const char* kPathNameHint = "This is the directory whose files are displayed below.";
 constexpr const char* kDetailHint = "Data on last file clicked.";
+constexpr const char* kMailboxHint = "Export the selected messages to a mailbox file that any mail program can open";
 
 const char* ButtonHint(const QString& name) {
   if (name == "ChangeDirButton") return "Change which directory's files are displayed in the list box.";
@@ -298,6 +301,9 @@ void FileListForm::BuildFileMenus() {
               [this] { ExportCommand(0); });
   AddMenuItem(exportMenu_, "ExportAllMenu", "Export &All to Text Files ...", Qt::CTRL | Qt::Key_F5,
               [this] { ExportCommand(1); });
+  QAction* mailbox =
+      AddMenuItem(exportMenu_, "ExportMailboxMenu", "Export as &Mailbox...", {}, [this] { MailboxCommand(); });
+  connect(mailbox, &QAction::hovered, this, [this] { SetHint(kMailboxHint); });
   for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_})
     menu->menuAction()->setObjectName(menu->objectName());
 }
@@ -476,6 +482,10 @@ void FileListForm::ExportCommand(int16_t all) {
   RunCommand([this, all] { RunExportFilesCommand(core_, all, Exporter()); });
 }
 
+void FileListForm::MailboxCommand() {
+  RunCommand([this] { mail::RunExportMailboxCommand(core_, 0, MailboxNamer()); });
+}
+
 // The dialogs are made when first used and then hidden, never destroyed.
 SortForm& FileListForm::Sorter() {
   if (!sortForm_) sortForm_ = new SortForm(this);
@@ -483,13 +493,18 @@ SortForm& FileListForm::Sorter() {
 }
 
 SearchForm& FileListForm::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(this);
+  if (!searchForm_) searchForm_ = new SearchForm(this, &frame_);
   return *searchForm_;
 }
 
 ExportForm& FileListForm::Exporter() {
   if (!exportForm_) exportForm_ = new ExportForm(this);
   return *exportForm_;
+}
+
+MailboxNameForm& FileListForm::MailboxNamer() {
+  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(this);
+  return *mailboxNameForm_;
 }
 
 RenameForm& FileListForm::Renamer() {

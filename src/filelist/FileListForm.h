@@ -19,6 +19,7 @@
 #include "widgets/QtChildMenuProvider.h"
 
 class ExportForm;
+class MailboxNameForm;
 class FolderForm;
 class Frame;
 class QAction;
@@ -52,6 +53,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   SearchForm& Searcher();
   FolderForm& Folders();
   ExportForm& Exporter();
+  MailboxNameForm& MailboxNamer();
   RenameForm& Renamer();
 
   // --- FileListView ---
@@ -82,6 +84,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void RenameCommand();
   void DeleteCommand(int16_t all);
   void ExportCommand(int16_t all);
+  void MailboxCommand();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +135,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   QPointer<SearchForm> searchForm_;
   QPointer<FolderForm> folderForm_;
   QPointer<ExportForm> exportForm_;
+  QPointer<MailboxNameForm> mailboxNameForm_;
   QPointer<RenameForm> renameForm_;
   QPointer<QWidget> focusBeforeBusy_;
   int lastClicked_ = -1;
