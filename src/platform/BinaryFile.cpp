@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/Drives.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ BinaryFile::~BinaryFile() {
 
 BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
+  ThrowIfInjectedForPath(FsCall::Open, host);
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrnoForPath(errno, host);
@@ -63,6 +65,7 @@ BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
 
 BinaryFile BinaryFile::CreateNew(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
+  ThrowIfInjectedForPath(FsCall::Open, host);
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrnoForPath(errno, host);
   BinaryFile f;
@@ -77,6 +80,10 @@ void BinaryFile::Close() {
   if (!file_) return;
   std::FILE* f = file_;
   file_ = nullptr;
+  if (int err = InjectedError(FsCall::Close)) {
+    std::fclose(f);
+    ThrowErrno(err);
+  }
   int flushed = std::fflush(f);
   int err = errno;
   int closed = std::fclose(f);
@@ -106,6 +113,7 @@ std::string BinaryFile::ReadUpTo(size_t count) {
   if (!file_ || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   int64_t available = Length() - position_;
   if (available <= 0) return {};
+  ThrowIfInjected(FsCall::Read);
   if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
   std::string bytes(count, '\0');
   size_t got = std::fread(bytes.data(), 1, count, file_);
@@ -126,6 +134,7 @@ uint8_t BinaryFile::ReadByte() { return static_cast<uint8_t>(Read(1)[0]); }
 void BinaryFile::Write(std::string_view bytes) {
   if (!file_ || !writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   if (bytes.empty()) return;
+  ThrowIfInjected(FsCall::Write);
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ThrowErrno(errno ? errno : EIO);
   position_ += static_cast<int64_t>(bytes.size());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 
 namespace platform {
@@ -54,6 +55,12 @@ bool WildcardMatch(const char* pattern, const char* name) {
   ThrowErrno(err);
 }
 
+// Removes a host file; 0 or the errno of the failure.
+int UnlinkHost(const std::string& host) {
+  if (int err = InjectedError(FsCall::Unlink)) return err;
+  return ::unlink(host.c_str()) == 0 ? 0 : errno;
+}
+
 std::string DirectoryPart(const std::string& dosPath) {
   size_t slash = dosPath.find_last_of('\\');
   return slash == std::string::npos ? dosPath.substr(0, 2) + "\\" : dosPath.substr(0, slash + 1);
@@ -63,6 +70,7 @@ std::string DirectoryPart(const std::string& dosPath) {
 
 std::vector<DirEntry> ListDirectory(const std::string& dosDir) {
   std::string host = DosToHost(dosDir);
+  ThrowIfInjected(FsCall::List);
   DIR* dir = ::opendir(host.c_str());
   if (!dir) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
   std::vector<DirEntry> entries;
@@ -108,7 +116,7 @@ int64_t FileLength(const std::string& dosPath) {
 void CopyWholeFile(const std::string& source, const std::string& destination) {
   BinaryFile in = BinaryFile::OpenRead(source);
   std::string host = DosToHost(destination);
-  if (::unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno);
+  if (int err = UnlinkHost(host); err != 0 && err != ENOENT) ThrowErrno(err);
   // The name as it was resolved: a replaced file keeps the case of its existing name.
   BinaryFile out = BinaryFile::CreateNew(HostToDos(host).value_or(destination));
   try {
@@ -119,7 +127,7 @@ void CopyWholeFile(const std::string& source, const std::string& destination) {
     }
     out.Close();
   } catch (...) {
-    ::unlink(host.c_str());
+    UnlinkHost(host);
     throw;
   }
 }
@@ -130,7 +138,7 @@ void CopyFileSafely(const std::string& source, const std::string& destination) {
     CopyWholeFile(source, temporary);
     RenameReplace(temporary, destination);
   } catch (...) {
-    ::unlink(DosToHost(temporary).c_str());
+    UnlinkHost(DosToHost(temporary));
     throw;
   }
 }
@@ -151,7 +159,7 @@ void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
     RenameReplace(temporary, dosPath);
   } catch (...) {
     out = BinaryFile();
-    ::unlink(DosToHost(temporary).c_str());
+    UnlinkHost(DosToHost(temporary));
     throw;
   }
 }
@@ -160,20 +168,21 @@ void DeleteFile(const std::string& dosPath) {
   std::string host = DosToHost(dosPath);
   struct stat st;
   if (StatHost(host, st) && S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_FILE_ACCESS);
-  if (::unlink(host.c_str()) != 0) ThrowErrnoForPath(errno, host);
+  if (int err = UnlinkHost(host)) ThrowErrnoForPath(err, host);
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
   std::string hostFrom = DosToHost(from);
   std::string hostTo = DosToHost(to);
+  ThrowIfInjected(FsCall::Rename);
   if (::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0) return;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) ThrowRenameError(err, hostFrom, hostTo);
   // A file system without RENAME_NOREPLACE: a hard link also fails when the target exists.
+  ThrowIfInjected(FsCall::Link);
   if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
-  if (::unlink(hostFrom.c_str()) != 0) {
-    err = errno;
-    ::unlink(hostTo.c_str());
+  if ((err = UnlinkHost(hostFrom)) != 0) {
+    UnlinkHost(hostTo);
     ThrowErrno(err);
   }
 }
@@ -181,6 +190,7 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 void RenameReplace(const std::string& from, const std::string& to) {
   std::string hostFrom = DosToHost(from);
   std::string hostTo = DosToHost(to);
+  ThrowIfInjected(FsCall::Rename);
   if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
 }
 
