@@ -91,6 +91,13 @@ void BinaryFile::Close() {
   if (flushed != 0 || closed != 0) ThrowErrno(err);
 }
 
+void BinaryFile::Sync() {
+  if (!file_ || !writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  if (std::fflush(file_) != 0) ThrowErrno(errno);
+  ThrowIfInjected(FsCall::Fsync);
+  if (::fsync(::fileno(file_)) != 0) ThrowErrno(errno);
+}
+
 int64_t BinaryFile::Length() const {
   if (!file_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   if (writable_) {

@@ -24,6 +24,9 @@ class BinaryFile {
 
   bool IsOpen() const { return file_ != nullptr; }
   void Close();  // flushes; a failed flush throws (61 on a full disk)
+  // Flushes and makes the bytes durable, so a later rename over another file never leaves
+  // an empty or cut-off file after a power cut.
+  void Sync();
 
   int64_t Length() const;
   int64_t Position() const { return position_; }  // 0-based

@@ -125,6 +125,7 @@ void CopyWholeFile(const std::string& source, const std::string& destination) {
       if (piece.empty()) break;
       out.Write(piece);
     }
+    out.Sync();
     out.Close();
   } catch (...) {
     UnlinkHost(host);
@@ -137,6 +138,7 @@ void CopyFileSafely(const std::string& source, const std::string& destination) {
   try {
     CopyWholeFile(source, temporary);
     RenameReplace(temporary, destination);
+    SyncDirectoryOf(destination);
   } catch (...) {
     UnlinkHost(DosToHost(temporary));
     throw;
@@ -155,8 +157,10 @@ void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
   BinaryFile out = BinaryFile::CreateNew(temporary);
   try {
     out.Write(bytes);
+    out.Sync();
     out.Close();
     RenameReplace(temporary, dosPath);
+    SyncDirectoryOf(dosPath);
   } catch (...) {
     out = BinaryFile();
     UnlinkHost(DosToHost(temporary));
@@ -192,6 +196,18 @@ void RenameReplace(const std::string& from, const std::string& to) {
   std::string hostTo = DosToHost(to);
   ThrowIfInjected(FsCall::Rename);
   if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
+}
+
+void SyncDirectoryOf(const std::string& dosPath) {
+  std::string host = DosToHost(DirectoryPart(dosPath));
+  ThrowIfInjected(FsCall::Fsync);
+  int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrnoForPath(errno, host);
+  int synced = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // A file system that cannot sync a directory (EINVAL) has nothing to make durable.
+  if (synced != 0 && err != EINVAL) ThrowErrno(err);
 }
 
 std::string TemporaryPathBeside(const std::string& dosPath) {

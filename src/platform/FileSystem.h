@@ -50,6 +50,10 @@ void RenameNoReplace(const std::string& from, const std::string& to);
 // Renames over an existing file (used to put a completed temporary file in place).
 void RenameReplace(const std::string& from, const std::string& to);
 
+// Makes a rename or a new name in the directory of the given path durable (fsync of the
+// directory).
+void SyncDirectoryOf(const std::string& dosPath);
+
 // A name for a temporary file in the directory of the given path that does not exist yet.
 std::string TemporaryPathBeside(const std::string& dosPath);
 

@@ -178,7 +178,7 @@ TEST_F(ExportTest, OverflowBodiesAreCopiedByteForByte) {
   }
 }
 
-TEST_F(ExportTest, AFailureShowsTheSystemTextAloneAndKeepsWhatWasWritten) {
+TEST_F(ExportTest, AFullDiskShowsTheSystemTextAloneAndLeavesNoPartialFile) {
   SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("TARGET"), "64k"));
   WriteMails({"A.MSG", "B.MSG", "C.MSG"}, std::string(24000, 'q'));
   Open("CAB");
@@ -187,9 +187,8 @@ TEST_F(ExportTest, AFailureShowsTheSystemTextAloneAndKeepsWhatWasWritten) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"Disk full"});
   EXPECT_EQ(env.ReadFile("TARGET/zorb0001.txt"), Exported("CAB/A.MSG"));
   EXPECT_EQ(env.ReadFile("TARGET/zorb0002.txt"), Exported("CAB/B.MSG"));
-  // The file being written stays as far as it got.
-  ASSERT_TRUE(env.Exists("TARGET/zorb0003.txt"));
-  EXPECT_LT(env.ReadFile("TARGET/zorb0003.txt").size(), Exported("CAB/C.MSG").size());
+  // The file being written goes, and with it its temporary name.
+  EXPECT_EQ(HostNames("TARGET"), (std::vector<std::string>{"zorb0001.txt", "zorb0002.txt"}));
   EXPECT_EQ(env.Progress().Text(), "2 files exported out of 3");
   EXPECT_FALSE(view.busy);
   EXPECT_TRUE(env.Progress().OkButtonVisible());

@@ -1,0 +1,56 @@
+#include "platform/PendingFile.h"
+
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+PendingFile::PendingFile(const std::string& besidePath)
+    : temporary_(TemporaryPathBeside(besidePath)), file_(BinaryFile::CreateNew(temporary_)) {}
+
+PendingFile::~PendingFile() {
+  if (!pending_) return;
+  try {
+    Discard();
+  } catch (const FileError&) {
+  }
+}
+
+void PendingFile::Complete() {
+  if (!file_.IsOpen()) return;
+  file_.Sync();
+  file_.Close();
+}
+
+void PendingFile::CommitNoReplace(const std::string& finalPath) {
+  Complete();
+  RenameNoReplace(temporary_, finalPath);
+  pending_ = false;
+  SyncDirectoryOf(finalPath);
+}
+
+void PendingFile::CommitReplace(const std::string& finalPath) {
+  Complete();
+  RenameReplace(temporary_, finalPath);
+  pending_ = false;
+  SyncDirectoryOf(finalPath);
+}
+
+void PendingFile::Discard() {
+  if (!pending_) return;
+  file_ = BinaryFile();
+  pending_ = false;
+  try {
+    DeleteFile(temporary_);
+  } catch (const FileError& error) {
+    if (error.Number() == ERR_FILE_NOT_FOUND) return;
+    pending_ = true;
+    throw;
+  }
+}
+
+std::string LeftoverText(const std::string& dosPath, const std::exception& error) {
+  return dosPath + " could not be removed: " + error.what();
+}
+
+}  // namespace platform

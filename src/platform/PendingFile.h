@@ -1,0 +1,44 @@
+#pragma once
+// An output file written under a temporary name in its target directory. It takes its final
+// name only once it is complete and durable (synced, closed, renamed, directory synced); a
+// failure before that removes it, so no file under a final name is ever cut off.
+#include <string>
+
+#include "platform/BinaryFile.h"
+
+namespace platform {
+
+class PendingFile {
+ public:
+  // Creates the temporary file beside finalPath (in the same directory, so the rename
+  // stays on one disk).
+  explicit PendingFile(const std::string& besidePath);
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  // Removes the temporary file when it was not committed; a failure there goes unheard,
+  // so callers that can report it call Discard first.
+  ~PendingFile();
+
+  BinaryFile& File() { return file_; }
+  const std::string& TemporaryPath() const { return temporary_; }
+
+  // Gives the complete file its final name; never replaces an existing file (58 "File
+  // already exists", also under a race). The file stays pending after a failure.
+  void CommitNoReplace(const std::string& finalPath);
+  // The same over an existing file, which stays as it was until the rename.
+  void CommitReplace(const std::string& finalPath);
+  // Removes the temporary file; throws FileError when it cannot be removed.
+  void Discard();
+
+ private:
+  void Complete();
+
+  std::string temporary_;
+  BinaryFile file_;
+  bool pending_ = true;
+};
+
+// The text for a temporary file that could not be removed after a failure.
+std::string LeftoverText(const std::string& dosPath, const std::exception& error);
+
+}  // namespace platform
