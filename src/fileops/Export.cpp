@@ -39,13 +39,33 @@ void ShowProgress(int16_t i, int16_t n) {
   platform::CurrentProgressBox().SetText(Count(i) + " files exported out of " + Count(n));
 }
 
-// Header text block and body of one message, appended to the output file.
-void WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
+// Hands the message on once the export is done with it, written or not: its overflow file
+// is no longer needed then.
+class FinishedMessage {
+ public:
+  FinishedMessage(const ExportRun& run, const LoadedMessage& record) : run_(run), record_(record) {}
+  ~FinishedMessage() {
+    if (run_.hooks.exported) run_.hooks.exported(record_);
+  }
+  FinishedMessage(const FinishedMessage&) = delete;
+  FinishedMessage& operator=(const FinishedMessage&) = delete;
+
+ private:
+  const ExportRun& run_;
+  const LoadedMessage& record_;
+};
+
+// Header text block and body of one message, appended to the output file. False when the
+// message could not be read whole (the load has said why): nothing of it is written then.
+bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
+  const std::string path = entry.Dir + entry.FileName;
+  if (run.hooks.loading) run.hooks.loading(path);
   LoadedMessage record;
-  LoadMessage(record, entry.Dir + entry.FileName);
+  FinishedMessage finished(run, record);
+  if (LoadMessage(record, path) == 0) return false;
   out.Write(BuildHeaderText(record));
   WriteMessageBody(out, record);
-  if (run.hooks.exported) run.hooks.exported(record);
+  return true;
 }
 
 // The numbers of stub + four digits + ".txt" that are taken in the target directory: read
@@ -119,7 +139,7 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const std
   }
 }
 
-// One message to the file of the next free number.
+// One message to the file of the next free number; false when the names ran out.
 bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const std::string& stub, const FileEntry& entry) {
   if (names.LowestFree() > 9999) {
     MsgBox("Out of names!");
@@ -128,7 +148,10 @@ bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const std::st
   PendingFile pending(run.target + stub + ".txt");
   std::string path;
   try {
-    WriteMessage(run, pending.File(), entry);
+    if (!WriteMessage(run, pending.File(), entry)) {
+      DiscardReporting(pending);
+      return true;  // the others still go
+    }
     path = CommitNumbered(pending, names, run.target, stub);
   } catch (...) {
     DiscardReporting(pending);

@@ -29,8 +29,11 @@ class ExportDialog {
 struct ExportHooks {
   // The DOS path of every output file once it is complete.
   std::function<void(const std::string& path)> written;
-  // Every message once its body has been written (its overflow file is no longer needed).
+  // Every message once the export is done with it, written or not (its overflow file is no
+  // longer needed).
   std::function<void(const LoadedMessage& message)> exported;
+  // The DOS path of every message file before it is read.
+  std::function<void(const std::string& path)> loading;
 };
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
