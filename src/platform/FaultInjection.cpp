@@ -1,6 +1,7 @@
 #include "platform/FaultInjection.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/FileError.h"
 
@@ -12,11 +13,18 @@ std::atomic<int64_t> failAt{0};  // 0: nothing armed
 std::atomic<int> failErrno{0};
 std::atomic<bool> persistent{false};
 std::atomic<bool> fired{false};
+std::atomic<bool> tracing{false};
+std::mutex traceMutex;
+std::vector<FsCall> trace;
 
 }  // namespace
 
-int InjectedError(FsCall) {
+int InjectedError(FsCall call) {
   int64_t n = ++calls;
+  if (tracing) {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    trace.push_back(call);
+  }
   int64_t at = failAt.load();
   if (at == 0 || n < at || (n > at && !persistent.load())) return 0;
   fired = true;
@@ -34,6 +42,7 @@ void ThrowIfInjectedForPath(FsCall call, const std::string& hostPath) {
 namespace faults {
 
 void Arm(int64_t nth, int err, bool persist) {
+  tracing = false;
   calls = 0;
   fired = false;
   failErrno = err;
@@ -46,6 +55,18 @@ void Reset() { Arm(0, 0); }
 int64_t Calls() { return calls.load(); }
 
 bool Fired() { return fired.load(); }
+
+void StartTrace() {
+  Reset();
+  std::lock_guard<std::mutex> lock(traceMutex);
+  trace.clear();
+  tracing = true;
+}
+
+std::vector<FsCall> Trace() {
+  std::lock_guard<std::mutex> lock(traceMutex);
+  return trace;
+}
 
 }  // namespace faults
 }  // namespace platform

@@ -5,6 +5,7 @@
 // sweep a failure through every call of an operation in turn.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,9 @@ void Reset();
 int64_t Calls();
 // Whether an armed failure has been handed out since the last Arm.
 bool Fired();
+// Counts from zero as Reset, and keeps the kind of every call from now on.
+void StartTrace();
+std::vector<FsCall> Trace();
 
 }  // namespace faults
 }  // namespace platform

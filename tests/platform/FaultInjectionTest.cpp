@@ -50,3 +50,38 @@ TEST_F(FaultInjection, PersistentFailureKeepsFailingAndMapsTheErrno) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::FsCall;
+
+// A power cut leaves the old file or the new one: the new file's bytes are synced before the
+// rename puts it in place, and the directory after it.
+TEST(AtomicReplace, SyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
+  TestEnvironment env;
+  env.WriteFile("A.TXT", "abc");
+  env.WriteFile("OLD.TXT", "old");
+  const std::vector<FsCall> write = {FsCall::Open, FsCall::Write, FsCall::Fsync, FsCall::Close, FsCall::Rename,
+                                     FsCall::Fsync};
+  platform::faults::StartTrace();
+  platform::WriteFileSafely(env.Dos("OLD.TXT"), "new");
+  EXPECT_EQ(platform::faults::Trace(), write);
+
+  platform::faults::StartTrace();
+  platform::CopyFileSafely(env.Dos("A.TXT"), env.Dos("OLD.TXT"));
+  const std::vector<FsCall> copy = {FsCall::Open, FsCall::Unlink, FsCall::Open,  FsCall::Read,   FsCall::Write,
+                                    FsCall::Fsync, FsCall::Close,  FsCall::Rename, FsCall::Fsync};
+  EXPECT_EQ(platform::faults::Trace(), copy);
+  platform::faults::Reset();
+
+  // A failed sync keeps the old file.
+  for (int64_t nth : {3, 6}) {
+    env.WriteFile("OLD.TXT", "old");
+    platform::faults::Arm(nth, EIO);
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileSafely(env.Dos("OLD.TXT"), "new"); }), platform::ERR_DEVICE_IO);
+    platform::faults::Reset();
+    EXPECT_EQ(env.ReadFile("OLD.TXT"), nth == 3 ? "old" : "new") << nth;
+  }
+}
+
+}  // namespace
