@@ -59,10 +59,12 @@ class FinishedMessage {
 // message could not be read whole (the load has said why): nothing of it is written then.
 bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
   const std::string path = entry.Dir + entry.FileName;
-  if (run.hooks.loading) run.hooks.loading(path);
+  if (run.hooks.reading) run.hooks.reading(path);
   LoadedMessage record;
   FinishedMessage finished(run, record);
-  if (LoadMessage(record, path) == 0) return false;
+  const bool loaded = LoadMessage(record, path) == 1;
+  if (run.hooks.reading) run.hooks.reading("");
+  if (!loaded) return false;
   out.Write(BuildHeaderText(record));
   WriteMessageBody(out, record);
   return true;

@@ -32,8 +32,8 @@ struct ExportHooks {
   // Every message once the export is done with it, written or not (its overflow file is no
   // longer needed).
   std::function<void(const LoadedMessage& message)> exported;
-  // The DOS path of every message file before it is read.
-  std::function<void(const std::string& path)> loading;
+  // The DOS path of every message file before it is read, and "" once it has been read.
+  std::function<void(const std::string& path)> reading;
 };
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,

@@ -31,12 +31,6 @@ void PrepareTransfer(OpsWorld& world, bool oldTargetFile) {
   world.Open("CAB");
 }
 
-Snapshot Prefixed(const Snapshot& files, const std::string& prefix) {
-  Snapshot result;
-  for (const auto& [name, bytes] : files) result[prefix + name] = bytes;
-  return result;
-}
-
 void SweepCopy(bool overwrite) {
   faultsweep::Sweep([&](TestEnvironment& env, const faultsweep::Run&, const std::function<void()>& arm) {
     OpsWorld world(env);

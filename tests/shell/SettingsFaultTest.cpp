@@ -156,7 +156,9 @@ TEST(SettingsSweep, TheReadAtTheStartOfASession) {
     platform::faults::Reset();
     bool readWell = GetCabinetDirectory() == "C:\\CAB\\" && GetDateStyle() == EuropeanStyle;
     faultsweep::ExpectHonestReport(!env.Boxes().ShownTexts().empty(), readWell);
-    if (fired) EXPECT_EQ(env.Boxes().ShownTexts().size(), 1u);
+    if (fired) {
+      EXPECT_EQ(env.Boxes().ShownTexts().size(), 1u);
+    }
     EndFrameSession();
     EXPECT_EQ(env.ReadFile("WINDOWS/Quire20.ini"), kSaved);
   });
