@@ -1,8 +1,10 @@
 // quire: the desktop program, or one of its subcommands when the first argument names one.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/Commands.h"
+#include "platform/Drives.h"
 
 namespace {
 
@@ -22,9 +24,16 @@ void PrintHelp() {
       "FILE, DIR and PATH are host paths; they must lie on a drive of QUIRE_DRIVES.");
 }
 
+// A table that means nothing must not become the whole file system.
+int RefuseDriveTable(const std::string& problem) {
+  std::fprintf(stderr, "quire: %s\n", problem.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto problem = platform::DriveEnvironmentProblem()) return RefuseDriveTable(*problem);
   if (argc >= 2) {
     const char* command = argv[1];
     if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {

@@ -3,6 +3,9 @@
 // success, and every error names the file it concerns.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,33 @@ TEST_F(CommandFaults, MessagesSayWhatIsWrongWithWhichPath) {
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
   }
   EXPECT_EQ(Out(), std::vector<std::string>{"TAKEN.TXT"});
+}
+
+}  // namespace
+
+namespace {
+
+// Nonsense in QUIRE_DRIVES stops every command at once instead of meaning the whole disk.
+TEST(DriveTableAtStart, NonsenseIsRefusedWithTheBadEntryAndAnEmptyTableKeepsTheDefault) {
+  TestEnvironment env;
+  struct Case {
+    const char* drives;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"garbage", 2, "quire: QUIRE_DRIVES: 'garbage' is not a drive entry"},
+      {"C=relative/dir", 2, "'C=relative/dir' does not map its drive to an absolute directory"},
+      {";;;", 2, "has an empty entry"},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives);
+    const std::string shell = "QUIRE_DRIVES='" + std::string(c.drives) + "' '" + QuireExecutable() + "' list " +
+                              Quoted(env.Host("")) + " >/dev/null 2>'" + env.Host("err") + "'";
+    int raw = std::system(shell.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    EXPECT_NE(env.ReadFile("err").find(c.error), std::string::npos) << env.ReadFile("err");
+  }
 }
 
 }  // namespace
