@@ -16,21 +16,17 @@ PendingFile::~PendingFile() {
   }
 }
 
-void PendingFile::Complete() {
-  if (!file_.IsOpen()) return;
-  file_.Sync();
-  file_.Close();
-}
-
 void PendingFile::CommitNoReplace(const std::string& finalPath) {
-  Complete();
+  if (file_.IsOpen()) file_.Close();
   RenameNoReplace(temporary_, finalPath);
   pending_ = false;
-  SyncDirectoryOf(finalPath);
 }
 
 void PendingFile::CommitReplace(const std::string& finalPath) {
-  Complete();
+  if (file_.IsOpen()) {
+    file_.Sync();
+    file_.Close();
+  }
   RenameReplace(temporary_, finalPath);
   pending_ = false;
   SyncDirectoryOf(finalPath);

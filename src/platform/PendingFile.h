@@ -1,7 +1,7 @@
 #pragma once
 // An output file written under a temporary name in its target directory. It takes its final
-// name only once it is complete and durable (synced, closed, renamed, directory synced); a
-// failure before that removes it, so no file under a final name is ever cut off.
+// name only once it is complete (closed, then renamed); a failure before that removes it, so
+// no file under a final name is ever cut off.
 #include <string>
 
 #include "platform/BinaryFile.h"
@@ -23,16 +23,18 @@ class PendingFile {
   const std::string& TemporaryPath() const { return temporary_; }
 
   // Gives the complete file its final name; never replaces an existing file (58 "File
-  // already exists", also under a race). The file stays pending after a failure.
+  // already exists", also under a race). The file stays pending after a failure. A new name
+  // puts nothing old at risk, so this one is not synced: an export of thousands of files
+  // would otherwise wait for the disk twice per file.
   void CommitNoReplace(const std::string& finalPath);
-  // The same over an existing file, which stays as it was until the rename.
+  // The same over an existing file, which stays as it was until the rename; the new file is
+  // synced before the rename and the directory after it, so a power cut leaves the old file
+  // or the new one.
   void CommitReplace(const std::string& finalPath);
   // Removes the temporary file; throws FileError when it cannot be removed.
   void Discard();
 
  private:
-  void Complete();
-
   std::string temporary_;
   BinaryFile file_;
   bool pending_ = true;
