@@ -84,7 +84,8 @@ void BM_NumberedExport(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberedExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: each message's bytes read and written once under its final name.
+// The floor: each message's bytes read and written once under its final name, at host
+// paths known beforehand.
 void BM_WriteFilesFloor(benchmark::State& state) {
   World& world = TheWorld();
   for (auto _ : state) {
@@ -95,7 +96,7 @@ void BM_WriteFilesFloor(benchmark::State& state) {
       char name[16];
       std::snprintf(name, sizeof name, "zorb%04d.txt", i);
       std::string bytes = platform::ReadWholeFile(world.env.Dos("CAB/M" + std::to_string(i) + ".MSG"));
-      platform::BinaryFile out = platform::BinaryFile::CreateNew(world.env.Dos("OUT/") + name);
+      platform::BinaryFile out = platform::BinaryFile::CreateNewOnHost(world.env.Host("OUT/") + name, name);
       out.Write(bytes);
       out.Close();
     }

@@ -121,7 +121,7 @@ void DiscardReporting(PendingFile& pending) {
 
 // Gives the complete file the lowest free number, never over an existing file: a name taken
 // since the listing moves it on to the next number. The path, or "" after "Out of names!".
-std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const std::string& target,
+std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const platform::ResolvedDirectory& target,
                            const std::string& stub) {
   for (;;) {
     const int k = names.LowestFree();
@@ -129,11 +129,11 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const std
       MsgBox("Out of names!");
       return "";
     }
-    const std::string path = target + NumberedBase(stub, static_cast<int16_t>(k)) + ".txt";
+    const std::string name = NumberedBase(stub, static_cast<int16_t>(k)) + ".txt";
     try {
-      pending.CommitNoReplace(path);
+      pending.CommitNoReplaceIn(target, name);
       names.Take(k);
-      return path;
+      return target.dos + name;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS) throw;
       names.Take(k);
@@ -142,19 +142,20 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const std
 }
 
 // One message to the file of the next free number; false when the names ran out.
-bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const std::string& stub, const FileEntry& entry) {
+bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const platform::ResolvedDirectory& target,
+                       const std::string& stub, const FileEntry& entry) {
   if (names.LowestFree() > 9999) {
     MsgBox("Out of names!");
     return false;
   }
-  PendingFile pending(run.target + stub + ".txt");
+  PendingFile pending(target);
   std::string path;
   try {
     if (!WriteMessage(run, pending.File(), entry)) {
       DiscardReporting(pending);
       return true;  // the others still go
     }
-    path = CommitNumbered(pending, names, run.target, stub);
+    path = CommitNumbered(pending, names, target, stub);
   } catch (...) {
     DiscardReporting(pending);
     throw;
@@ -171,12 +172,13 @@ bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const std::st
 bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int16_t n = UpperBound(run.selected);
   NumberedNames names(run.target, stub);
+  const platform::ResolvedDirectory target = platform::ResolveDirectory(run.target);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
     // A copy: reading a long message lets the window act, which may change the list.
     const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
-    if (!ExportOneNumbered(run, names, stub, entry)) return false;
+    if (!ExportOneNumbered(run, names, target, stub, entry)) return false;
     ShowProgress(i, n);
   }
   return true;

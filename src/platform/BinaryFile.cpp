@@ -63,8 +63,9 @@ BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
   return f;
 }
 
-BinaryFile BinaryFile::CreateNew(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
+BinaryFile BinaryFile::CreateNew(const std::string& dosPath) { return CreateNewOnHost(DosToHost(dosPath), dosPath); }
+
+BinaryFile BinaryFile::CreateNewOnHost(const std::string& host, const std::string& dosPath) {
   ThrowIfInjectedForPath(FsCall::Open, host);
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrnoForPath(errno, host);

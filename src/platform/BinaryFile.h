@@ -21,6 +21,8 @@ class BinaryFile {
   static BinaryFile OpenRead(const std::string& dosPath);
   // Creates a new file for writing; never opens an existing one (58 when it exists).
   static BinaryFile CreateNew(const std::string& dosPath);
+  // The same at a host path already resolved (dosPath is kept for messages).
+  static BinaryFile CreateNewOnHost(const std::string& hostPath, const std::string& dosPath);
 
   bool IsOpen() const { return file_ != nullptr; }
   void Close();  // flushes; a failed flush throws (61 on a full disk)

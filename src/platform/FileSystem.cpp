@@ -176,8 +176,10 @@ void DeleteFile(const std::string& dosPath) {
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
-  std::string hostFrom = DosToHost(from);
-  std::string hostTo = DosToHost(to);
+  RenameNoReplaceOnHost(DosToHost(from), DosToHost(to));
+}
+
+void RenameNoReplaceOnHost(const std::string& hostFrom, const std::string& hostTo) {
   ThrowIfInjected(FsCall::Rename);
   if (::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0) return;
   int err = errno;

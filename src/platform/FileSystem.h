@@ -47,6 +47,8 @@ void DeleteFile(const std::string& dosPath);
 
 // Renames; never replaces an existing file (58 "File already exists", also under a race).
 void RenameNoReplace(const std::string& from, const std::string& to);
+// The same between host paths already resolved.
+void RenameNoReplaceOnHost(const std::string& hostFrom, const std::string& hostTo);
 // Renames over an existing file (used to put a completed temporary file in place).
 void RenameReplace(const std::string& from, const std::string& to);
 

@@ -8,11 +8,21 @@
 
 namespace platform {
 
+// A directory resolved once for the many output files an operation writes into it: a new
+// name in it then costs no read of the whole directory.
+struct ResolvedDirectory {
+  std::string dos;   // ends with a backslash
+  std::string host;  // no trailing slash
+};
+ResolvedDirectory ResolveDirectory(const std::string& dosDir);
+
 class PendingFile {
  public:
   // Creates the temporary file beside finalPath (in the same directory, so the rename
   // stays on one disk).
   explicit PendingFile(const std::string& besidePath);
+  // The same in a resolved directory, under a name drawn until the exclusive create takes.
+  explicit PendingFile(const ResolvedDirectory& dir);
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
   // Removes the temporary file when it was not committed; a failure there goes unheard,
@@ -27,6 +37,9 @@ class PendingFile {
   // puts nothing old at risk, so this one is not synced: an export of thousands of files
   // would otherwise wait for the disk twice per file.
   void CommitNoReplace(const std::string& finalPath);
+  // The same under name in the resolved directory, taken as it is: the caller has listed the
+  // directory and knows that no file of that name in another letter case is there.
+  void CommitNoReplaceIn(const ResolvedDirectory& dir, const std::string& name);
   // The same over an existing file, which stays as it was until the rename; the new file is
   // synced before the rename and the directory after it, so a power cut leaves the old file
   // or the new one.

@@ -1,6 +1,7 @@
 #include "support/FaultSweep.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,14 +10,40 @@
 #include <sstream>
 
 #include "platform/FaultInjection.h"
+#include "support/ScratchMount.h"
 
 namespace fs = std::filesystem;
 
 namespace faultsweep {
 namespace {
 
+// The runs sync files hundreds of times: on a tmpfs that costs nothing. Where no tmpfs can be
+// mounted they run in /tmp, only slower.
+struct ScratchDir {
+  ScratchDir() {
+    char pattern[] = "/tmp/quire-sweep-XXXXXX";
+    path = ::mkdtemp(pattern);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+class SweepDisk {
+ public:
+  SweepDisk() { mounts_.Tmpfs(dir_.path, "64m"); }
+  const std::string& Dir() const { return dir_.path; }
+
+ private:
+  ScratchDir dir_;
+  ScratchMount mounts_;  // unmounted before the directory goes
+};
+
 void RunOnce(const Scenario& scenario, const Run& run, bool& armed) {
-  TestEnvironment env;
+  static SweepDisk disk;
+  TestEnvironment env(disk.Dir());
   env.AllowUnexpectedBoxes();
   armed = false;
   auto arm = [&] {
