@@ -1,5 +1,6 @@
 #include "filelist/FileList.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "cabinet/MessageFile.h"
@@ -62,6 +63,11 @@ std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& ti
 
 // ---- Cabinet index --------------------------------------------------------------------
 
+// The records of 1000 folders ("FOLDER", two bytes, number, title, 13 unused bytes) are all
+// an index can hold; a huge or sparse file is read no further than that.
+constexpr int64_t kFolderRecordBytes = 43;
+constexpr int64_t kIndexRecordSpan = 1000 * kFolderRecordBytes;
+
 int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
   for (auto& title : titles) title.clear();
   std::string text;
@@ -69,7 +75,7 @@ int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
     platform::BinaryFile file = platform::BinaryFile::OpenRead(CurrentDir + kCabinetIndexName);
     if (file.Length() > 19) {
       file.Seek(19);
-      text = file.ReadUpTo(static_cast<size_t>(file.Length() - 19));
+      text = file.ReadUpTo(static_cast<size_t>(std::min(file.Length() - 19, kIndexRecordSpan)));
     }
     file.Close();
   }
