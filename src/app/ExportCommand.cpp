@@ -49,8 +49,6 @@ class StderrMessageBoxes : public platform::MessageBoxes {
   int Shown() const { return shown_; }
   // The host path the next boxes concern; "" for none.
   void SetSubject(const std::string& hostPath) { subject_ = hostPath; }
-  // An error reported outside a box counts all the same.
-  void CountError() { ++shown_; }
   StderrMessageBoxes() { platform::SetMessageBoxes(this); }
   ~StderrMessageBoxes() override { platform::SetMessageBoxes(nullptr); }
   StderrMessageBoxes(const StderrMessageBoxes&) = delete;
@@ -233,8 +231,8 @@ bool SetTarget(const std::string& hostDir) {
   return dos.has_value();
 }
 
-// What the command does around ExportFiles: the paths written go to standard output, each
-// box names the message being read, and the overflow files go as soon as they are done.
+// What the command does around ExportFiles: the paths written go to standard output and each
+// box names the message being read.
 struct CommandHooks {
   StderrMessageBoxes& boxes;
 
@@ -245,17 +243,7 @@ struct CommandHooks {
 
   void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(dosPath)); }
 
-  // A GUI run removes the overflow files at its end; a command has to do it itself.
-  void Finished(const LoadedMessage& message) const {
-    boxes.SetSubject("");
-    if (message.Overflowed != 1 || message.OverflowFile.empty()) return;
-    try {
-      if (platform::FileExists(message.OverflowFile)) platform::DeleteFile(message.OverflowFile);
-    } catch (const platform::FileError& error) {
-      ReportPathError("export", HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
-      boxes.CountError();
-    }
-  }
+  void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
 
   ExportHooks Hooks() const {
     return ExportHooks{[this](const std::string& path) { Written(path); },

@@ -39,18 +39,28 @@ void ShowProgress(int16_t i, int16_t n) {
   platform::CurrentProgressBox().SetText(Count(i) + " files exported out of " + Count(n));
 }
 
-// Hands the message on once the export is done with it, written or not: its overflow file
-// is no longer needed then.
+// Once the export is done with a message, written or not, its overflow file goes (the frame
+// would only remove it at the end of the session) and the message is handed on.
 class FinishedMessage {
  public:
   FinishedMessage(const ExportRun& run, const LoadedMessage& record) : run_(run), record_(record) {}
   ~FinishedMessage() {
+    RemoveOverflowFile();
     if (run_.hooks.exported) run_.hooks.exported(record_);
   }
   FinishedMessage(const FinishedMessage&) = delete;
   FinishedMessage& operator=(const FinishedMessage&) = delete;
 
  private:
+  void RemoveOverflowFile() const {
+    if (record_.Overflowed != 1 || record_.OverflowFile.empty()) return;
+    try {
+      if (platform::FileExists(record_.OverflowFile)) platform::DeleteFile(record_.OverflowFile);
+    } catch (const platform::FileError& error) {
+      MsgBox(platform::LeftoverText(record_.OverflowFile, error));
+    }
+  }
+
   const ExportRun& run_;
   const LoadedMessage& record_;
 };

@@ -14,6 +14,9 @@ std::atomic<int> failErrno{0};
 std::atomic<bool> persistent{false};
 std::atomic<bool> fired{false};
 std::atomic<bool> tracing{false};
+std::atomic<bool> filtered{false};
+std::atomic<FsCall> only{FsCall::Open};
+std::atomic<int64_t> matching{0};
 std::mutex traceMutex;
 std::vector<FsCall> trace;
 
@@ -24,6 +27,10 @@ int InjectedError(FsCall call) {
   if (tracing) {
     std::lock_guard<std::mutex> lock(traceMutex);
     trace.push_back(call);
+  }
+  if (filtered) {
+    if (call != only.load()) return 0;
+    n = ++matching;
   }
   int64_t at = failAt.load();
   if (at == 0 || n < at || (n > at && !persistent.load())) return 0;
@@ -43,11 +50,19 @@ namespace faults {
 
 void Arm(int64_t nth, int err, bool persist) {
   tracing = false;
+  filtered = false;
+  matching = 0;
   calls = 0;
   fired = false;
   failErrno = err;
   persistent = persist;
   failAt = nth;
+}
+
+void ArmFor(FsCall kind, int64_t nth, int err, bool persist) {
+  Arm(nth, err, persist);
+  only = kind;
+  filtered = true;
 }
 
 void Reset() { Arm(0, 0); }

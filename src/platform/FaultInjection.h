@@ -23,6 +23,8 @@ namespace faults {
 // From now on, call number nth (1-based) fails with err; with persist, so does every later
 // one (a device that stays broken).
 void Arm(int64_t nth, int err, bool persist = false);
+// The same, counting only the calls of one kind (the nth unlink, say).
+void ArmFor(FsCall kind, int64_t nth, int err, bool persist = false);
 // Counts from zero and fails nothing.
 void Reset();
 // Calls counted since the last Arm or Reset.
