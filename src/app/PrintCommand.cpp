@@ -73,7 +73,7 @@ bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::st
   const int16_t loaded = LoadMessage(record, *dos);
   platform::SetMessageBoxes(nullptr);
   if (loaded != 1 || !boxes.Shown().empty()) {
-    error = boxes.Shown().empty() ? "cannot load " + hostFile : boxes.Shown().front().text;
+    error = hostFile + ": " + (boxes.Shown().empty() ? std::string("cannot be loaded") : boxes.Shown().front().text);
     return false;
   }
   if (record.Header.Kind == 0) {

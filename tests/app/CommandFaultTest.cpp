@@ -147,3 +147,34 @@ TEST(DriveTableAtStart, NonsenseIsRefusedWithTheBadEntryAndAnEmptyTableKeepsTheD
 }
 
 }  // namespace
+
+namespace {
+
+// A message that cannot be read whole is never printed or shown as if it were, and the
+// error names the file.
+TEST(LoadErrors, NameTheirFileAndFailTheCommand) {
+  TestEnvironment env;
+  fixture::StorySpec story = sample::Story();
+  story.body = std::string(40000, 's');
+  story.declaredLength = 60000;
+  env.WriteFile("CUT.MSG", fixture::MakeEnsStory(story));
+  const std::string cut = Quoted(env.Host("CUT.MSG"));
+  struct Case {
+    std::string command, args;
+  } cases[] = {
+      {"show", cut},
+      {"print", "--pdf " + Quoted(env.Host("out.pdf")) + " " + cut},
+      {"export", "--stub x --to " + Quoted(env.Host("")) + " " + cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ProgramResult result = RunQuire(env, c.command, c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(env.Host("CUT.MSG") + ": Input past end of file"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(env.Host("out.pdf")));
+    EXPECT_FALSE(fs::exists(env.Host("x0001.txt")));
+    EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));
+  }
+}
+
+}  // namespace
