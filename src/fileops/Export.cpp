@@ -41,29 +41,16 @@ void ShowProgress(int16_t i, int16_t n) {
 
 // Once the export is done with a message, written or not, its overflow file goes (the frame
 // would only remove it at the end of the session) and the message is handed on.
-class FinishedMessage {
- public:
-  FinishedMessage(const ExportRun& run, const LoadedMessage& record) : run_(run), record_(record) {}
-  ~FinishedMessage() {
-    RemoveOverflowFile();
-    if (run_.hooks.exported) run_.hooks.exported(record_);
-  }
-  FinishedMessage(const FinishedMessage&) = delete;
-  FinishedMessage& operator=(const FinishedMessage&) = delete;
-
- private:
-  void RemoveOverflowFile() const {
-    if (record_.Overflowed != 1 || record_.OverflowFile.empty()) return;
+void FinishMessage(const ExportRun& run, const LoadedMessage& record) {
+  if (record.Overflowed == 1 && !record.OverflowFile.empty()) {
     try {
-      if (platform::FileExists(record_.OverflowFile)) platform::DeleteFile(record_.OverflowFile);
+      if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
     } catch (const platform::FileError& error) {
-      MsgBox(platform::LeftoverText(record_.OverflowFile, error));
+      MsgBox(platform::LeftoverText(record.OverflowFile, error));
     }
   }
-
-  const ExportRun& run_;
-  const LoadedMessage& record_;
-};
+  if (run.hooks.exported) run.hooks.exported(record);
+}
 
 // Header text block and body of one message, appended to the output file. False when the
 // message could not be read whole (the load has said why): nothing of it is written then.
@@ -71,13 +58,20 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   const std::string path = entry.Dir + entry.FileName;
   if (run.hooks.reading) run.hooks.reading(path);
   LoadedMessage record;
-  FinishedMessage finished(run, record);
-  const bool loaded = LoadMessage(record, path) == 1;
-  if (run.hooks.reading) run.hooks.reading("");
-  if (!loaded) return false;
-  out.Write(BuildHeaderText(record));
-  WriteMessageBody(out, record);
-  return true;
+  bool loaded = false;
+  try {
+    loaded = LoadMessage(record, path) == 1;
+    if (run.hooks.reading) run.hooks.reading("");
+    if (loaded) {
+      out.Write(BuildHeaderText(record));
+      WriteMessageBody(out, record);
+    }
+  } catch (...) {
+    FinishMessage(run, record);
+    throw;
+  }
+  FinishMessage(run, record);
+  return loaded;
 }
 
 // The numbers of stub + four digits + ".txt" that are taken in the target directory: read
@@ -199,27 +193,35 @@ bool RefuseExisting() {
   return false;
 }
 
-// All messages into one new file; false when a file of that name exists.
+// Every message of the selection, one after the other.
+void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
+  const int16_t n = UpperBound(run.selected);
+  for (int16_t i = 1; i <= n; ++i) {
+    platform::DoEvents();
+    const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
+    if (entry.Group != GROUP_MESSAGE) continue;
+    WriteMessage(run, out, entry);
+    ShowProgress(i, n);
+  }
+}
+
+// All messages into one new file; false when a file of that name exists (also when one
+// appeared while the messages were written).
 bool ExportSingle(const ExportRun& run, const std::string& name) {
   const std::string path = run.target + name;
   if (platform::PathExists(path)) return RefuseExisting();
   PendingFile pending(path);
   try {
-    const int16_t n = UpperBound(run.selected);
-    for (int16_t i = 1; i <= n; ++i) {
-      platform::DoEvents();
-      const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
-      if (entry.Group != GROUP_MESSAGE) continue;
-      WriteMessage(run, pending.File(), entry);
-      ShowProgress(i, n);
-    }
+    WriteAllMessages(run, pending.File());
+  } catch (...) {
+    DiscardReporting(pending);
+    throw;
+  }
+  try {
     pending.CommitNoReplace(path);
   } catch (const platform::FileError& error) {
     DiscardReporting(pending);
     if (error.Number() == platform::ERR_FILE_ALREADY_EXISTS) return RefuseExisting();
-    throw;
-  } catch (...) {
-    DiscardReporting(pending);
     throw;
   }
   ReportWritten(run, path);
