@@ -18,7 +18,7 @@ std::string ValueFrom(const uint8_t* data, size_t size) {
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
   size_t first = value.find_first_not_of(" \t");
   value = first == std::string::npos ? "" : value.substr(first);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  while (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value.pop_back();
   return value;
 }
