@@ -10,16 +10,20 @@ namespace {
 
 constexpr const char* kFile = "C:\\WINDOWS\\FUZZ.INI";
 
-// A value the file can hold as it is: one line, no blanks at its ends, no quotes around it.
+// A value the file can hold as it is: one line, no blanks at its ends, no quotes around it
+// (taking a quote off may bare a blank, so both go until neither is left).
 std::string ValueFrom(const uint8_t* data, size_t size) {
   std::string value;
   for (size_t i = 0; i < size && value.size() < 200; ++i)
     if (data[i] != '\r' && data[i] != '\n' && data[i] != '\0') value += static_cast<char>(data[i]);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-  size_t first = value.find_first_not_of(" \t");
-  value = first == std::string::npos ? "" : value.substr(first);
-  while (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    value.pop_back();
+  for (std::string before; before != value;) {
+    before = value;
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    size_t first = value.find_first_not_of(" \t");
+    value = first == std::string::npos ? "" : value.substr(first);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value.pop_back();
+  }
   return value;
 }
 

@@ -15,12 +15,18 @@
 
 namespace fuzzing {
 
+// A tmpfs where there is one: every input is written to a file, and the safe writes sync.
+inline std::string ScratchParent() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
 struct Workspace {
   std::string root;
   platform::ScriptedMessageBoxes boxes;
   Workspace() {
-    char pattern[] = "/tmp/quire-fuzz-XXXXXX";
-    root = ::mkdtemp(pattern);
+    std::string pattern = ScratchParent() + "/quire-fuzz-XXXXXX";
+    root = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(root + "/PROG");
     std::filesystem::create_directories(root + "/WINDOWS");
     ::setenv("QUIRE_PROGDIR", (root + "/PROG").c_str(), 1);
