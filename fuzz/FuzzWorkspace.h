@@ -23,7 +23,7 @@ inline std::string ScratchParent() {
 
 struct Workspace {
   std::string root;
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   Workspace() {
     std::string pattern = ScratchParent() + "/quire-fuzz-XXXXXX";
     root = ::mkdtemp(pattern.data());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/MessageFileWriter.h"
+#include "cabinetwriter/MessageFileWriter.h"
 
 namespace {
 

@@ -39,9 +39,6 @@ int FinishOutput(const char* command, int status) {
   return 1;
 }
 
-void ReportPathError(const char* command, const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "quire %s: %s: %s\n", command, path.c_str(), reason.c_str());
-}
 
 std::string HostName(const std::string& dosPath) {
   try {

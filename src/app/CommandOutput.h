@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/CommandError.h"
+
 // Writes to standard output; false (and the failure kept for FinishOutput) when the bytes
 // did not all go out.
 bool WriteOutput(std::string_view bytes);
@@ -15,8 +17,6 @@ void FlushOutput();
 // with "quire COMMAND: standard output: REASON" on standard error.
 int FinishOutput(const char* command, int status);
 
-// "quire COMMAND: PATH: REASON" on standard error: every error names what it concerns.
-void ReportPathError(const char* command, const std::string& path, const std::string& reason);
 
 // The host path of a DOS path, for messages; the DOS path itself when it does not map.
 std::string HostName(const std::string& dosPath);

@@ -272,6 +272,7 @@ bool SingleNameFree(const ExportArguments& args) {
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
   ExportArguments args;
   if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);
   StderrMessageBoxes boxes;

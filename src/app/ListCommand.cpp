@@ -51,7 +51,7 @@ struct ListOptions {
 int Usage() {
   std::fputs(
       "usage: quire list [--sort subject|date|to|from|type|none] [--search [--subject S] [--sender S]\n"
-      "                  [--recipient S] [--after D] [--before D]] DIR\n",
+      "                  [--recipient S] [--after D] [--before D] [--text WORDS]] DIR\n",
       stderr);
   return 2;
 }
@@ -75,6 +75,7 @@ std::string* CriterionOf(ListOptions& options, const char* flag) {
   if (!std::strcmp(flag, "--recipient")) return &options.criteria.Recipient;
   if (!std::strcmp(flag, "--after")) return &options.criteria.After;
   if (!std::strcmp(flag, "--before")) return &options.criteria.Before;
+  if (!std::strcmp(flag, "--text")) return &options.criteria.Text;
   return nullptr;
 }
 
@@ -175,7 +176,7 @@ int RunListCommand(int argc, char** argv) {
   std::string currentDir = DosDirectoryOf(options.dir);
   if (currentDir.empty()) return 2;
 
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   HeadlessView view;
   FileListCore core(view);

@@ -11,13 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include "app/CommandError.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
@@ -65,19 +66,19 @@ std::optional<PrintOptions> ParseOptions(int argc, char** argv) {
 bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::string& error) {
   const auto dos = platform::HostToDos(std::filesystem::absolute(hostFile).lexically_normal().string());
   if (!dos) {
-    error = hostFile + " does not lie on any drive of QUIRE_DRIVES";
+    error = PathError(hostFile, "does not lie on any drive of QUIRE_DRIVES");
     return false;
   }
-  platform::ScriptedMessageBoxes boxes;
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   const int16_t loaded = LoadMessage(record, *dos);
   platform::SetMessageBoxes(nullptr);
   if (loaded != 1 || !boxes.Shown().empty()) {
-    error = hostFile + ": " + (boxes.Shown().empty() ? std::string("cannot be loaded") : boxes.Shown().front().text);
+    error = PathError(hostFile, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
     return false;
   }
   if (record.Header.Kind == 0) {
-    error = hostFile + " is not a message file";
+    error = PathError(hostFile, "not a message file");
     return false;
   }
   return true;
@@ -94,6 +95,26 @@ bool RemoveOverflowFile(const LoadedMessage& record) {
     ReportPathError("print", HostName(record.OverflowFile), std::string("could not be removed: ") + error.what());
     return false;
   }
+}
+
+// Why a PDF file cannot be written, in words, as far as its directory tells.
+std::string PdfProblem(const std::string& pdf) {
+  const std::filesystem::path directory = std::filesystem::absolute(pdf).parent_path();
+  std::error_code error;
+  const auto status = std::filesystem::status(directory, error);
+  if (!std::filesystem::exists(status)) return "the directory " + directory.string() + " does not exist";
+  if (!std::filesystem::is_directory(status)) return directory.string() + " is not a directory";
+  if (::access(directory.c_str(), W_OK) != 0) return "the directory " + directory.string() + " cannot be written";
+  return "the file cannot be written";
+}
+
+// "Printer error" with the reason: the PDF file's, or the printer's refusal. Another error
+// concerns the message.
+std::string PrinterProblem(const platform::FileError& error, const LoadedMessage& record, const std::string& pdf) {
+  if (error.Number() != ERR_PRINTER) return PathError(record.Header.Path, error.what());
+  if (pdf.empty()) return PathError(QPrinterInfo::defaultPrinter().printerName().toStdString(),
+                                    std::string(error.what()) + ": the printer refused the job");
+  return PathError(pdf, std::string(error.what()) + ": " + PdfProblem(pdf));
 }
 
 // The PDF is written under a temporary name beside the target and takes the target's name
@@ -176,7 +197,7 @@ class PendingPdf {
 
 int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& printer) {
   PendingPdf pending(pdf);
-  if (pending.Temporary().empty()) return Fail(pdf + ": could not be created: " + pending.Error());
+  if (pending.Temporary().empty()) return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromLocal8Bit(pending.Temporary().c_str()));
   SetPrinterFactory(QtPrinterFactory(printer));
@@ -184,12 +205,14 @@ int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& pr
   try {
     PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
   } catch (const platform::FileError& error) {
+    SetPrinterFactory({});
+    if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
     // The printer's own number says nothing of a file; a full disk is what it usually means.
-    printed = pending.Failed(pending.DiskFull() ? std::strerror(ENOSPC) : error.what());
+    printed = pending.Failed(pending.DiskFull() ? std::strerror(ENOSPC) : PdfProblem(pdf));
   }
   SetPrinterFactory({});
   if (!printed || !pending.Commit())
-    return Fail(pdf + ": could not be written: " + pending.Error() + "; an old file of that name is kept");
+    return Fail(PathError(pdf, "could not be written: " + pending.Error() + "; an old file of that name is kept"));
   return 0;
 }
 
@@ -209,7 +232,7 @@ int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
     PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
-    return Fail(std::string(error.what()) + " (" + std::to_string(error.Number()) + ")");
+    return Fail(PrinterProblem(error, record, pdf));
   }
   SetPrinterFactory({});
   return 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommandError.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
@@ -47,14 +48,14 @@ int Usage() {
   return 2;
 }
 
-// Loads with the message boxes recorded instead of shown; their texts go to standard error,
-// each naming the file.
-int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath, const std::string& hostPath) {
-  platform::ScriptedMessageBoxes boxes;
+// Loads with the message boxes recorded instead of shown; their texts go to standard error
+// with the file's name.
+int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath, const std::string& file) {
+  platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   int16_t result = LoadMessage(message, dosPath);
   platform::SetMessageBoxes(nullptr);
-  for (const std::string& text : boxes.ShownTexts()) ReportPathError("show", hostPath, text);
+  for (const std::string& text : boxes.ShownTexts()) ReportPathError("show", file, text);
   return result;
 }
 
@@ -88,14 +89,8 @@ int RunShowCommand(int argc, char** argv) {
   if (!file) return Usage();
   std::error_code ignored;
   auto dosPath = platform::HostToDos(std::filesystem::absolute(file, ignored).lexically_normal().string());
-  if (!dosPath) {
-    std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", file);
-    return 2;
-  }
-  if (IsSpecialFile(file)) {
-    ReportPathError("show", file, "is not a regular file");
-    return 1;
-  }
+  if (!dosPath) return ReportPathError("show", file, "does not lie on any drive of QUIRE_DRIVES", 2);
+  if (IsSpecialFile(file)) return ReportPathError("show", file, "is not a regular file");
   SetDateStyle(european ? EuropeanStyle : AmericanStyle);
   LoadedMessage message;
   bool loaded = LoadQuietly(message, *dosPath, file) == 1;

@@ -13,10 +13,10 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
-#include "shell/QtModal.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
 #include "util/PathHelpers.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
@@ -43,7 +43,7 @@ std::vector<std::string> SubdirectoryNames(const std::string& dir) {
   for (const auto& entry : platform::ListDirectory(dir))
     if (entry.attributes & platform::ATTR_DIRECTORY) names.push_back(entry.name);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return PathText(a).compare(PathText(b), Qt::CaseInsensitive) < 0;
+    return utf8::Decode(a).compare(utf8::Decode(b), Qt::CaseInsensitive) < 0;
   });
   return names;
 }
@@ -112,7 +112,7 @@ void ChangeDirForm::ShowModal() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(PathBytes(path_->text()));
+    std::string dir = ValidateDirectory(utf8::Encode(path_->text()));
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -132,7 +132,7 @@ void ChangeDirForm::FillDriveBox() {
   driveBox_->clear();
   for (const auto& drive : platform::Drives()) {
     driveBox_->addItem(QString(QChar(Lower(drive.letter))) + ":", QChar(drive.letter));
-    driveBox_->setItemData(driveBox_->count() - 1, PathText(drive.hostRoot), Qt::ToolTipRole);
+    driveBox_->setItemData(driveBox_->count() - 1, utf8::Decode(drive.hostRoot), Qt::ToolTipRole);
   }
 }
 
@@ -176,14 +176,14 @@ void ChangeDirForm::OpenInTree(const std::string& dir) {
   dirBox_->clear();
   openDir_.clear();
   std::string root = dir.substr(0, 3);
-  auto* item = new QTreeWidgetItem(dirBox_, {PathText(std::string(1, Upper(root[0])) + ":\\")});
-  item->setData(0, kPathRole, PathText(root));
+  auto* item = new QTreeWidgetItem(dirBox_, {utf8::Decode(std::string(1, Upper(root[0])) + ":\\")});
+  item->setData(0, kPathRole, utf8::Decode(root));
   LoadChildren(item);
   for (const std::string& name : Components(dir)) {
     QTreeWidgetItem* child = ChildNamed(item, name);
     if (!child) {
-      child = new QTreeWidgetItem(item, {PathText(name)});
-      child->setData(0, kPathRole, item->data(0, kPathRole).toString() + PathText(name) + "\\");
+      child = new QTreeWidgetItem(item, {utf8::Decode(name)});
+      child->setData(0, kPathRole, item->data(0, kPathRole).toString() + utf8::Decode(name) + "\\");
     }
     item->setExpanded(true);
     item = child;
@@ -193,17 +193,17 @@ void ChangeDirForm::OpenInTree(const std::string& dir) {
   opening_ = true;
   dirBox_->setCurrentItem(item);
   opening_ = false;
-  openDir_ = PathText(AddBackslash(dir));
+  openDir_ = utf8::Decode(AddBackslash(dir));
 }
 
 void ChangeDirForm::LoadChildren(QTreeWidgetItem* item) {
   if (item->data(0, kLoadedRole).toBool()) return;
   QString path = item->data(0, kPathRole).toString();
-  std::vector<std::string> names = SubdirectoryNames(PathBytes(path));
+  std::vector<std::string> names = SubdirectoryNames(utf8::Encode(path));
   item->setData(0, kLoadedRole, true);
   for (const std::string& name : names) {
-    auto* child = new QTreeWidgetItem(item, {PathText(name)});
-    child->setData(0, kPathRole, path + PathText(name) + "\\");
+    auto* child = new QTreeWidgetItem(item, {utf8::Decode(name)});
+    child->setData(0, kPathRole, path + utf8::Decode(name) + "\\");
     child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   }
   item->setChildIndicatorPolicy(names.empty() ? QTreeWidgetItem::DontShowIndicator
@@ -211,7 +211,7 @@ void ChangeDirForm::LoadChildren(QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* ChangeDirForm::ChildNamed(QTreeWidgetItem* item, const std::string& name) {
-  QString wanted = PathText(name);
+  QString wanted = utf8::Decode(name);
   QTreeWidgetItem* sameLetters = nullptr;
   for (int i = 0; i < item->childCount(); ++i) {
     QTreeWidgetItem* child = item->child(i);
@@ -228,7 +228,7 @@ void ChangeDirForm::ItemChosen(QTreeWidgetItem* item) {
 
 bool ChangeDirForm::PickDirectory(const QString& dosPath) {
   try {
-    std::string dir = AddBackslash(PathBytes(dosPath));
+    std::string dir = AddBackslash(utf8::Encode(dosPath));
     SelectDrive(dir[0]);
     OpenInTree(dir);
     return true;

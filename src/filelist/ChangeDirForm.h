@@ -4,7 +4,7 @@
 // Path back: "*" means cancelled, any other text is the chosen directory (with a trailing
 // backslash). One instance serves the program; it is hidden after use, never destroyed.
 //
-// Tests drive it through modal::SetRunner (shell/QtModal.h): the runner gets the dialog
+// Tests drive it through modal::SetRunner (widgets/QtModal.h): the runner gets the dialog
 // shown modeless after its activation and can PickDrive, PickDirectory, PressOk or
 // PressCancel; a dialog left without an answer counts as cancelled.
 #include <QDialog>

@@ -26,14 +26,14 @@
 #include "fileops/ExportForm.h"
 #include "fileops/Rename.h"
 #include "fileops/RenameForm.h"
+#include "mail/MailboxNameForm.h"
+#include "mail/SelectionMailbox.h"
 #include "platform/MessageBoxes.h"
-#include "shell/IniAccess.h"
-#include "shell/MainForm.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
-#include "util/SharedValues.h"
-#include "viewer/FileViewForm.h"
-#include "viewer/QtCodePage1252.h"
+#include "util/IniAccess.h"
+#include "widgets/Frame.h"
+#include "widgets/QtCodePage1252.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
 
@@ -51,6 +51,7 @@ constexpr const char* kListHint =
     "Shift-Click to select range.";
 constexpr const char* kPathNameHint = "This is the directory whose files are displayed below.";
 constexpr const char* kDetailHint = "Data on last file clicked.";
+constexpr const char* kMailboxHint = "Export the selected messages to a mailbox file that any mail program can open";
 
 const char* ButtonHint(const QString& name) {
   if (name == "ChangeDirButton") return "Change which directory's files are displayed in the list box.";
@@ -70,15 +71,11 @@ const char* ButtonHint(const QString& name) {
   return nullptr;
 }
 
-void SetHint(const QString& hint) {
-  if (MainForm* frame = MainForm::Instance()) frame->SetHint(hint);
-}
-
 // Names of files and directories are host paths; subjects and folder titles are message
 // text in code page 1252.
 QString CaptionText(const std::string& caption, int16_t kind) {
   bool isName = kind == 0 || kind == 10 || kind == 12 || kind == 13;
-  return isName ? PathText(caption) : cp1252::Decode(caption);
+  return isName ? utf8::Decode(caption) : cp1252::Decode(caption);
 }
 
 QLabel* MakePanel(QWidget* parent, const char* name) {
@@ -91,11 +88,7 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-std::function<void()> FileListForm::OpenViewer = [] {
-  if (MainForm* frame = MainForm::Instance()) FileViewForm::Open(*frame);
-};
-
-FileListForm::FileListForm(QWidget* parent) : QWidget(parent), core_(*this) {
+FileListForm::FileListForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame), core_(*this) {
   setObjectName("FileListForm");
   setWindowTitle("List of Files");
   setMouseTracking(true);
@@ -117,8 +110,8 @@ FileListForm::~FileListForm() {
   if (folderForm_ && !folderForm_->parent()) delete folderForm_;
 }
 
-QWidget* FileListForm::Open(MainForm& frame) {
-  auto* form = new FileListForm;
+QWidget* FileListForm::Open(Frame& frame) {
+  auto* form = new FileListForm(frame);
   form->ReadOpeningSettings();
   QMdiSubWindow* sub = frame.AddChild(form);
   // The window lives as long as the frame: it has no close button of its own.
@@ -265,17 +258,12 @@ void FileListForm::BuildMenus() {
   menuBar_->setObjectName("FileListMenuBar");
   auto* exitMenu = new QAction("E&xit", this);
   exitMenu->setObjectName("ExitMenu");
-  connect(exitMenu, &QAction::triggered, this, [this] {
-    if (MainForm* frame = MainForm::Instance()) frame->close();
-    else close();
-  });
+  connect(exitMenu, &QAction::triggered, this, [this] { frame_.Exit(); });
   menuBar_->addAction(exitMenu);
   auto* optionMenu = new QMenu("&Options", this);
   optionMenu->setObjectName("OptionMenu");
   optionMenu->menuAction()->setObjectName("OptionMenu");
-  AddMenuItem(optionMenu, "SelectFontMenu", "&Select Font", {}, [] {
-    if (MainForm* frame = MainForm::Instance()) frame->ShowSelectFont();
-  });
+  AddMenuItem(optionMenu, "SelectFontMenu", "&Select Font", {}, [this] { frame_.ShowSelectFont(); });
   QMenu* dateStyleMenu = optionMenu->addMenu("&Date Style");
   dateStyleMenu->setObjectName("DateStyleMenu");
   dateStyleMenu->menuAction()->setObjectName("DateStyleMenu");
@@ -288,9 +276,7 @@ void FileListForm::BuildMenus() {
   BuildFileMenus();
   auto* aboutMenu = new QAction("&About", this);
   aboutMenu->setObjectName("AboutMenu");
-  connect(aboutMenu, &QAction::triggered, this, [] {
-    if (MainForm* frame = MainForm::Instance()) frame->ShowAbout();
-  });
+  connect(aboutMenu, &QAction::triggered, this, [this] { frame_.ShowAbout(); });
   menuBar_->addAction(aboutMenu);
 }
 
@@ -315,6 +301,9 @@ void FileListForm::BuildFileMenus() {
               [this] { ExportCommand(0); });
   AddMenuItem(exportMenu_, "ExportAllMenu", "Export &All to Text Files ...", Qt::CTRL | Qt::Key_F5,
               [this] { ExportCommand(1); });
+  QAction* mailbox =
+      AddMenuItem(exportMenu_, "ExportMailboxMenu", "Export as &Mailbox...", {}, [this] { MailboxCommand(); });
+  connect(mailbox, &QAction::hovered, this, [this] { SetHint(kMailboxHint); });
   for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_})
     menu->menuAction()->setObjectName(menu->objectName());
 }
@@ -333,17 +322,7 @@ QAction* FileListForm::AddMenuItem(QMenu* menu, const char* name, const char* ca
 void FileListForm::ConnectDateStyle() {
   americanCheck_->setCheckable(true);
   europeanCheck_->setCheckable(true);
-  if (MainForm* frame = MainForm::Instance()) {
-    frame->RegisterDateStyleChecks(americanCheck_, europeanCheck_);
-    return;
-  }
-  auto choose = [this](int16_t style) {
-    americanCheck_->setChecked(style == AmericanStyle);
-    europeanCheck_->setChecked(style != AmericanStyle);
-    SetDateStyle(style);
-  };
-  connect(americanCheck_, &QAction::triggered, this, [choose] { choose(AmericanStyle); });
-  connect(europeanCheck_, &QAction::triggered, this, [choose] { choose(EuropeanStyle); });
+  frame_.RegisterDateStyleChecks(americanCheck_, europeanCheck_);
 }
 
 // The file operations act only while the list has the focus, their shortcuts too.
@@ -386,6 +365,8 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void FileListForm::SetHint(const QString& hint) { frame_.SetHint(hint); }
+
 void FileListForm::mouseMoveEvent(QMouseEvent* event) {
   SetHint("");
   QWidget::mouseMoveEvent(event);
@@ -404,33 +385,30 @@ void FileListForm::LineClicked() {
 }
 
 void FileListForm::ShowDetails(const DetailPanel& panel) {
-  pathbox_->setText(PathText(panel.Pathbox));
-  fileBox_->setText(PathText(panel.FileBox));
-  typeBox_->setText(PathText(panel.TypeBox));
-  label3_->setText(PathText(panel.Label3));
-  label5_->setText(PathText(panel.Label5));
-  label6_->setText(PathText(panel.Label6));
-  label7_->setText(PathText(panel.Label7));
+  pathbox_->setText(utf8::Decode(panel.Pathbox));
+  fileBox_->setText(utf8::Decode(panel.FileBox));
+  typeBox_->setText(utf8::Decode(panel.TypeBox));
+  label3_->setText(utf8::Decode(panel.Label3));
+  label5_->setText(utf8::Decode(panel.Label5));
+  label6_->setText(utf8::Decode(panel.Label6));
+  label7_->setText(utf8::Decode(panel.Label7));
   subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
   toBox_->setText(cp1252::Decode(panel.ToBox));
   fromBox_->setText(cp1252::Decode(panel.FromBox));
-  dateBox_->setText(PathText(panel.DateBox));
+  dateBox_->setText(utf8::Decode(panel.DateBox));
 }
 
 void FileListForm::LineDoubleClicked() {
   lastClicked_ = fileListBox_->currentRow();
   RunCommand([this] {
     DoubleClickResult result = DoubleClickLastLine(core_);
-    if (result.action != DoubleClickResult::Action::OpenViewer) return;
-    SetViewFileName(result.viewPath);
-    if (OpenViewer) OpenViewer();
+    if (result.action == DoubleClickResult::Action::OpenViewer) frame_.OpenViewer(result.viewPath);
   });
 }
 
 void FileListForm::closeEvent(QCloseEvent* event) {
   // The window lives as long as the frame: it closes only when the frame's end closes it.
-  MainForm* frame = MainForm::Instance();
-  if (frame && !frame->ClosingChildren()) {
+  if (!frame_.ClosingChildren()) {
     event->ignore();
     return;
   }
@@ -461,8 +439,8 @@ void FileListForm::RunCommand(const std::function<void()>& command) {
 
 void FileListForm::ChangeDirectory() {
   RunCommand([this] {
-    QString choice = ChangeDirForm::Choose(PathText(DirectoryDialogStart(core_)));
-    ApplyDirectoryChoice(core_, PathBytes(choice));
+    QString choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
+    ApplyDirectoryChoice(core_, utf8::Encode(choice));
   });
 }
 
@@ -504,6 +482,10 @@ void FileListForm::ExportCommand(int16_t all) {
   RunCommand([this, all] { RunExportFilesCommand(core_, all, Exporter()); });
 }
 
+void FileListForm::MailboxCommand() {
+  RunCommand([this] { mail::RunExportMailboxCommand(core_, 0, MailboxNamer()); });
+}
+
 // The dialogs are made when first used and then hidden, never destroyed.
 SortForm& FileListForm::Sorter() {
   if (!sortForm_) sortForm_ = new SortForm(this);
@@ -511,7 +493,7 @@ SortForm& FileListForm::Sorter() {
 }
 
 SearchForm& FileListForm::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(this);
+  if (!searchForm_) searchForm_ = new SearchForm(this, &frame_);
   return *searchForm_;
 }
 
@@ -520,19 +502,24 @@ ExportForm& FileListForm::Exporter() {
   return *exportForm_;
 }
 
+MailboxNameForm& FileListForm::MailboxNamer() {
+  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(this);
+  return *mailboxNameForm_;
+}
+
 RenameForm& FileListForm::Renamer() {
   if (!renameForm_) renameForm_ = new RenameForm(this);
   return *renameForm_;
 }
 
 FolderForm& FileListForm::Folders() {
-  if (!folderForm_) folderForm_ = new FolderForm;
+  if (!folderForm_) folderForm_ = new FolderForm(frame_);
   return *folderForm_;
 }
 
 // ---- The core's view ------------------------------------------------------------------
 
-void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(PathText(text)); }
+void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(utf8::Decode(text)); }
 
 void FileListForm::ClearLines() {
   updatingLines_ = true;

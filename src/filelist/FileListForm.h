@@ -5,8 +5,8 @@
 // the frame's place while this window is active. It implements the list core's view; the
 // behaviour lives in the core (filelist/*.h) and the file operations (fileops/*.h).
 //
-// Made once by the frame at start (install Open as MainForm::FileListFactory); it reads its
-// settings when it opens and writes them when it closes, which happens only with the frame.
+// Made once by the frame at start (Open is the frame's factory for it); it reads its settings
+// when it opens and writes them when it closes, which happens only with the frame.
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -16,11 +16,12 @@
 
 #include "filelist/FileList.h"
 #include "filelist/Navigation.h"
-#include "shell/QtChildMenuProvider.h"
+#include "widgets/QtChildMenuProvider.h"
 
 class ExportForm;
+class MailboxNameForm;
 class FolderForm;
-class MainForm;
+class Frame;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -35,15 +36,12 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   Q_OBJECT
 
  public:
-  explicit FileListForm(QWidget* parent = nullptr);
+  explicit FileListForm(Frame& frame, QWidget* parent = nullptr);
   ~FileListForm() override;
 
   // The frame's factory: makes the window, adds it to the frame at its design place, reads
   // the settings, shows it and builds the list.
-  static QWidget* Open(MainForm& frame);
-  // Opens a viewer for the file handed over with SetViewFileName: by default a new
-  // FileViewForm in the frame (tests may put a stand-in here; empty: nothing opens).
-  static std::function<void()> OpenViewer;
+  static QWidget* Open(Frame& frame);
 
   // Opening steps 1, 2 and 5: "LastDir", "SortPriority" and "SortOn", and the date-style
   // check marks. The window is then shown and builds its list.
@@ -55,6 +53,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   SearchForm& Searcher();
   FolderForm& Folders();
   ExportForm& Exporter();
+  MailboxNameForm& MailboxNamer();
   RenameForm& Renamer();
 
   // --- FileListView ---
@@ -85,6 +84,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void RenameCommand();
   void DeleteCommand(int16_t all);
   void ExportCommand(int16_t all);
+  void MailboxCommand();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +114,9 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void SetFileMenusEnabled(bool enabled);
   void RunCommand(const std::function<void()>& command);
   void WriteSettings();
+  void SetHint(const QString& hint);
 
+  Frame& frame_;
   FileListCore core_;
   std::unique_ptr<QMenuBar> menuBar_;
   std::array<QPushButton*, 8> buttons_{};
@@ -133,6 +135,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   QPointer<SearchForm> searchForm_;
   QPointer<FolderForm> folderForm_;
   QPointer<ExportForm> exportForm_;
+  QPointer<MailboxNameForm> mailboxNameForm_;
   QPointer<RenameForm> renameForm_;
   QPointer<QWidget> focusBeforeBusy_;
   int lastClicked_ = -1;

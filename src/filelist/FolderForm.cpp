@@ -11,12 +11,11 @@
 #include "filelist/Navigation.h"
 #include "filelist/QtListPictures.h"
 #include "platform/MessageBoxes.h"
-#include "shell/MainForm.h"
-#include "shell/QtTwips.h"
-#include "viewer/Printing.h"
-#include "viewer/QtCodePage1252.h"
+#include "widgets/Frame.h"
+#include "widgets/QtCodePage1252.h"
+#include "widgets/QtTwips.h"
 
-FolderForm::FolderForm(QWidget* parent) : QWidget(parent) {
+FolderForm::FolderForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   setObjectName("FolderForm");
   setWindowTitle("Folders");
   setWindowIcon(QIcon(ListPicturePixmap(ListPicture::Folder)));
@@ -34,18 +33,18 @@ bool FolderForm::IsEmpty() const { return folderList_->count() == 0; }
 void FolderForm::ShowLines(const std::vector<std::string>& lines) {
   folderList_->clear();
   for (const std::string& line : lines) folderList_->addItem(cp1252::Decode(line));
-  MainForm* frame = MainForm::Instance();
-  if (frame && !sub_) PlaceInFrame(*frame);
+  if (!sub_) PlaceInFrame();
   if (sub_) sub_->show();
   show();
 }
 
-void FolderForm::PlaceInFrame(MainForm& frame) {
-  sub_ = frame.AddChild(this);
+void FolderForm::PlaceInFrame() {
+  sub_ = frame_.AddChild(this);
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
   // Measured on the frame in twips, as the design places it; kept inside the frame's area.
-  int frameWidth = frame.width() * 1440 / std::max(1, twips::ToPixelsX(1440));
-  int frameHeight = frame.height() * 1440 / std::max(1, twips::ToPixelsY(1440));
+  const QSize frameSize = frame_.FrameSize();
+  int frameWidth = frameSize.width() * 1440 / std::max(1, twips::ToPixelsX(1440));
+  int frameHeight = frameSize.height() * 1440 / std::max(1, twips::ToPixelsY(1440));
   TwipsRect place = FolderWindowPlacement(frameWidth, frameHeight);
   QRect rect = twips::Rect(std::max(0, place.left), std::max(0, place.top), place.width, place.height);
   sub_->setGeometry(rect);
@@ -59,7 +58,7 @@ std::vector<std::string> FolderForm::Lines() const {
 
 void FolderForm::PrintList() {
   try {
-    PrintText(FolderListPrintTitle(), FolderListPrintText(Lines()));
+    frame_.PrintText(FolderListPrintTitle(), FolderListPrintText(Lines()));
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
   }

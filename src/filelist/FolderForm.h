@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class MainForm;
+class Frame;
 class QListWidget;
 class QMdiSubWindow;
 class QPushButton;
@@ -16,13 +16,13 @@ class FolderForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FolderForm(QWidget* parent = nullptr);
+  explicit FolderForm(Frame& frame, QWidget* parent = nullptr);
 
   bool IsEmpty() const;
   // Fills the list with the lines and shows the window (modeless, placed in the frame).
   void ShowLines(const std::vector<std::string>& lines);
   std::vector<std::string> Lines() const;
-  // RosterPrintButton: the list printed with PrintText on the printer in force.
+  // RosterPrintButton: the list printed on the printer in force.
   void PrintList();
 
   QListWidget* FolderList() const { return folderList_; }
@@ -32,8 +32,9 @@ class FolderForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void PlaceInFrame(MainForm& frame);
+  void PlaceInFrame();
 
+  Frame& frame_;
   QListWidget* folderList_;
   QPushButton* rosterPrintButton_;
   QMdiSubWindow* sub_ = nullptr;

@@ -11,7 +11,7 @@
 struct DoubleClickResult {
   enum class Action { Nothing, Rebuilt, OpenViewer };
   Action action = Action::Nothing;
-  std::string viewPath;  // OpenViewer: Dir + FileName, for SetViewFileName
+  std::string viewPath;  // OpenViewer: Dir + FileName, the file the viewer shows
 };
 
 // A double click on a line: a directory or folder is stepped into, ".." goes to its Dir

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "shell/QtModal.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
 
 namespace {
 

@@ -79,7 +79,7 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
 // without regard to case, as the drive resolves them.
 class NumberedNames {
  public:
-  NumberedNames(const std::string& target, const std::string& stub) : stub_(stub), taken_(10001, false) {
+  NumberedNames(const platform::ResolvedDirectory& target, const std::string& stub) : stub_(stub), taken_(10001, false) {
     for (const platform::DirEntry& entry : platform::ListDirectory(target))
       if (int k = NumberOf(entry.name)) taken_[static_cast<size_t>(k)] = true;
   }
@@ -125,7 +125,7 @@ void DiscardReporting(PendingFile& pending) {
 
 // Gives the complete file the lowest free number, never over an existing file: a name taken
 // since the listing moves it on to the next number. The path, or "" after "Out of names!".
-std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const platform::ResolvedDirectory& target,
+std::string CommitNumbered(PendingFile& pending, NumberedNames& names, platform::ResolvedDirectory& target,
                            const std::string& stub) {
   for (;;) {
     const int k = names.LowestFree();
@@ -137,7 +137,7 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const pla
     try {
       pending.CommitNoReplaceIn(target, name);
       names.Take(k);
-      return target.dos + name;
+      return target.Dos() + name;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS) throw;
       names.Take(k);
@@ -146,7 +146,7 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, const pla
 }
 
 // One message to the file of the next free number; false when the names ran out.
-bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const platform::ResolvedDirectory& target,
+bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, platform::ResolvedDirectory& target,
                        const std::string& stub, const FileEntry& entry) {
   if (names.LowestFree() > 9999) {
     MsgBox("Out of names!");
@@ -175,8 +175,8 @@ bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, const platfor
 // One numbered file per message; false when the names ran out.
 bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int16_t n = UpperBound(run.selected);
-  NumberedNames names(run.target, stub);
-  const platform::ResolvedDirectory target = platform::ResolveDirectory(run.target);
+  platform::ResolvedDirectory target(run.target);
+  NumberedNames names(target, stub);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
     // A copy: reading a long message lets the window act, which may change the list.

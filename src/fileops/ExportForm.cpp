@@ -6,9 +6,9 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "shell/QtModal.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 // 3165 by 3465 twips outside; the client area keeps the margins of the design.
 ExportForm::ExportForm(QWidget* parent) : QtNameDialog(parent, "ExportForm", "Export", QSize(3075, 3360)) {
@@ -53,8 +53,8 @@ ExportChoice ExportForm::Choice() const {
   ExportChoice choice;
   choice.cancelled = Cancelled();
   choice.multOption = multOption_->isChecked();
-  choice.stub = PathBytes(MultStubBox()->text());
-  choice.name = PathBytes(NewNameBox()->text());
+  choice.stub = utf8::Encode(MultStubBox()->text());
+  choice.name = utf8::Encode(NewNameBox()->text());
   return choice;
 }
 

@@ -1,23 +1,5 @@
 #include "fileops/FileOpErrors.h"
 
-#include <utility>
-
-namespace {
-
-std::function<std::string()>& SupportSource() {
-  static std::function<std::string()> source;
-  return source;
-}
-
-}  // namespace
-
-void SetSupportAddressSource(std::function<std::string()> source) { SupportSource() = std::move(source); }
-
-std::string SupportAddress() {
-  std::string address = SupportSource() ? SupportSource()() : std::string();
-  return address.empty() ? kDefaultSupportAddress : address;
-}
-
 std::string TransferFailureText(const platform::FileError& error, TransferKind kind) {
   switch (error.Number()) {
     case platform::ERR_DISK_FULL:

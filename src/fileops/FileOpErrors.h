@@ -1,18 +1,10 @@
 #pragma once
-// The messages of the file operations for a failed file system call, and the support contact
-// that the message for an unexpected failure names.
-#include <functional>
+// The messages of the file operations for a failed file system call; the message for an
+// unexpected failure names the support contact.
 #include <string>
 
 #include "platform/FileError.h"
-
-// The about box names the same address.
-inline constexpr const char* kDefaultSupportAddress = "support@quire.example.org";
-
-// The window that owns the settings installs a source (the setting "SupportAddress"); the
-// core itself reads no settings. An empty source or an empty answer gives the default.
-void SetSupportAddressSource(std::function<std::string()> source);
-std::string SupportAddress();
+#include "util/SupportAddress.h"
 
 enum class TransferKind { Copy, Move };
 

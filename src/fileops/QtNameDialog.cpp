@@ -9,8 +9,8 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
 
@@ -143,13 +143,13 @@ bool QtNameDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtNameDialog::CheckStubBox() {
-  std::string stub = PathBytes(multStubBox_->text());
+  std::string stub = utf8::Encode(multStubBox_->text());
   ApplyStubRules(stub);
-  multStubBox_->setText(PathText(stub));
+  multStubBox_->setText(utf8::Decode(stub));
 }
 
 void QtNameDialog::CheckNameBox() {
-  std::string name = PathBytes(newNameBox_->text());
+  std::string name = utf8::Encode(newNameBox_->text());
   ApplyNameRules(name);
-  newNameBox_->setText(PathText(name));
+  newNameBox_->setText(utf8::Decode(name));
 }

@@ -6,9 +6,9 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "shell/QtModal.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ RenameChoice RenameForm::ShowModal(const std::string& oldName) {
   return Choice();
 }
 
-void RenameForm::SetOldName(const std::string& oldName) { oldNameBox_->setText(PathText(oldName)); }
+void RenameForm::SetOldName(const std::string& oldName) { oldNameBox_->setText(utf8::Decode(oldName)); }
 
 void RenameForm::Activate() {
   ClearBoxes();
@@ -74,8 +74,8 @@ RenameChoice RenameForm::Choice() const {
   choice.mode = singleOption_->isChecked()     ? RenameMode::Single
                 : selectedOption_->isChecked() ? RenameMode::Selected
                                                : RenameMode::All;
-  choice.newName = PathBytes(NewNameBox()->text());
-  choice.stub = PathBytes(MultStubBox()->text());
+  choice.newName = utf8::Encode(NewNameBox()->text());
+  choice.stub = utf8::Encode(MultStubBox()->text());
   return choice;
 }
 
@@ -87,5 +87,5 @@ void RenameForm::ChooseSingle() {
 void RenameForm::ChooseMult() { ShowMultPanel(); }
 
 void RenameForm::ApplyNameRules(std::string& name) const {
-  ApplyRenameNameRules(name, PathBytes(oldNameBox_->text()));
+  ApplyRenameNameRules(name, utf8::Encode(oldNameBox_->text()));
 }

@@ -2,32 +2,20 @@
 
 namespace platform {
 
-Answer ScriptedMessageBoxes::Ask(const MessageBoxRequest& request) {
+Answer CollectingMessageBoxes::Ask(const MessageBoxRequest& request) {
   shown_.push_back(request);
-  if (answers_.empty()) {
-    ++unexpected_;
-    return request.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-  }
-  Answer answer = answers_.front();
-  answers_.pop_front();
-  return answer;
+  return request.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
 
-std::vector<std::string> ScriptedMessageBoxes::ShownTexts() const {
+std::vector<std::string> CollectingMessageBoxes::ShownTexts() const {
   std::vector<std::string> texts;
   for (const auto& r : shown_) texts.push_back(r.text);
   return texts;
 }
 
-void ScriptedMessageBoxes::Clear() {
-  answers_.clear();
-  shown_.clear();
-  unexpected_ = 0;
-}
-
 namespace {
 MessageBoxes*& Installed() {
-  static ScriptedMessageBoxes fallback;
+  static CollectingMessageBoxes fallback;
   static MessageBoxes* current = &fallback;
   return current;
 }
@@ -36,7 +24,7 @@ MessageBoxes*& Installed() {
 MessageBoxes& CurrentMessageBoxes() { return *Installed(); }
 
 void SetMessageBoxes(MessageBoxes* boxes) {
-  static ScriptedMessageBoxes fallback;
+  static CollectingMessageBoxes fallback;
   Installed() = boxes ? boxes : &fallback;
 }
 

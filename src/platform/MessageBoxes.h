@@ -1,7 +1,6 @@
 #pragma once
 // Message boxes behind an interface: the GUI shows a QMessageBox, tests answer from a
 // script and record what was shown, command-line runs collect the texts.
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,25 +25,20 @@ class MessageBoxes {
   virtual Answer Ask(const MessageBoxRequest& request) = 0;
 };
 
-// Records every box and answers from a queue; with an empty queue it answers Ok (or No for
-// a question) and counts the box as unexpected.
-class ScriptedMessageBoxes : public MessageBoxes {
+// Records every box and answers without asking: Ok, or No to a question. Command-line runs
+// collect the texts this way; it is also the implementation in force until one is set.
+class CollectingMessageBoxes : public MessageBoxes {
  public:
   Answer Ask(const MessageBoxRequest& request) override;
-  void QueueAnswer(Answer answer) { answers_.push_back(answer); }
   const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
   std::vector<std::string> ShownTexts() const;
-  int Unexpected() const { return unexpected_; }
-  size_t PendingAnswers() const { return answers_.size(); }
-  void Clear();
+  void Clear() { shown_.clear(); }
 
  private:
-  std::deque<Answer> answers_;
   std::vector<MessageBoxRequest> shown_;
-  int unexpected_ = 0;
 };
 
-// The implementation in force (a ScriptedMessageBoxes that answers nothing until one is set).
+// The implementation in force (a CollectingMessageBoxes until one is set).
 MessageBoxes& CurrentMessageBoxes();
 void SetMessageBoxes(MessageBoxes* boxes);
 

@@ -1,43 +1,15 @@
 #include "platform/PendingFile.h"
 
-#include <random>
-
-#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
 
-ResolvedDirectory ResolveDirectory(const std::string& dosDir) {
-  std::string dos = dosDir;
-  if (dos.empty() || dos.back() != '\\') dos += '\\';
-  std::string host = DosToHost(dos);
-  while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return {dos, host};
-}
-
-namespace {
-
-// Draws "~qrNNNNN.tmp" names until one is created exclusively.
-BinaryFile CreateTemporaryIn(const ResolvedDirectory& dir, std::string& dosPath) {
-  static std::minstd_rand engine{std::random_device{}()};
-  for (int attempt = 1;; ++attempt) {
-    std::string name = "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
-    dosPath = dir.dos + name;
-    try {
-      return BinaryFile::CreateNewOnHost(dir.host == "/" ? "/" + name : dir.host + "/" + name, dosPath);
-    } catch (const FileError& error) {
-      if (error.Number() != ERR_FILE_ALREADY_EXISTS || attempt == 1000) throw;
-    }
-  }
-}
-
-}  // namespace
-
 PendingFile::PendingFile(const std::string& besidePath)
-    : temporary_(TemporaryPathBeside(besidePath)), file_(BinaryFile::CreateNew(temporary_)) {}
+    : temporary_(ResolvePath(TemporaryPathBeside(besidePath))), file_(BinaryFile::CreateNew(temporary_)) {}
 
-PendingFile::PendingFile(const ResolvedDirectory& dir) : file_(CreateTemporaryIn(dir, temporary_)) {}
+PendingFile::PendingFile(ResolvedDirectory& dir)
+    : temporary_(TemporaryPathIn(dir)), file_(BinaryFile::CreateNew(temporary_)) {}
 
 PendingFile::~PendingFile() {
   if (!pending_) return;
@@ -49,15 +21,15 @@ PendingFile::~PendingFile() {
 
 void PendingFile::CommitNoReplace(const std::string& finalPath) {
   if (file_.IsOpen()) file_.Close();
-  RenameNoReplace(temporary_, finalPath);
+  RenameNoReplace(temporary_, ResolvePath(finalPath));
   pending_ = false;
 }
 
-void PendingFile::CommitNoReplaceIn(const ResolvedDirectory& dir, const std::string& name) {
+void PendingFile::CommitNoReplaceIn(ResolvedDirectory& dir, const std::string& hostName) {
   if (file_.IsOpen()) file_.Close();
-  std::string host = dir.host == "/" ? "/" : dir.host + "/";
-  RenameNoReplaceOnHost(host + temporary_.substr(dir.dos.size()), host + name);
+  RenameNoReplace(temporary_, dir.Listed(hostName));
   pending_ = false;
+  dir.Created(hostName);
 }
 
 void PendingFile::CommitReplace(const std::string& finalPath) {
@@ -65,7 +37,7 @@ void PendingFile::CommitReplace(const std::string& finalPath) {
     file_.Sync();
     file_.Close();
   }
-  RenameReplace(temporary_, finalPath);
+  RenameReplace(temporary_.dos, finalPath);
   pending_ = false;
   SyncDirectoryOf(finalPath);
 }

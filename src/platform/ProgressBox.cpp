@@ -3,7 +3,7 @@
 namespace platform {
 namespace {
 ProgressBox*& Installed() {
-  static RecordingProgressBox fallback;
+  static HiddenProgressBox fallback;
   static ProgressBox* current = &fallback;
   return current;
 }
@@ -12,7 +12,7 @@ ProgressBox*& Installed() {
 ProgressBox& CurrentProgressBox() { return *Installed(); }
 
 void SetProgressBox(ProgressBox* box) {
-  static RecordingProgressBox fallback;
+  static HiddenProgressBox fallback;
   Installed() = box ? box : &fallback;
 }
 

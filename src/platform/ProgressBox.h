@@ -2,7 +2,6 @@
 // The one progress box that every long operation shares: a caption, a one-line text and an
 // Ok button. The frame's CrierForm implements it; tests record what it showed.
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -15,32 +14,28 @@ class ProgressBox {
   virtual void Hide() = 0;
   virtual bool IsVisible() const = 0;
   virtual void ShowOkButton() = 0;  // made visible when an operation ends
+  // The box's button as Stop, for an operation that may be abandoned: made visible by
+  // ShowStopButton, which also forgets an earlier press; hidden with the box.
+  virtual void ShowStopButton() {}
+  virtual bool StopPressed() const { return false; }
 };
 
-// Keeps the state and every text it was given, for tests and command-line runs.
-class RecordingProgressBox : public ProgressBox {
+// Shows nothing and keeps only whether it is up: the box in force until one is set, and the
+// box of command-line runs.
+class HiddenProgressBox : public ProgressBox {
  public:
-  void SetCaption(const std::string& caption) override { caption_ = caption; }
-  void SetText(const std::string& text) override { text_ = text; texts_.push_back(text); }
-  void Show() override { visible_ = true; ++shows_; }
-  void Hide() override { visible_ = false; okVisible_ = false; }
+  void SetCaption(const std::string&) override {}
+  void SetText(const std::string&) override {}
+  void Show() override { visible_ = true; }
+  void Hide() override { visible_ = false; }
   bool IsVisible() const override { return visible_; }
-  void ShowOkButton() override { okVisible_ = true; }
-
-  const std::string& Caption() const { return caption_; }
-  const std::string& Text() const { return text_; }
-  const std::vector<std::string>& Texts() const { return texts_; }
-  bool OkButtonVisible() const { return okVisible_; }
-  int Shows() const { return shows_; }
+  void ShowOkButton() override {}
 
  private:
-  std::string caption_, text_;
-  std::vector<std::string> texts_;
-  bool visible_ = false, okVisible_ = false;
-  int shows_ = 0;
+  bool visible_ = false;
 };
 
 ProgressBox& CurrentProgressBox();
-void SetProgressBox(ProgressBox* box);  // nullptr: a recording box
+void SetProgressBox(ProgressBox* box);  // nullptr: a hidden box
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
@@ -33,7 +34,7 @@ void MakeDirectories(const std::string& host, mode_t mode) {
   for (size_t pos = 1; pos <= host.size(); ++pos) {
     if (pos == host.size() || host[pos] == '/') {
       std::string part = host.substr(0, pos);
-      if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) ThrowErrno(errno);
+      if (host::MakeDirectory(part, mode) != 0 && errno != EEXIST) ThrowErrno(errno);
     }
   }
 }
@@ -43,9 +44,12 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// The directory named by the override, else the per-user default. A default that lies on no
+// drive becomes a drive of its own, so a drive table that names only the cabinet works.
 std::string UserDirectory(const char* override, const char* xdg, const char* fallback, mode_t mode) {
   std::string host = Environment(override);
-  if (host.empty()) {
+  const bool isDefault = host.empty();
+  if (isDefault) {
     std::string base = Environment(xdg);
     if (base.empty()) base = Environment("HOME") + fallback;
     host = base + "/quire";
@@ -53,6 +57,7 @@ std::string UserDirectory(const char* override, const char* xdg, const char* fal
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   MakeDirectories(host, mode);
   auto dos = HostToDos(host);
+  if (!dos && isDefault) dos = std::string(1, AddDriveFor(host)) + ":\\";
   if (!dos) throw FileError(ERR_PATH_NOT_FOUND, "The directory " + host + " does not lie on any drive of QUIRE_DRIVES");
   std::string path = *dos;
   if (path.size() > 3 && path.back() == '\\') path.pop_back();

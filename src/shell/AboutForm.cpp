@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "shell/FrameSession.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 AboutForm::AboutForm(QWidget* parent)
     : QDialog(parent),
@@ -34,7 +34,7 @@ AboutForm::AboutForm(QWidget* parent)
   twips::Place(text1_, 180, 600, 1995, 1875);  // inside the panel
   // A break opportunity after "@": the address is wider than the box and should not be cut
   // at its last letter.
-  text1_->setPlainText(PathText(AboutText()).replace("\r\n", "\n").replace("@", QString("@") + QChar(0x200B)));
+  text1_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n").replace("@", QString("@") + QChar(0x200B)));
   text1_->setReadOnly(true);
   text1_->installEventFilter(this);
   command1_->setObjectName("Command1");

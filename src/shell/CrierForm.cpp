@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 CrierForm::CrierForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -21,15 +21,21 @@ CrierForm::CrierForm(QWidget* parent)
   okButton_->setObjectName("OkButton");
   twips::Place(okButton_, 832, 1095, 855, 375);
   okButton_->setVisible(false);
-  connect(okButton_, &QPushButton::clicked, this, [this] {
-    okButton_->setVisible(false);
-    hide();
-  });
+  connect(okButton_, &QPushButton::clicked, this, &CrierForm::ButtonClicked);
 }
 
-void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(PathText(caption)); }
+void CrierForm::ButtonClicked() {
+  if (stopping_) {
+    stopPressed_ = true;
+    return;
+  }
+  okButton_->setVisible(false);
+  hide();
+}
 
-void CrierForm::SetText(const std::string& text) { crierBox_->setText(PathText(text)); }
+void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(utf8::Decode(caption)); }
+
+void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }
 
 void CrierForm::Show() {
   PlaceOverParent();
@@ -37,11 +43,29 @@ void CrierForm::Show() {
   raise();
 }
 
-void CrierForm::Hide() { hide(); }
+void CrierForm::Hide() {
+  if (stopping_) {
+    stopping_ = false;
+    okButton_->setText("Ok");
+    okButton_->setVisible(false);
+  }
+  hide();
+}
 
 bool CrierForm::IsVisible() const { return isVisible(); }
 
-void CrierForm::ShowOkButton() { okButton_->setVisible(true); }
+void CrierForm::ShowOkButton() {
+  stopping_ = false;
+  okButton_->setText("Ok");
+  okButton_->setVisible(true);
+}
+
+void CrierForm::ShowStopButton() {
+  stopping_ = true;
+  stopPressed_ = false;
+  okButton_->setText("Stop");
+  okButton_->setVisible(true);
+}
 
 void CrierForm::PlaceOverParent() {
   if (placed_ || !parentWidget()) return;

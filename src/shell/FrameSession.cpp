@@ -3,15 +3,15 @@
 #include <exception>
 
 #include "cabinet/DateStamps.h"
-#include "fileops/FileOpErrors.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
-#include "shell/IniAccess.h"
 #include "shell/SettingsFile.h"
+#include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 #include "util/SharedValues.h"
+#include "util/SupportAddress.h"
 
 void ReadFrameSettings() {
   OpenSettingsFile();

@@ -24,16 +24,16 @@
 #include "shell/AboutForm.h"
 #include "shell/CrierForm.h"
 #include "shell/FrameSession.h"
-#include "shell/QtChildMenuProvider.h"
 #include "shell/QtDoEvents.h"
-#include "shell/QtModal.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
 #include "util/SharedValues.h"
+#include "viewer/FileViewForm.h"
+#include "viewer/Printing.h"
+#include "widgets/QtChildMenuProvider.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
-MainForm* instance = nullptr;
-
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
 constexpr int kCloseRetryMs = 25;
 
@@ -61,7 +61,6 @@ std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
 std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
-  instance = this;
   setObjectName("MainForm");
   setWindowTitle(platform::kAppTitle);
   auto* central = new QWidget(this);
@@ -83,10 +82,7 @@ MainForm::~MainForm() {
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
   picture1_->removeEventFilter(this);
   changeTargetDirectoryButton_->removeEventFilter(this);
-  if (instance == this) instance = nullptr;
 }
-
-MainForm* MainForm::Instance() { return instance; }
 
 void MainForm::BuildStrip() {
   picture1_ = new QWidget;
@@ -169,10 +165,10 @@ void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
   ChangeDirForm::Instance().ShowModal();
-  SetCabinetDirectory(CabinetFromChoice(PathBytes(ChangeDirForm::Instance().Path())));
+  SetCabinetDirectory(CabinetFromChoice(utf8::Encode(ChangeDirForm::Instance().Path())));
 }
 
-void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(PathText(GetTargetDirectory())); }
+void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
 
 void MainForm::ShowFileList() {
   QWidget* child = FileListFactory ? FileListFactory(*this) : nullptr;
@@ -184,9 +180,9 @@ void MainForm::SetHint(const QString& hint) { hintBox_->setText(hint); }
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  QString choice = ChangeDirForm::Choose(PathText(GetTargetDirectory()));
+  QString choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
   if (choice == "*") return;
-  SetTargetDirectory(PathBytes(choice));
+  SetTargetDirectory(utf8::Encode(choice));
   ShowTargetDirectory();
 }
 
@@ -217,14 +213,14 @@ void MainForm::SetDateChecks(bool american) {
 void MainForm::ShowSelectFont() {
   try {
     platform::PrinterFont& printerFont = platform::CurrentPrinterFont();
-    QFont preset(PathText(printerFont.name));
+    QFont preset(utf8::Decode(printerFont.name));
     if (printerFont.size > 0) preset.setPointSizeF(printerFont.size);
     preset.setBold(printerFont.bold);  // bold is the style attribute exchanged with the dialog
     QFontDialog dialog(preset, this);
     dialog.setObjectName("FontDialog");
     if (modal::Exec(dialog) != QDialog::Accepted) return;
     QFont chosen = dialog.selectedFont();
-    printerFont.name = PathBytes(chosen.family());
+    printerFont.name = utf8::Encode(chosen.family());
     if (chosen.pointSizeF() > 0) printerFont.size = chosen.pointSizeF();
     printerFont.bold = chosen.bold();
   } catch (const std::exception&) {
@@ -238,6 +234,10 @@ void MainForm::ShowAbout() {
 }
 
 QMdiSubWindow* MainForm::AddChild(QWidget* child) { return mdiArea_->addSubWindow(child); }
+
+void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, dosPath); }
+
+void MainForm::PrintText(const std::string& title, const std::string& text) { ::PrintText(title, text); }
 
 void MainForm::UpdateMenuBar() {
   QMenuBar* childBar = nullptr;

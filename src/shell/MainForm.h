@@ -4,22 +4,16 @@
 // Style) and About. It runs the program's start (settings, cabinet prompt, file-list window)
 // and end (children closed, settings written, overflow files deleted).
 //
-// For the other windows:
-//   MainForm::Instance()->SetHint("...")        the hint bar ("" clears it)
-//   RegisterDateStyleChecks(american, european) a second pair of date-style check marks; the
-//                                               frame checks them, keeps them in step with
-//                                               its own and connects their triggered()
-//   ShowSelectFont(), ShowAbout()               the frame's Select Font and About
-//   AddChild(widget)                            adds a child window, returns its subwindow;
-//                                               a child that is a QtChildMenuProvider shows
-//                                               its own menus while it is active
-//   MainForm::FileListFactory                   makes the file-list window that Start shows
-//                                               last (it may call AddChild and show it itself)
+// The children reach the frame only through the Frame interface (widgets/Frame.h) they are
+// given when made. FileListFactory makes the file-list window that Start shows last (it may
+// call AddChild and show it itself).
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "widgets/Frame.h"
 
 class CrierForm;
 class QAction;
@@ -30,28 +24,32 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 
-class MainForm : public QMainWindow {
+class MainForm : public QMainWindow, public Frame {
   Q_OBJECT
 
  public:
   explicit MainForm(QWidget* parent = nullptr);
   ~MainForm() override;
 
-  static MainForm* Instance();
-
   // The frame's load. Returns false after an error that stops the program (already shown).
   bool Start();
 
-  void SetHint(const QString& hint);
-  QString Hint() const;
+  // --- Frame ---
+  void SetHint(const QString& hint) override;
+  QMdiSubWindow* AddChild(QWidget* child) override;
+  void OpenViewer(const std::string& dosPath) override;
+  void ShowAbout() override;
+  void ShowSelectFont() override;
+  void RegisterDateStyleChecks(QAction* american, QAction* european) override;
+  void Exit() override { close(); }
+  bool ClosingChildren() const override { return closingChildren_; }
+  QSize FrameSize() const override { return size(); }
+  void PrintText(const std::string& title, const std::string& text) override;
 
-  void RegisterDateStyleChecks(QAction* american, QAction* european);
+  QString Hint() const;
   void ChooseDateStyle(int16_t style);  // AmericanStyle or EuropeanStyle, all check marks
-  void ShowSelectFont();
-  void ShowAbout();
   void ChangeTargetDirectory();
 
-  QMdiSubWindow* AddChild(QWidget* child);
   QMdiArea* MdiArea() const { return mdiArea_; }
   CrierForm& Crier() const { return *crier_; }
 
@@ -59,9 +57,6 @@ class MainForm : public QMainWindow {
   // now is put off until it has ended.
   static bool OperationRunning();
   bool CloseDeferred() const { return closeDeferred_; }
-  // True while the end sequence closes the children: a child that refuses to be closed on
-  // its own accepts its close now.
-  bool ClosingChildren() const { return closingChildren_; }
   bool Ended() const { return ended_; }
 
   // Makes the file-list window; the default shows a plain placeholder.

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "shell/QtText.h"
+#include "widgets/QtUtf8.h"
 
 namespace {
 QMessageBox::Icon IconOf(platform::Icon icon) {
@@ -18,8 +18,8 @@ QMessageBox::Icon IconOf(platform::Icon icon) {
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::Build(const platform::MessageBoxRequest& request, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
-  box->setWindowTitle(PathText(request.title));
-  box->setText(PathText(request.text));
+  box->setWindowTitle(utf8::Decode(request.title));
+  box->setText(utf8::Decode(request.text));
   box->setTextFormat(Qt::PlainText);
   box->setIcon(IconOf(request.icon));
   if (request.buttons == platform::Buttons::YesNo) {

@@ -5,7 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
-#include "shell/IniAccess.h"
+#include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 
 namespace {

@@ -21,15 +21,15 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
-#include "shell/MainForm.h"
-#include "shell/QtModal.h"
-#include "shell/QtText.h"
-#include "shell/QtTwips.h"
 #include "util/SharedValues.h"
 #include "viewer/Printing.h"
-#include "viewer/QtCodePage1252.h"
 #include "viewer/QtPrinterSurface.h"
 #include "viewer/ViewerOutput.h"
+#include "widgets/Frame.h"
+#include "widgets/QtCodePage1252.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtTwips.h"
+#include "widgets/QtUtf8.h"
 
 std::function<QString()> FileViewForm::SaveFileNameHook;
 std::function<FileViewForm::PrintChoice()> FileViewForm::PrintDialogHook;
@@ -57,10 +57,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   return button;
 }
 
-void ShowHint(const QString& hint) {
-  if (MainForm* frame = MainForm::Instance()) frame->SetHint(hint);
-}
-
 // Text of the box as bytes: blocks are separated by CR LF, whatever line end made them.
 std::string TextBytes(QString text) {
   text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
@@ -83,7 +79,7 @@ void ShowErrorNumber(const std::exception& error) { platform::MsgBox(std::to_str
 
 // The DOS path of a host path the save dialog gave.
 std::string DosPathOf(const QString& hostPath) {
-  const auto dos = platform::HostToDos(PathBytes(hostPath));
+  const auto dos = platform::HostToDos(utf8::Encode(hostPath));
   if (!dos) throw platform::FileError(platform::ERR_DEVICE_UNAVAILABLE);
   return *dos;
 }
@@ -98,7 +94,8 @@ class BusyCursor {
 
 }  // namespace
 
-FileViewForm::FileViewForm(QWidget* parent) : QWidget(parent) {
+FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent)
+    : QWidget(parent), frame_(frame) {
   setObjectName("FileViewForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
@@ -106,13 +103,15 @@ FileViewForm::FileViewForm(QWidget* parent) : QWidget(parent) {
   BuildPanel();
   BuildText();
   BuildButtons();
-  LoadFile();
+  LoadFile(dosPath);
 }
 
 FileViewForm::~FileViewForm() = default;
 
-FileViewForm* FileViewForm::Open(MainForm& frame) {
-  auto* viewer = new FileViewForm;
+FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
+
+FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
+  auto* viewer = new FileViewForm(frame, dosPath);
   if (viewer->IsClosing()) {
     delete viewer;
     return nullptr;
@@ -181,16 +180,15 @@ void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
 
 // --- loading ---
 
-void FileViewForm::LoadFile() {
-  std::string path;
-  if (!TakeFile(path)) {
+void FileViewForm::LoadFile(const std::string& path) {
+  if (!FileThere(path)) {
     closing_ = true;
     // For a caller that adds and shows the window anyway; Open deletes it before this runs.
     QMetaObject::invokeMethod(this, &FileViewForm::CloseViewer, Qt::QueuedConnection);
     return;
   }
   try {
-    setWindowTitle(PathText(path));
+    setWindowTitle(utf8::Decode(path));
     LoadMessage(record_, path);  // reports its own errors; the fields show what it filled
     ShowFields();
   } catch (const std::exception& error) {
@@ -198,8 +196,7 @@ void FileViewForm::LoadFile() {
   }
 }
 
-bool FileViewForm::TakeFile(std::string& path) {
-  path = TakeViewFileName();
+bool FileViewForm::FileThere(const std::string& path) {
   if (path.empty()) return false;
   try {
     return platform::FileExists(path);
@@ -298,7 +295,7 @@ QString FileViewForm::ChooseSaveFile() {
   dialog.setDefaultSuffix("txt");
   dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the viewer asks its own question
   try {
-    dialog.setDirectory(PathText(platform::DosToHost(GetTargetDirectory())));
+    dialog.setDirectory(utf8::Decode(platform::DosToHost(GetTargetDirectory())));
   } catch (const platform::FileError&) {
   }
   dialog.selectFile("*.txt");
@@ -388,14 +385,14 @@ void FileViewForm::ApplyResizeRule() {
 
 void FileViewForm::mouseMoveEvent(QMouseEvent* event) {
   // Moves that a control passed on are not over the bare window.
-  if (!childAt(event->position().toPoint())) ShowHint("");
+  if (!childAt(event->position().toPoint())) frame_.SetHint("");
   QWidget::mouseMoveEvent(event);
 }
 
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     const auto hint = hints_.find(watched);
-    if (hint != hints_.end()) ShowHint(hint->second);
+    if (hint != hints_.end()) frame_.SetHint(hint->second);
   }
   return QWidget::eventFilter(watched, event);
 }

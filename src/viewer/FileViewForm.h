@@ -3,9 +3,9 @@
 // box Text1, and the buttons Copy to Clipboard, Save As Text, Print and Close. A child window
 // of the frame, one per file opened; it owns its record and deletes itself when it closes.
 //
-// Opening: SetViewFileName(path), then FileViewForm::Open(frame), or make one yourself and
-// add it to the frame (it takes the path in its constructor and sizes its subwindow when it
-// is first shown). Without a path or file it closes at once (IsClosing()).
+// Opening: FileViewForm::Open(frame, path), or make one yourself and add it to the frame (it
+// loads the file in its constructor and sizes its subwindow when it is first shown). Without
+// a path or file it closes at once (IsClosing()).
 //
 // Text1 shows the text decoded from code page 1252. What leaves the viewer is bytes of code
 // page 1252 again (a character outside it becomes "?") with CR LF line ends; text the user
@@ -17,7 +17,7 @@
 
 #include "cabinet/MessageFile.h"
 
-class MainForm;
+class Frame;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -28,12 +28,14 @@ class FileViewForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FileViewForm(QWidget* parent = nullptr);
+  // dosPath: the message file to show.
+  FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent = nullptr);
   ~FileViewForm() override;
 
-  // A viewer of the file handed over with SetViewFileName, added to the frame and shown;
-  // nullptr when there is no such file.
-  static FileViewForm* Open(MainForm& frame);
+  // A viewer of the file, added to the frame and shown; nullptr when there is no such file.
+  static FileViewForm* Open(Frame& frame, const std::string& dosPath);
+  // The same for the file handed over with SetViewFileName.
+  static FileViewForm* Open(Frame& frame);
 
   // What the print dialog was left with.
   struct PrintChoice {
@@ -68,8 +70,8 @@ class FileViewForm : public QWidget {
   void BuildText();
   void BuildButtons();
   void SetHintFor(QWidget* control, const char* hint);
-  void LoadFile();
-  bool TakeFile(std::string& path);
+  void LoadFile(const std::string& path);
+  static bool FileThere(const std::string& path);
   void ShowFields();
   void ShowKindLabels();
   QWidget* WindowFrame() const;
@@ -78,6 +80,7 @@ class FileViewForm : public QWidget {
   PrintChoice ChoosePrinting(QPrinter& printer);
   void PrintCopies(const PrintChoice& choice, QPrinter* printer);
 
+  Frame& frame_;
   LoadedMessage record_;
   std::string shownBody_;  // the bytes Text1 was filled with
   bool closing_ = false;

@@ -5,7 +5,7 @@
 
 #include "platform/FileError.h"
 #include "viewer/Printing.h"
-#include "viewer/QtCodePage1252.h"
+#include "widgets/QtCodePage1252.h"
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;

@@ -7,12 +7,13 @@
 
 #include "cabinet/DateStamps.h"
 #include "filelist/FileListForm.h"
+#include "filelist/FileListWindowFixture.h"
 #include "filelist/QtListPictures.h"
 #include "filelist/SortForm.h"
 #include "platform/DoEvents.h"
-#include "shell/QtTwips.h"
 #include "util/SharedValues.h"
-#include "filelist/FileListWindowFixture.h"
+#include "viewer/FileViewForm.h"
+#include "widgets/QtTwips.h"
 
 using listwin::FileListWindowTest;
 using platform::Answer;
@@ -268,14 +269,13 @@ TEST_F(FileListWindowTest, DoubleClickingMessagesOpensOneViewerEachAndOtherKinds
 }
 
 TEST_F(FileListWindowTest, TheViewerIsHandedTheMessagesPath) {
-  std::vector<std::string> opened;
-  auto saved = FileListForm::OpenViewer;
-  FileListForm::OpenViewer = [&opened] { opened.push_back(TakeViewFileName()); };
   Start(kFolderOne);
   DoubleClickLine("Quake news");
   DoubleClickLine("Modems explained");
   DoubleClickLine("Best TRIPS of 1994");
-  FileListForm::OpenViewer = saved;
+  std::vector<std::string> opened;
+  for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+    if (auto* viewer = qobject_cast<FileViewForm*>(sub->widget())) opened.push_back(viewer->Record().Header.Path);
   EXPECT_EQ(opened, (std::vector<std::string>{"C:\\CAB\\FOLDER00.001\\STORY.MSG", "C:\\CAB\\FOLDER00.001\\ARTICLE.MSG",
                                               "C:\\CAB\\FOLDER00.001\\FORUM.MSG"}));
 }

@@ -3,9 +3,9 @@
 
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/FolderForm.h"
-#include "shell/QtTwips.h"
 #include "support/RecordingPrinterSurface.h"
 #include "viewer/Printing.h"
+#include "widgets/QtTwips.h"
 
 using listwin::FileListWindowTest;
 

@@ -19,9 +19,9 @@
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
 #include "shell/MainForm.h"
-#include "shell/QtChildMenuProvider.h"
 #include "support/gui/GuiHarness.h"
 #include "util/SharedValues.h"
+#include "widgets/QtChildMenuProvider.h"
 
 namespace {
 
@@ -150,15 +150,17 @@ TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
   std::string settingsWhenChildClosed;
   // Like the file-list window: it refuses to close on its own, but not in the end sequence.
   struct Child : QLabel {
+    Frame* frame = nullptr;
     std::function<void()> onClose;
     void closeEvent(QCloseEvent* event) override {
-      if (!MainForm::Instance()->ClosingChildren()) return event->ignore();
+      if (!frame->ClosingChildren()) return event->ignore();
       onClose();
       QLabel::closeEvent(event);
     }
   };
-  MainForm::FileListFactory = [&](MainForm&) -> QWidget* {
+  MainForm::FileListFactory = [&](MainForm& frame) -> QWidget* {
     auto* child = new Child;
+    child->frame = &frame;
     child->onClose = [&] { settingsWhenChildClosed = gui.SettingsText(); };
     return child;
   };

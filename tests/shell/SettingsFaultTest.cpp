@@ -9,7 +9,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/MessageBoxes.h"
 #include "shell/FrameSession.h"
-#include "shell/IniAccess.h"
+#include "util/IniAccess.h"
 #include "shell/SettingsFile.h"
 #include "support/FaultSweep.h"
 #include "support/TestEnvironment.h"

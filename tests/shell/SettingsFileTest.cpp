@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileError.h"
-#include "shell/IniAccess.h"
 #include "shell/SettingsFile.h"
 #include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
+#include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "shell/FrameSession.h"
 #include "shell/MainForm.h"
 #include "shell/QtMessageBoxes.h"
-#include "shell/QtUiFont.h"
 #include "support/gui/GuiHarness.h"
+#include "widgets/QtUiFont.h"
 
 namespace {
 
@@ -87,6 +87,30 @@ TEST_F(ShellWindowsTest, CrierOkHidesTheButtonThenTheBox) {
   box.Show();
   EXPECT_TRUE(box.IsVisible());
   EXPECT_FALSE(crier.OkButton()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, CrierStopOnlyNotesThePressAndTheBoxsEndPutsOkBack) {
+  MainForm& frame = gui.StartFrame();
+  CrierForm& crier = frame.Crier();
+  platform::ProgressBox& box = crier;
+  box.SetCaption("Searching");
+  box.Show();
+  box.ShowStopButton();
+  EXPECT_TRUE(crier.OkButton()->isVisible());
+  EXPECT_EQ(crier.OkButton()->text(), "Stop");
+  EXPECT_FALSE(box.StopPressed());
+  gui.Click("OkButton", &crier);
+  EXPECT_TRUE(box.StopPressed());
+  EXPECT_TRUE(box.IsVisible()) << "the operation hides the box when it has stopped";
+  box.Hide();
+  EXPECT_FALSE(crier.OkButton()->isVisibleTo(&crier));
+  box.Show();
+  box.ShowStopButton();
+  EXPECT_FALSE(box.StopPressed()) << "a new operation forgets the earlier press";
+  box.ShowOkButton();
+  EXPECT_EQ(crier.OkButton()->text(), "Ok");
+  gui.Click("OkButton", &crier);
+  EXPECT_FALSE(box.IsVisible());
 }
 
 // --- message boxes ---

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/MessageBoxes.h"
-#include "platform/ProgressBox.h"
+#include "support/RecordingProgressBox.h"
+#include "support/ScriptedMessageBoxes.h"
 
 // The classic number of the platform::FileError that call throws, 0 when it throws none.
 int ErrorOf(const std::function<void()>& call);

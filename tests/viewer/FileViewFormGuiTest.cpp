@@ -22,13 +22,13 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemServices.h"
 #include "shell/MainForm.h"
-#include "shell/QtTwips.h"
 #include "support/MessageFileWriter.h"
 #include "support/RecordingPrinterSurface.h"
 #include "support/gui/GuiHarness.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
-#include "viewer/QtCodePage1252.h"
+#include "widgets/QtCodePage1252.h"
+#include "widgets/QtTwips.h"
 
 using platform::Answer;
 
@@ -277,7 +277,7 @@ TEST_F(ViewerTest, AMissingOrEmptyPathClosesTheWindowAtOnce) {
 
   // A caller that adds and shows it anyway sees it close on the next turn of the event loop.
   SetViewFileName(gui.Env().Dos("CAB/GENERAL/NONE.MSG"));
-  QPointer<FileViewForm> viewer = new FileViewForm;
+  QPointer<FileViewForm> viewer = new FileViewForm(*frame, TakeViewFileName());
   EXPECT_TRUE(viewer->IsClosing());
   frame->AddChild(viewer)->show();
   gui.ProcessEvents();

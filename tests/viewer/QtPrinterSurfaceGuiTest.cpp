@@ -10,8 +10,8 @@
 #include "platform/FileError.h"
 #include "platform/PrinterSurface.h"
 #include "viewer/Printing.h"
-#include "viewer/QtCodePage1252.h"
 #include "viewer/QtPrinterSurface.h"
+#include "widgets/QtCodePage1252.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "platform/PrinterSurface.h"
 #include "shell/MainForm.h"
 #include "shell/QtDoEvents.h"
-#include "shell/QtModal.h"
-#include "shell/QtUiFont.h"
 #include "support/MessageFileWriter.h"
+#include "widgets/QtModal.h"
+#include "widgets/QtUiFont.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 //   gui.CloseFrame();                                  // the End sequence: settings, clean-up
 //   EXPECT_NE(gui.SettingsText().find("DateStyle=1"), std::string::npos);
 //
-// Modal dialogs: every dialog shown through modal::Exec (shell/QtModal.h) takes the next
+// Modal dialogs: every dialog shown through modal::Exec (widgets/QtModal.h) takes the next
 // queued script; it must have the dialog's object name. The dialog is shown modeless, the
 // script acts on it (pressing a button or calling accept/reject), and a dialog still open
 // afterwards is rejected. A dialog with no script fails the test and is rejected; scripts

@@ -1,4 +1,4 @@
-#include "support/MessageFileWriter.h"
+#include "cabinetwriter/MessageFileWriter.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "viewer/QtCodePage1252.h"
+#include "widgets/QtCodePage1252.h"
 
 #include <QList>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

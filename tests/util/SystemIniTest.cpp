@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/IniAccess.h"
 #include "support/TestEnvironment.h"
+#include "util/IniAccess.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "shell/QtUiFont.h"
+#include "widgets/QtUiFont.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 
-#include "shell/FrameSession.h"
-#include "shell/QtTwips.h"
+#include "widgets/QtTwips.h"
 
 namespace {
 // Room a control keeps around its caption: a button's bevel and margins, a panel's frame.
@@ -16,7 +15,7 @@ std::vector<CaptionSpace> MakeCaptions() {
   std::vector<CaptionSpace> all = {
       {"Target Directory for Copy, Move, Etc.:", 3195, 255, K::Label},
       {"Change Target", 1455, 315, K::Button},
-      {kChangeTargetHint, hintW, hintH, K::Panel},
+      {"Change destination directory for copy and other operations.", hintW, hintH, K::Panel},
       {"Ok", 1035, 315, K::Button},
       {"Cancel", 1035, 315, K::Button},
       {"Ok", 975, 375, K::Button},

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/Drives.h"
-#include "shell/IniAccess.h"
 #include "support/TestEnvironment.h"
+#include "util/IniAccess.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/IniAccess.h"
+#include "util/IniAccess.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "shell/QtModal.h"
+#include "widgets/QtModal.h"
 
 #include <QDialog>
 
