@@ -11,6 +11,7 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
 
@@ -81,6 +82,7 @@ std::string DirectoryPart(const std::string& dosPath) {
 std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
+  if (int err = InjectedError(FsCall::List)) ThrowErrno(err);
   std::vector<DirEntry> entries;
   bool listed = host::ListNames(dir.Host(), [&](const char* name, unsigned char type) {
     if (name[0] == '.') return true;

@@ -99,7 +99,6 @@ int Link(const std::string& from, const std::string& to) {
 int MakeDirectory(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
 
 bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take) {
-  if (int err = InjectedError(FsCall::List)) return errno = err, false;
   ++listings;
   DIR* stream = ::opendir(dir.c_str());
   if (!stream) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The host system calls of the platform layer, each in one small function, so that every
 // open, read, write, close, rename, link, unlink, sync, stat and directory listing passes one
-// place, where the test seam of FaultInjection.h can make any of them fail.
+// place, where the test seam of FaultInjection.h can make any of them fail (a listing there
+// only where ListDirectory asks for one: the look-ups of name resolution may fail quietly).
 // They report as the system does (-1 or false, and errno); the callers turn that into FileError.
 #include <sys/stat.h>
 #include <sys/types.h>
