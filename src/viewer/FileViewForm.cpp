@@ -1,6 +1,7 @@
 #include "viewer/FileViewForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
+#include "platform/PendingFile.h"
 #include "util/SharedValues.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
@@ -122,7 +124,26 @@ FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* pa
   LoadFile(dosPath);
 }
 
-FileViewForm::~FileViewForm() = default;
+// A viewer that went without a close (its frame deleted it) still takes its overflow file along.
+FileViewForm::~FileViewForm() { DropOverflowFile(); }
+
+// Every close, the frame's end included, passes here: the overflow file served this window only.
+void FileViewForm::closeEvent(QCloseEvent* event) {
+  DropOverflowFile();
+  QWidget::closeEvent(event);
+}
+
+void FileViewForm::DropOverflowFile() {
+  if (record_.Overflowed != 1 || record_.OverflowFile.empty()) return;
+  const std::string path = record_.OverflowFile;
+  record_.OverflowFile.clear();
+  record_.Overflowed = 0;
+  try {
+    if (platform::FileExists(path)) platform::DeleteFile(path);
+  } catch (const platform::FileError& error) {
+    platform::MsgBox(platform::LeftoverText(path, error));
+  }
+}
 
 FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
 
@@ -232,8 +253,11 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    LoadMessage(record_, path);  // reports its own errors; the fields show what it filled
-    ShowFields();
+    const bool whole = LoadMessage(record_, path) == 1;  // reports its own errors
+    ShowFields();  // what it filled
+    // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
+    // and what leaves the viewer is the text shown.
+    if (!whole) DropOverflowFile();
   } catch (const std::exception& error) {
     platform::MsgBox(ErrorText(error));
   }

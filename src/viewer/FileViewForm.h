@@ -3,6 +3,9 @@
 // box Text1, and the buttons Copy to Clipboard, Save As Text, Print and Close. A child window
 // of the frame, one per file opened; it owns its record and deletes itself when it closes.
 //
+// The overflow file of an overflowed body stays while the viewer is open (Save As, Copy and
+// Print read it) and goes when it closes, or at once when the load failed.
+//
 // Opening: FileViewForm::Open(frame, path), or make one yourself and add it to the frame (it
 // loads the file in its constructor and sizes its subwindow when it is first shown). Without
 // a path or file it closes at once (IsClosing()).
@@ -62,6 +65,7 @@ class FileViewForm : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +77,8 @@ class FileViewForm : public QWidget {
   void SetHintFor(QWidget* control, const char* hint);
   void LoadFile(const std::string& path);
   static bool FileThere(const std::string& path);
+  // Removes the overflow file of the message, if it made one; a failure is shown.
+  void DropOverflowFile();
   void ShowFields();
   void ShowKindLabels();
   void FitPanelToTexts();

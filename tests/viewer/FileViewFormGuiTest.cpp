@@ -19,6 +19,7 @@
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemServices.h"
 #include "shell/MainForm.h"
@@ -453,6 +454,80 @@ TEST_F(ViewerTest, ACopyErrorShowsItsTextAndLeavesTheClipboard) {
   gui.Click("ClipButton", viewer);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"File not found"});
   EXPECT_EQ(Clipboard(), "before");
+}
+
+// --- the overflow file ---
+
+// The overflow files in the program's directory.
+std::vector<std::string> OverflowFiles(const TestEnvironment& env) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(env.Host("QUIRE"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ovf", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ViewerTest, EveryWayOutOfTheViewerRemovesItsOverflowFile) {
+  struct Case {
+    const char* how;
+    std::function<void(FileViewForm*)> leave;
+  };
+  const Case cases[] = {
+      {"the Close button", [this](FileViewForm* v) { gui.Click("CloseButton", v); }},
+      {"the subwindow's close", [](FileViewForm* v) { qobject_cast<QMdiSubWindow*>(v->parentWidget())->close(); }},
+      {"the subwindow deleted", [](FileViewForm* v) { delete v->parentWidget(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QPointer<FileViewForm> viewer = OpenMail(LongBody());
+    ASSERT_FALSE(viewer.isNull());
+    ASSERT_EQ(viewer->Record().Overflowed, 1);
+    ASSERT_EQ(OverflowFiles(gui.Env()).size(), 1u) << "the viewer keeps it while it is open";
+    c.leave(viewer);
+    gui.ProcessEvents();
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_EQ(OverflowFiles(gui.Env()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(Viewers(), 0);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewerTest, AFailedLoadOfAnOverflowingBodyKeepsNoOverflowFile) {
+  // A long story whose file ends before its stored length: the read fails after it overflowed.
+  fixture::StorySpec story;
+  story.header.kind = 6;
+  story.header.date = kDate;
+  story.service = "AP Online";
+  story.subject = "Markets";
+  story.body = LongBody();
+  const std::string whole = fixture::MakeEnsStory(story);
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  FileViewForm* viewer = OpenFile("CAB/GENERAL/CUT.MSG", whole.substr(0, whole.size() - 50));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Input past end of file"});
+  EXPECT_EQ(OverflowFiles(gui.Env()), std::vector<std::string>{});
+  EXPECT_EQ(viewer->Record().Overflowed, 0) << "what leaves the viewer now is the text shown";
+  EXPECT_TRUE(Text1(viewer)->toPlainText().startsWith("Line 0 of a long letter"));
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  gui.Click("ClipButton", viewer);
+  EXPECT_TRUE(cp1252::Encode(Clipboard()) == WithClipboardLineEnds(BuildHeaderText(viewer->Record()) + viewer->ShownText()))
+      << "the copy is the header and the text shown";
+  EXPECT_EQ(Boxes().back(), "Copied!");
+}
+
+TEST_F(ViewerTest, AnOverflowFileThatCannotBeRemovedIsReported) {
+  QPointer<FileViewForm> viewer = OpenMail(LongBody());
+  ASSERT_FALSE(viewer.isNull());
+  const std::string overflow = viewer->Record().OverflowFile;
+  platform::faults::ArmFor(platform::FsCall::Unlink, 1, EACCES);
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  gui.Click("CloseButton", viewer);
+  gui.ProcessEvents();
+  platform::faults::Reset();
+  EXPECT_TRUE(viewer.isNull()) << "the viewer closes all the same";
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind(overflow + " could not be removed: ", 0), 0u) << Boxes()[0];
 }
 
 // --- save as text ---
