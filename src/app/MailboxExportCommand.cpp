@@ -144,7 +144,9 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
       std::printf("%s\t%d\n", result.name.c_str(), result.messages);
       std::fflush(stdout);
     }
-    if (result.failedLoads > 0) clean = false;
+    for (const std::string& leftover : result.leftovers)
+      std::fprintf(stderr, "quire export: %s\n", leftover.c_str());
+    if (result.failedLoads > 0 || !result.leftovers.empty()) clean = false;
   }
   progress.Finish();
   return clean;

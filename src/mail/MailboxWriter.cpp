@@ -12,6 +12,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PendingFile.h"
 
 namespace mail {
 namespace {
@@ -37,10 +38,14 @@ class CapturedMessageBoxes : public platform::MessageBoxes {
   std::string text_;
 };
 
-void DeleteQuietly(const std::string& dosPath) {
+// Removes a file of the run; one already gone is fine, any other failure is kept for the report.
+void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
   try {
     platform::DeleteFile(dosPath);
-  } catch (const platform::FileError&) {
+  } catch (const platform::FileError& error) {
+    if (error.Number() != platform::ERR_FILE_NOT_FOUND) leftovers.push_back(platform::LeftoverText(dosPath, error));
+  } catch (const std::exception& error) {
+    leftovers.push_back(platform::LeftoverText(dosPath, error));
   }
 }
 
@@ -67,16 +72,21 @@ class MboxFile : public MailboxFile {
     file_.Write(MboxFromLine(item) + "\n" + FormatMessage(item, MailFormat::Mbox) + "\n");
   }
   void Place(const std::string& finalPath) override {
-    if (file_.IsOpen()) file_.Close();
+    if (file_.IsOpen()) {
+      file_.Sync();
+      file_.Close();
+    }
     platform::RenameNoReplace(path_, finalPath);
+    path_ = finalPath;  // ours now: a failed sync of the directory takes it away again
+    platform::SyncDirectoryOf(finalPath);
     path_.clear();
   }
-  void Discard() noexcept override {
+  void Discard(std::vector<std::string>& leftovers) noexcept override {
     try {
       file_ = platform::BinaryFile();  // closes without reporting what the close says
     } catch (...) {
     }
-    if (!path_.empty()) DeleteQuietly(path_);
+    if (!path_.empty()) RemoveOwnFile(path_, leftovers);
   }
 
  private:
@@ -92,28 +102,33 @@ class EmlDirectory : public MailboxFile {
   void Add(const MailItem& item) override {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
-    std::string path = path_ + "\\" + name;
-    platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
-    files_.push_back(path);
+    platform::BinaryFile file = platform::BinaryFile::CreateNew(path_ + "\\" + name);
+    files_.push_back(name);
     file.Write(FormatMessage(item, MailFormat::Eml));
+    file.Sync();
     file.Close();
   }
   void Place(const std::string& finalPath) override {
+    platform::SyncDirectoryOf(path_ + "\\.");  // the entries of the files in it
     platform::RenameNoReplace(path_, finalPath);
+    path_ = finalPath;
+    platform::SyncDirectoryOf(finalPath);
     path_.clear();
   }
-  void Discard() noexcept override {
+  void Discard(std::vector<std::string>& leftovers) noexcept override {
     if (path_.empty()) return;
-    for (const std::string& file : files_) DeleteQuietly(file);
+    const size_t before = leftovers.size();
+    for (const std::string& file : files_) RemoveOwnFile(path_ + "\\" + file, leftovers);
     try {
       platform::RemoveDirectory(path_);
-    } catch (const platform::FileError&) {
+    } catch (const platform::FileError& error) {
+      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(path_, error));
     }
   }
 
  private:
   std::string path_;
-  std::vector<std::string> files_;
+  std::vector<std::string> files_;  // names in path_
 };
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
@@ -145,18 +160,29 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
+// Removes the overflow file of a loaded message when it goes out of scope.
+class OverflowCleanup {
+ public:
+  OverflowCleanup(const LoadedMessage& message, std::vector<std::string>& leftovers)
+      : message_(message), leftovers_(leftovers) {}
+  ~OverflowCleanup() {
+    if (message_.Overflowed == 1 && !message_.OverflowFile.empty()) RemoveOwnFile(message_.OverflowFile, leftovers_);
+  }
+  OverflowCleanup(const OverflowCleanup&) = delete;
+  OverflowCleanup& operator=(const OverflowCleanup&) = delete;
+
+ private:
+  const LoadedMessage& message_;
+  std::vector<std::string>& leftovers_;
+};
+
 // The mail messages of one message file; empty for a file that is not a message file.
 // Throws FileError when the file cannot be read; its overflow file is removed in any case.
-std::vector<MailItem> ReadMessageFile(const std::string& path) {
+std::vector<MailItem> ReadMessageFile(const std::string& path, std::vector<std::string>& leftovers) {
   LoadedMessage message;
   CapturedMessageBoxes boxes;
   int16_t loaded = LoadMessage(message, path);
-  struct OverflowCleanup {
-    const LoadedMessage& message;
-    ~OverflowCleanup() {
-      if (message.Overflowed == 1 && !message.OverflowFile.empty()) DeleteQuietly(message.OverflowFile);
-    }
-  } cleanup{message};
+  OverflowCleanup cleanup(message, leftovers);
   if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
   if (message.Header.Kind == KIND_NONCABINET) return {};
   // A thread's entries are read one by one from the file; its text as a whole is not needed.
@@ -172,7 +198,7 @@ void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::vector<MailItem> items;
     try {
-      items = ReadMessageFile(path);
+      items = ReadMessageFile(path, result.leftovers);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
@@ -221,7 +247,7 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
   } catch (const std::bad_alloc&) {
     result.errorText = platform::ErrorText(platform::ERR_OUT_OF_MEMORY);
   }
-  if (!result.written && mailbox) mailbox->Discard();
+  if (!result.written && mailbox) mailbox->Discard(result.leftovers);
   return result;
 }
 

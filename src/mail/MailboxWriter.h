@@ -37,6 +37,9 @@ struct MailboxResult {
   int messages = 0;       // mail messages in it (a thread gives one per entry)
   int failedLoads = 0;    // message files left out
   std::string errorText;  // why it was not written
+  // Files of the run that could not be removed (overflow files, a discarded mailbox), each as
+  // a message that names it; the caller reports them.
+  std::vector<std::string> leftovers;
 };
 
 // Writes one mailbox from message files. Files that are not message files are skipped
@@ -56,10 +59,12 @@ class MailboxFile {
  public:
   virtual ~MailboxFile() = default;
   virtual void Add(const MailItem& item) = 0;
-  // Completes it and renames it to finalPath; 58 when that name is taken (it stays whole).
+  // Completes it, syncs it to the disk and renames it to finalPath, then syncs the directory;
+  // 58 when that name is taken (it stays whole). A failure after the rename leaves it to
+  // Discard under its new name.
   virtual void Place(const std::string& finalPath) = 0;
-  // Removes what was written; never throws.
-  virtual void Discard() noexcept = 0;
+  // Removes what was written; what cannot be removed is added to leftovers. Never throws.
+  virtual void Discard(std::vector<std::string>& leftovers) noexcept = 0;
 };
 std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir);
 

@@ -69,6 +69,7 @@ void RunExportMailboxCommand(FileListCore& list, int16_t all, MailboxNameDialog&
   ProgressBoxReport report;
   MailboxResult result = WriteMailbox(job, report);
   if (!result.written) platform::MsgBox(result.errorText);
+  for (const std::string& leftover : result.leftovers) platform::MsgBox(leftover);
   list.EndBusy();
   progress.ShowOkButton();
   progress.Show();
