@@ -31,9 +31,21 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(Rect(left, top, width, height));
 }
 
+namespace {
+
+// The title bar's font as the platform theme gives it (Qt keeps it under "QTitleBar", and the
+// frame's subwindows under "QMdiSubWindowTitleBar"); without one, the application's font.
+// The window manager may draw a title bold even so: measured bold, the title has room either way.
+QFont TitleFont(const QWidget& window) {
+  QFont font = QApplication::font(window.isWindow() ? "QTitleBar" : "QMdiSubWindowTitleBar");
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
 void FitTitle(QWidget& window) {
-  QFont font = QApplication::font();
-  font.setBold(true);  // title bars mostly are
+  const QFont font = TitleFont(window);
   const QFontMetrics metrics(font);
   // The title, and room for the window's icon and up to three buttons.
   const int needed = metrics.horizontalAdvance(window.windowTitle()) + 4 * metrics.height() + 16;

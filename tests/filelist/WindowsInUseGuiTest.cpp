@@ -244,6 +244,28 @@ TEST_F(WindowsInUseTest, DialogTitlesAndTheProgressCaptionAreNotCutOff) {
   EXPECT_EQ(crier.width(), designWidth) << "back to its design width";
 }
 
+// Where the platform names a title bar font, titles are measured with that one.
+TEST_F(WindowsInUseTest, TitlesAreMeasuredWithTheTitleBarFontOfThePlatform) {
+  Start(kFolderOne);
+  const QFont saved = QApplication::font("QTitleBar");
+  QFont large = QApplication::font();
+  large.setPointSize(large.pointSize() * 3);
+  QApplication::setFont(large, "QTitleBar");
+  const QFontMetrics metrics(large);
+  CrierForm& crier = frame->Crier();
+  crier.SetCaption("Exporting Files");
+  EXPECT_GT(crier.width(), metrics.horizontalAdvance(crier.windowTitle()));
+  QDialog dialog;
+  dialog.setObjectName("TitledDialog");
+  dialog.setWindowTitle("Export");
+  dialog.setFixedSize(100, 60);
+  gui.QueueDialog("TitledDialog", [](QDialog& shown) { shown.reject(); });
+  modal::Exec(dialog);
+  EXPECT_GT(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()));
+  QApplication::setFont(saved, "QTitleBar");
+  crier.SetCaption("X");
+}
+
 TEST_F(WindowsInUseTest, DeletingTheLineThePanelShowsClearsThePanel) {
   Start(kFolderOne);
   ClickLine("Trip to Rome");
