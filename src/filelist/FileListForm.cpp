@@ -95,8 +95,7 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent) : QWidget(parent), fra
   setWindowTitle("List of Files");
   setMouseTracking(true);
   setMinimumSize(twips::Size(kDesignWidth, kListTop + kMinListHeight + kDetailGap + kDetailHeight + kMargin));
-  BuildPictures();
-  setWindowIcon(icons_[static_cast<size_t>(ListPicture::Folder)]);
+  BuildPictures();  // no window icon of its own: every window shows the program's
   BuildButtons();
   pathNameBox_ = MakePanel(this, "PathNameBox");
   BuildList();

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "filelist/Navigation.h"
-#include "filelist/QtListPictures.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
@@ -17,8 +16,7 @@
 
 FolderForm::FolderForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   setObjectName("FolderForm");
-  setWindowTitle("Folders");
-  setWindowIcon(QIcon(ListPicturePixmap(ListPicture::Folder)));
+  setWindowTitle("Folders");  // and the program's icon, as every window
   folderList_ = new QListWidget(this);
   folderList_->setObjectName("FolderList");
   twips::Place(folderList_, 60, 60, 2835, 2760);

@@ -1,5 +1,9 @@
 // Changing the directory from the file-list window's buttons, and the folder window.
+#include <QApplication>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -7,6 +11,7 @@
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/FolderForm.h"
 #include "support/RecordingPrinterSurface.h"
+#include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
 #include "widgets/QtTwips.h"
 
@@ -59,6 +64,29 @@ TEST_F(NavigationTest, ToCabinetGoesToTheCabinetDirectory) {
 }
 
 // ---- The folder window -----------------------------------------------------------------
+
+// The frame, the file list, the folder window and a viewer all show the program's icon.
+TEST_F(NavigationTest, EveryWindowShowsTheProgramsIcon) {
+  const QIcon saved = QApplication::windowIcon();
+  QPixmap picture(16, 16);
+  picture.fill(Qt::darkCyan);
+  QApplication::setWindowIcon(QIcon(picture));
+  const qint64 program = QApplication::windowIcon().cacheKey();
+  Start();
+  ASSERT_NE(Folders(), nullptr);
+  ASSERT_NE(FileViewForm::Open(*frame, gui.Env().Dos("CAB/FOLDER00.001/MAIL.MSG")), nullptr);
+  gui.ProcessEvents();
+  ASSERT_EQ(Viewers(), 1);
+  EXPECT_EQ(frame->windowIcon().cacheKey(), program);
+  const auto subs = frame->MdiArea()->subWindowList();
+  EXPECT_EQ(subs.size(), 3);
+  for (QMdiSubWindow* sub : subs) {
+    EXPECT_EQ(sub->windowIcon().cacheKey(), program) << sub->widget()->objectName().toStdString();
+    EXPECT_EQ(sub->widget()->windowIcon().cacheKey(), program) << sub->widget()->objectName().toStdString();
+  }
+  QApplication::setWindowIcon(saved);
+}
+
 
 TEST_F(NavigationTest, ACabinetDirectoryFillsAndShowsTheFolderWindowNearTheFramesLowerRight) {
   Start();
