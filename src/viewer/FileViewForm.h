@@ -73,7 +73,6 @@ class FileViewForm : public QWidget {
   void LoadFile(const std::string& path);
   static bool FileThere(const std::string& path);
   void ShowFields();
-  void ShowKindLabels();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
   QString ChooseSaveFile();
