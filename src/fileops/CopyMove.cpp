@@ -150,13 +150,13 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
   box.Show();
 }
 
-void RunCopyCommand(FileListCore& list, int16_t all) {
+void RunCopyCommand(FileListCore& list, bool all) {
   if (IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) CopyFiles(list, selected);
 }
 
-void RunMoveCommand(FileListCore& list, int16_t all) {
+void RunMoveCommand(FileListCore& list, bool all) {
   if (IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) MoveFiles(list, selected);

@@ -141,7 +141,7 @@ TEST_F(CopyMoveTest, ReadOnlyTargetShowsTheAccessTextOfEachCommand) {
   SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("TARGET"), "64k", /*readOnly=*/true));
   WriteMails({"A.MSG", "B.MSG"});
   struct Case {
-    void (*command)(FileListCore&, int16_t);
+    void (*command)(FileListCore&, bool);
     const char* text;
   };
   const Case cases[] = {
