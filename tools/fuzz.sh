@@ -7,12 +7,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-120}}
 out=build-fuzz
 mkdir -p "$out/corpus" "$out/crashes"
-core_sources=$(ls src/platform/*.cpp src/util/*.cpp src/cabinet/*.cpp | grep -Ev '/(Qt[^/]*|[^/]*Form)\.cpp$')
-flags=(-std=c++20 -g -O1 -Isrc -Itests -Itools -fno-omit-frame-pointer)
-clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined -o "$out/fuzz_load_message" \
-  fuzz/FuzzLoadMessage.cpp $core_sources
-clang++ "${flags[@]}" -o "$out/make_fuzz_seeds" fuzz/MakeFuzzSeeds.cpp tools/cabinetwriter/MessageFileWriter.cpp \
-  tests/support/SampleMessages.cpp
+# The fuzz preset (CMakePresets.json) builds the targets with clang into build-fuzz.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 "$out/make_fuzz_seeds" "$out/corpus"
 # Parallel workers write their logs into the current directory: keep them in build-fuzz.
 cd "$out"

@@ -5,5 +5,6 @@ int RunShowCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
 int RunPrintCommand(int argc, char** argv);
 int RunExportCommand(int argc, char** argv);
-// The desktop program.
+// The desktop program; argv[1], when given, is a host directory to show or a message file
+// to open.
 int RunGui(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/DesktopStart.h"
 #include "filelist/FileListForm.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
@@ -36,8 +37,8 @@ std::string DirectoryProblem() {
   }
 }
 
-int RunFrame(QApplication& app) {
-  MainForm::FileListFactory = &FileListForm::Open;
+int RunFrame(QApplication& app, const StartPath& start) {
+  MainForm::FileListFactory = FileListFactoryFor(start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);
@@ -53,7 +54,10 @@ int RunFrame(QApplication& app) {
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const std::optional<StartPath> start = ReadStartPath(argc, argv);
+  if (!start) return 2;
+  std::unique_ptr<QApplication> app = MakeApplication();
+  if (!app) return 1;
   QApplication::setApplicationName("Quire");
   std::string problem = DirectoryProblem();
   if (!problem.empty()) {
@@ -65,7 +69,7 @@ int RunGui(int argc, char** argv) {
   QtMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   QtDoEvents::Install();
-  int status = RunFrame(app);
+  int status = RunFrame(*app, *start);
   QtDoEvents::Uninstall();
   platform::SetMessageBoxes(nullptr);
   return status;

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/CommandError.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
@@ -55,7 +57,7 @@ std::optional<PrintOptions> ParseOptions(int argc, char** argv) {
 bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::string& error) {
   const auto dos = platform::HostToDos(std::filesystem::absolute(hostFile).lexically_normal().string());
   if (!dos) {
-    error = hostFile + " does not lie on any drive of QUIRE_DRIVES";
+    error = PathError(hostFile, "does not lie on any drive of QUIRE_DRIVES");
     return false;
   }
   platform::CollectingMessageBoxes boxes;
@@ -63,11 +65,11 @@ bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::st
   const int16_t loaded = LoadMessage(record, *dos);
   platform::SetMessageBoxes(nullptr);
   if (loaded != 1 || !boxes.Shown().empty()) {
-    error = boxes.Shown().empty() ? "cannot load " + hostFile : boxes.Shown().front().text;
+    error = PathError(hostFile, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
     return false;
   }
   if (record.Header.Kind == 0) {
-    error = hostFile + " is not a message file";
+    error = PathError(hostFile, "not a message file");
     return false;
   }
   return true;
@@ -80,6 +82,26 @@ void RemoveOverflowFile(const LoadedMessage& record) {
     platform::DeleteFile(record.OverflowFile);
   } catch (const platform::FileError&) {
   }
+}
+
+// Why a PDF file cannot be written, in words, as far as its directory tells.
+std::string PdfProblem(const std::string& pdf) {
+  const std::filesystem::path directory = std::filesystem::absolute(pdf).parent_path();
+  std::error_code error;
+  const auto status = std::filesystem::status(directory, error);
+  if (!std::filesystem::exists(status)) return "the directory " + directory.string() + " does not exist";
+  if (!std::filesystem::is_directory(status)) return directory.string() + " is not a directory";
+  if (::access(directory.c_str(), W_OK) != 0) return "the directory " + directory.string() + " cannot be written";
+  return "the file cannot be written";
+}
+
+// "Printer error" with the reason: the PDF file's, or the printer's refusal. Another error
+// concerns the message.
+std::string PrinterProblem(const platform::FileError& error, const LoadedMessage& record, const std::string& pdf) {
+  if (error.Number() != ERR_PRINTER) return PathError(record.Header.Path, error.what());
+  if (pdf.empty()) return PathError(QPrinterInfo::defaultPrinter().printerName().toStdString(),
+                                    std::string(error.what()) + ": the printer refused the job");
+  return PathError(pdf, std::string(error.what()) + ": " + PdfProblem(pdf));
 }
 
 int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
@@ -100,7 +122,7 @@ int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
     PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
-    return Fail(std::string(error.what()) + " (" + std::to_string(error.Number()) + ")");
+    return Fail(PrinterProblem(error, record, pdf));
   }
   SetPrinterFactory({});
   return 0;

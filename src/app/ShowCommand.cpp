@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommandError.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
@@ -33,13 +34,14 @@ int Usage() {
   return 2;
 }
 
-// Loads with the message boxes recorded instead of shown; their texts go to standard error.
-int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath) {
+// Loads with the message boxes recorded instead of shown; their texts go to standard error
+// with the file's name.
+int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath, const std::string& file) {
   platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   int16_t result = LoadMessage(message, dosPath);
   platform::SetMessageBoxes(nullptr);
-  for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
+  for (const std::string& text : boxes.ShownTexts()) ReportPathError("show", file, text);
   return result;
 }
 
@@ -60,13 +62,10 @@ int RunShowCommand(int argc, char** argv) {
   if (!file) return Usage();
   std::error_code ignored;
   auto dosPath = platform::HostToDos(std::filesystem::absolute(file, ignored).lexically_normal().string());
-  if (!dosPath) {
-    std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", file);
-    return 2;
-  }
+  if (!dosPath) return ReportPathError("show", file, "does not lie on any drive of QUIRE_DRIVES", 2);
   SetDateStyle(european ? EuropeanStyle : AmericanStyle);
   LoadedMessage message;
-  if (LoadQuietly(message, *dosPath) != 1) return 1;
+  if (LoadQuietly(message, *dosPath, file) != 1) return 1;
   try {
     WriteOut(BuildHeaderText(message));
     if (message.Overflowed == 1) {
@@ -75,8 +74,7 @@ int RunShowCommand(int argc, char** argv) {
       WriteOut(message.Body);
     }
   } catch (const platform::FileError& error) {
-    std::fprintf(stderr, "quire: %s\n", error.what());
-    return 1;
+    return ReportPathError("show", file, error.what());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

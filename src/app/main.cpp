@@ -1,44 +1,88 @@
-// quire: the desktop program, or one of its subcommands when the first argument names one.
+// quire: a subcommand when the first argument names one, else the desktop program (on a
+// directory or message file when one is given). show, list and export run here without Qt's
+// widgets; the desktop program and print run in quire-desktop.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "app/CommandError.h"
 #include "app/Commands.h"
+#include "app/DesktopProgram.h"
+#include "platform/Drives.h"
+
+#ifndef QUIRE_VERSION
+#define QUIRE_VERSION "unknown"
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
-void PrintHelp() {
-  std::puts(
-      "Usage: quire                 start the desktop program\n"
-      "       quire show [--european] FILE\n"
-      "             write one message as an export writes it (header text and body)\n"
-      "       quire list [--sort subject|date|to|from|type|none] [--search [--subject S]\n"
-      "                  [--sender S] [--recipient S] [--after D] [--before D]] DIR\n"
-      "             list a directory as the file list shows it, one TAB-separated line each\n"
-      "       quire print [--european] [--pdf OUT.pdf] FILE\n"
-      "             print one message with its header and page frame\n"
-      "       quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n"
-      "             export messages (files or whole directories) to text files\n"
-      "\n"
-      "FILE, DIR and PATH are host paths; they must lie on a drive of QUIRE_DRIVES.");
+constexpr const char* kUsage =
+    "Usage: quire                 start the desktop program\n"
+    "       quire DIR             start it showing a directory\n"
+    "       quire FILE            start it with a message open in a viewer\n"
+    "       quire show [--european] FILE\n"
+    "             write one message as an export writes it (header text and body)\n"
+    "       quire list [--sort subject|date|to|from|type|none] [--search [--subject S]\n"
+    "                  [--sender S] [--recipient S] [--after D] [--before D]] DIR\n"
+    "             list a directory as the file list shows it, one TAB-separated line each\n"
+    "       quire print [--european] [--pdf OUT.pdf] FILE\n"
+    "             print one message with its header and page frame\n"
+    "       quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n"
+    "             export messages (files or whole directories) to text files\n"
+    "       quire --version       print the version\n"
+    "\n"
+    "FILE, DIR and PATH are host paths; they must lie on a drive of QUIRE_DRIVES.\n";
+
+bool Is(const char* arg, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (!std::strcmp(arg, name)) return true;
+  return false;
+}
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "quire: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+// "quire PATH": the desktop program on a directory or a message file. A word that names no
+// file and does not look like a path is taken for a mistyped command.
+int OpenPath(const std::string& arg) {
+  std::error_code error;
+  const fs::path host = fs::absolute(arg, error).lexically_normal();
+  const fs::file_status status = fs::status(host, error);
+  if (!fs::exists(status)) {
+    if (arg.find_first_of("/.") == std::string::npos) return UsageError("unknown command '" + arg + "'");
+    return ReportPathError("", arg, "File not found", 2);
+  }
+  if (!fs::is_directory(status) && !fs::is_regular_file(status))
+    return ReportPathError("", arg, "not a directory or message file", 2);
+  if (!platform::HostToDos(host.string())) return ReportPathError("", arg, "does not lie on any drive of QUIRE_DRIVES", 2);
+  return RunDesktopProgram({host.string()});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2) {
-    const char* command = argv[1];
-    if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
-      PrintHelp();
-      return 0;
-    }
-    if (!std::strcmp(command, "show")) return RunShowCommand(argc - 2, argv + 2);
-    if (!std::strcmp(command, "list")) return RunListCommand(argc - 2, argv + 2);
-    if (!std::strcmp(command, "print")) return RunPrintCommand(argc - 2, argv + 2);
-    if (!std::strcmp(command, "export")) return RunExportCommand(argc - 2, argv + 2);
-    if (command[0] != '-') {
-      std::fprintf(stderr, "quire: unknown command '%s' (see quire --help)\n", command);
-      return 2;
-    }
+  if (argc < 2) return RunDesktopProgram({});
+  const char* command = argv[1];
+  if (Is(command, {"--help", "-h", "help"})) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  return RunGui(argc, argv);
+  if (Is(command, {"--version", "-v"})) {
+    std::puts("quire " QUIRE_VERSION);
+    return 0;
+  }
+  if (Is(command, {"show"})) return RunShowCommand(argc - 2, argv + 2);
+  if (Is(command, {"list"})) return RunListCommand(argc - 2, argv + 2);
+  if (Is(command, {"export"})) return RunExportCommand(argc - 2, argv + 2);
+  if (Is(command, {"print"})) return RunDesktopProgram(std::vector<std::string>(argv + 1, argv + argc));
+  if (command[0] == '-') return UsageError(std::string("unknown option '") + command + "'");
+  if (argc > 2) return UsageError(std::string("one directory or file at most, not '") + argv[2] + "'");
+  return OpenPath(command);
 }

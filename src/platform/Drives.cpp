@@ -160,3 +160,20 @@ bool DriveUsable(char letter) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+char AddDriveFor(const std::string& hostDir) {
+  const std::string root = TrimHostRoot(hostDir);
+  char last = 'A';
+  for (const DriveMapping& drive : Table()) {
+    if (drive.hostRoot == root) return drive.letter;
+    last = std::max(last, drive.letter);
+  }
+  if (last >= 'Z') ThrowError(ERR_DEVICE_UNAVAILABLE);
+  const char letter = static_cast<char>(last + 1);
+  Table().push_back({letter, root});
+  return letter;
+}
+
+}  // namespace platform

@@ -34,3 +34,12 @@ std::optional<std::string> HostToDos(const std::string& hostPath);
 bool DriveUsable(char letter);
 
 }  // namespace platform
+
+namespace platform {
+
+// Maps hostDir as a drive of its own, with the letter after the table's last one, and
+// returns that letter; a directory that already is a drive's root keeps its letter. Throws
+// FileError 68 when no letter is left.
+char AddDriveFor(const std::string& hostDir);
+
+}  // namespace platform

@@ -43,9 +43,12 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// The directory named by the override, else the per-user default. A default that lies on no
+// drive becomes a drive of its own, so a drive table that names only the cabinet works.
 std::string UserDirectory(const char* override, const char* xdg, const char* fallback, mode_t mode) {
   std::string host = Environment(override);
-  if (host.empty()) {
+  const bool isDefault = host.empty();
+  if (isDefault) {
     std::string base = Environment(xdg);
     if (base.empty()) base = Environment("HOME") + fallback;
     host = base + "/quire";
@@ -53,6 +56,7 @@ std::string UserDirectory(const char* override, const char* xdg, const char* fal
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   MakeDirectories(host, mode);
   auto dos = HostToDos(host);
+  if (!dos && isDefault) dos = std::string(1, AddDriveFor(host)) + ":\\";
   if (!dos) throw FileError(ERR_PATH_NOT_FOUND, "The directory " + host + " does not lie on any drive of QUIRE_DRIVES");
   std::string path = *dos;
   if (path.size() > 3 && path.back() == '\\') path.pop_back();

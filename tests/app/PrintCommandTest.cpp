@@ -75,11 +75,17 @@ TEST_F(PrintCommandTest, FailuresExitNonZeroWithTheErrorOnStderr) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NONE.MSG") + "'", 1, "File not found"},
-      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NOTMSG.TXT") + "'", 1, "not a message file"},
+      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NONE.MSG") + "'", 1,
+       env_.Host("CAB/GENERAL/NONE.MSG") + ": File not found"},
+      {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NOTMSG.TXT") + "'", 1,
+       env_.Host("CAB/GENERAL/NOTMSG.TXT") + ": not a message file"},
       {"--pdf '" + Pdf() + "'", 2, "usage"},
       {"--bogus '" + Message() + "'", 2, "usage"},
-      {"--pdf '" + env_.Host("no/such/dir/out.pdf") + "' '" + Message() + "'", 1, "Printer error"},
+      {"--pdf '" + env_.Host("no/such/dir/out.pdf") + "' '" + Message() + "'", 1,
+       env_.Host("no/such/dir/out.pdf") + ": Printer error: the directory " + env_.Host("no/such/dir") +
+           " does not exist"},
+      {"--pdf '" + env_.Host("CAB/GENERAL/MAIL.MSG/out.pdf") + "' '" + Message() + "'", 1,
+       "Printer error: " + Message() + " is not a directory"},
   };
   for (const auto& c : cases) {
     auto result = Run(c.args);

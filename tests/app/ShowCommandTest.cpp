@@ -89,10 +89,10 @@ TEST_F(ShowCommandTest, FailuresGoToStandardError) {
     std::string args;
     std::string error;
   } cases[] = {
-      {"'" + env_.Host("CUT.MSG") + "'", "Input past end of file"},
-      {"'" + env_.Host("NONE.MSG") + "'", "File not found"},
-      {"'" + env_.Host("") + "'", "Path/File access error"},
-      {"/proc/version", "does not lie on any drive"},
+      {"'" + env_.Host("CUT.MSG") + "'", "quire show: " + env_.Host("CUT.MSG") + ": Input past end of file"},
+      {"'" + env_.Host("NONE.MSG") + "'", "quire show: " + env_.Host("NONE.MSG") + ": File not found"},
+      {"'" + env_.Host("") + "'", ": Path/File access error"},
+      {"/proc/version", "quire show: /proc/version: does not lie on any drive"},
       {"", "usage"},
       {"--bogus '" + env_.Host("CUT.MSG") + "'", "usage"},
   };

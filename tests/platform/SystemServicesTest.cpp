@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/SystemServices.h"
 #include "support/TestEnvironment.h"
@@ -40,6 +41,22 @@ TEST_F(ProgramDirectories, FallBackToThePerUserDirectories) {
   ::setenv("XDG_CACHE_HOME", env.Host("cache").c_str(), 1);
   EXPECT_EQ(platform::GetWindowsDirectory(), "C:\\cfg\\quire");
   EXPECT_EQ(platform::GetProgramDirectory(), "C:\\cache\\quire");
+}
+
+// A drive table that names only the cabinet: the per-user directories become drives of
+// their own past the user's letters, each once, and paths on them resolve back.
+TEST_F(ProgramDirectories, DefaultsOnNoDriveGetDrivesOfTheirOwn) {
+  env.MakeDir("cab");
+  platform::SetDriveTable("C=" + env.Host("cab") + ";E=" + env.Host("cab"));
+  EXPECT_EQ(platform::GetWindowsDirectory(), "F:\\");
+  EXPECT_EQ(platform::GetProgramDirectory(), "G:\\");
+  EXPECT_EQ(platform::GetWindowsDirectory(), "F:\\");
+  EXPECT_EQ(platform::Drives().size(), 4u);
+  EXPECT_EQ(platform::DosToHost("F:\\Quire20.ini"), env.Host("home/ann/.config/quire/Quire20.ini"));
+  EXPECT_EQ(platform::HostToDos(env.Host("home/ann/.cache/quire/ovf1.tmp")), "G:\\ovf1.tmp");
+
+  platform::SetDriveTable("Z=" + env.Host("cab"));
+  EXPECT_EQ(ErrorOf([] { platform::GetWindowsDirectory(); }), platform::ERR_DEVICE_UNAVAILABLE);
 }
 
 TEST_F(ProgramDirectories, ADirectoryOnNoDriveIsAClearError) {

@@ -1,0 +1,97 @@
+#include "app/DesktopStart.h"
+
+#include <unistd.h>
+
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandError.h"
+#include "filelist/FileListForm.h"
+#include "filelist/Navigation.h"
+#include "platform/Drives.h"
+#include "shell/MainForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "quire: the desktop program needs a display and cannot reach one%s; show, list, print and export work without one\n";
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// What the platform plugin says before it gives up is kept back: a failed start is told in
+// one line, a good one passes the messages on.
+std::vector<QString>& HeldMessages() {
+  static std::vector<QString> messages;
+  return messages;
+}
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtFatalMsg) {
+    HeldMessages().push_back(text);
+    return;
+  }
+  const char* display = std::getenv("DISPLAY");
+  const std::string which = display && *display ? std::string(" (DISPLAY=") + display + ")" : "";
+  std::fprintf(stderr, kNoDisplay, which.c_str());
+  std::fflush(stderr);
+  ::_exit(1);
+}
+
+}  // namespace
+
+std::optional<StartPath> ReadStartPath(int argc, char** argv) {
+  if (argc < 2) return StartPath{};
+  const std::string arg = argv[1];
+  std::error_code error;
+  const fs::path host = fs::absolute(arg, error).lexically_normal();
+  const fs::file_status status = fs::status(host, error);
+  std::string reason;
+  if (!fs::exists(status)) reason = "File not found";
+  const auto dos = reason.empty() ? platform::HostToDos(host.string()) : std::nullopt;
+  if (reason.empty() && !dos) reason = "does not lie on any drive of QUIRE_DRIVES";
+  if (!reason.empty()) {
+    ReportPathError("", arg, reason, 2);
+    return std::nullopt;
+  }
+  return StartPath{*dos, fs::is_directory(status)};
+}
+
+std::unique_ptr<QApplication> MakeApplication() {
+  if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, kNoDisplay, " (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return nullptr;
+  }
+  static int argc = 1;
+  static char name[] = "quire";
+  static char* argv[] = {name, nullptr};
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessages);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const QString& text : HeldMessages()) qWarning("%s", qPrintable(text));
+  HeldMessages().clear();
+  QApplication::setWindowIcon(QIcon(":/quire/quire.svg"));
+  QGuiApplication::setDesktopFileName("org.quire.Quire");
+  return app;
+}
+
+std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
+  return [start](MainForm& frame) {
+    QWidget* window = FileListForm::Open(frame);
+    if (start.dos.empty()) return window;
+    if (start.isDirectory) {
+      if (auto* list = qobject_cast<FileListForm*>(window)) ApplyDirectoryChoice(list->Core(), start.dos);
+    } else {
+      frame.OpenViewer(start.dos);
+    }
+    return window;
+  };
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop program's start around the frame's own: the application object with the
+// program's icon (or one clear line when no display can be reached), and the directory or
+// message named on the command line.
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MainForm;
+class QWidget;
+
+// "quire DIR" or "quire FILE": the DOS path of the host path given, empty for none.
+struct StartPath {
+  std::string dos;
+  bool isDirectory = false;
+};
+
+// Reads the optional host path of the command line. Writes "PATH: reason" on standard
+// error and returns std::nullopt when it is no directory or file on a drive.
+std::optional<StartPath> ReadStartPath(int argc, char** argv);
+
+// The application object, or nullptr after one line on standard error saying that there is
+// no display.
+std::unique_ptr<QApplication> MakeApplication();
+
+// The frame's file-list factory: the file-list window, then the start path as if the user
+// had chosen that directory with Path, or a viewer of that message.
+std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start);

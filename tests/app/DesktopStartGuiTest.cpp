@@ -1,0 +1,120 @@
+// quire DIR and quire FILE: the desktop program starts on that directory as if it had been
+// chosen with Path, or with the message open in a viewer; a path that is no use is refused
+// with its name before any window opens.
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DesktopStart.h"
+#include "filelist/FileListForm.h"
+#include "shell/MainForm.h"
+#include "support/MessageFileWriter.h"
+#include "support/gui/GuiHarness.h"
+#include "viewer/FileViewForm.h"
+
+namespace {
+
+class DesktopStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui.MakeCabinet("CAB");
+    gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastDir=C:\\CAB\\"});
+    fixture::MailSpec mail;
+    mail.header.kind = 1;
+    mail.header.subject = "Lunch";
+    mail.from = "Jane Doe";
+    mail.to = "76543,210";
+    mail.body = "Hi there";
+    gui.Env().WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(mail));
+  }
+
+  std::optional<StartPath> Read(const std::string& path) {
+    std::string copy = path;
+    char name[] = "quire-desktop";
+    char* argv[] = {name, copy.data(), nullptr};
+    return ReadStartPath(2, argv);
+  }
+
+  // Starts the frame with the factory for the path given on the command line.
+  MainForm& StartOn(const std::string& relative) {
+    const std::optional<StartPath> start = Read(gui.Env().Host(relative));
+    EXPECT_TRUE(start.has_value());
+    MainForm::FileListFactory = FileListFactoryFor(start.value_or(StartPath{}));
+    return gui.StartFrame();
+  }
+
+  template <typename T>
+  std::vector<T*> Children(MainForm& frame) {
+    std::vector<T*> found;
+    for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList())
+      if (T* child = qobject_cast<T*>(sub->widget())) found.push_back(child);
+    return found;
+  }
+
+  GuiHarness gui;
+};
+
+TEST_F(DesktopStartTest, ADirectoryIsShownAsIfChosenWithPath) {
+  MainForm& frame = StartOn("CAB/GENERAL");
+  const auto lists = Children<FileListForm>(frame);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\GENERAL\\");
+  EXPECT_TRUE(Children<FileViewForm>(frame).empty());
+  ASSERT_TRUE(gui.CloseFrame());
+  EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\GENERAL\\"), std::string::npos) << gui.SettingsText();
+}
+
+TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
+  MainForm& frame = StartOn("CAB/GENERAL/MAIL.MSG");
+  const auto viewers = Children<FileViewForm>(frame);
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_EQ(viewers[0]->Record().Header.Path, "C:\\CAB\\GENERAL\\MAIL.MSG");
+  const auto lists = Children<FileListForm>(frame);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\");
+  EXPECT_TRUE(gui.CloseFrame());
+}
+
+TEST_F(DesktopStartTest, APathThatIsNoUseIsRefusedWithItsName) {
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {gui.Env().Host("CAB/NOPE.MSG"), gui.Env().Host("CAB/NOPE.MSG") + ": File not found\n"},
+      {"/proc/version", "quire: /proc/version: does not lie on any drive of QUIRE_DRIVES\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Read(c.path).has_value());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.ends_with(c.error)) << err;
+  }
+  const std::optional<StartPath> none = [] {
+    char name[] = "quire-desktop";
+    char* argv[] = {name, nullptr};
+    return ReadStartPath(1, argv);
+  }();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->dos, "");
+}
+
+// The icon every window shows comes with the program: the SVG drawn at the sizes the
+// window managers ask for.
+TEST(DesktopIcon, TheProgramsIconIsBuiltIn) {
+  GuiHarness::App();
+  const QIcon icon(":/quire/quire.svg");
+  for (int size : {16, 32, 64, 256}) {
+    SCOPED_TRACE(size);
+    const QPixmap pixmap = icon.pixmap(size, size);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.width(), size);
+  }
+}
+
+}  // namespace
