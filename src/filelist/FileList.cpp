@@ -1,6 +1,9 @@
 #include "filelist/FileList.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
@@ -8,6 +11,7 @@
 #include "filelist/TextCompare.h"
 #include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
+#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -62,11 +66,13 @@ std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& ti
 
 // ---- Cabinet index --------------------------------------------------------------------
 
-int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
+namespace {
+
+int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::string, 1000>& titles) {
   for (auto& title : titles) title.clear();
   std::string text;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(CurrentDir + kCabinetIndexName);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
     if (file.Length() > 19) {
       file.Seek(19);
       text = file.ReadUpTo(static_cast<size_t>(file.Length() - 19));
@@ -83,6 +89,12 @@ int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
     if (count < INT16_MAX) ++count;
   }
   return count;
+}
+
+}  // namespace
+
+int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
+  return ReadCabinetIndexAt(platform::ResolvePath(CurrentDir + kCabinetIndexName), titles);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -103,28 +115,29 @@ void ExamineSubdirectory(FileEntry& entry, bool cabinetPresent, const std::array
   }
 }
 
-void ExamineFile(FileEntry& entry) {
+void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = entry.Group = 0;
   MessageSummary summary;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
+    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir.Listed(entry.FileName));
     ReadMessageSummary(summary, file);
     file.Close();
   }
   entry.Kind = summary.Kind;
   if (entry.Kind == 0) return;
   entry.Group = GROUP_MESSAGE;
-  entry.Caption = summary.Subject;
-  entry.DateText = summary.Date;
+  entry.Caption = std::move(summary.Subject);
+  entry.DateText = std::move(summary.Date);
   if (entry.Kind == KIND_EMAIL || entry.Kind == KIND_FORUM_MESSAGE) {
-    entry.To = summary.To;
-    entry.From = summary.From;
+    entry.To = std::move(summary.To);
+    entry.From = std::move(summary.From);
   }
 }
 
 // One malformed or unreadable file must not hide the rest of the directory: every file
 // error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
-FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir, bool cabinetPresent,
+FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
+                       const platform::ResolvedDirectory& resolved, bool cabinetPresent,
                        const std::array<std::string, 1000>& titles) {
   FileEntry entry;
   entry.Dir = dir;
@@ -132,7 +145,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir, 
   entry.Caption = found.name;
   try {
     if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
-    else ExamineFile(entry);
+    else ExamineFile(entry, resolved);
   } catch (const platform::FileError&) {
     entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
   }
@@ -162,12 +175,36 @@ void FileListCore::BuildFileList() {
   FillListBox();
 }
 
-void FileListCore::LoadCabinetIndex() {
+namespace {
+
+// The index among the names of the directory's listing: the exact name, else the first
+// that matches without regard to case (as a DOS path to it would resolve).
+std::optional<platform::ResolvedPath> ListedIndex(const platform::ResolvedDirectory& dir,
+                                                  const std::vector<platform::DirEntry>& listing) {
+  const platform::DirEntry* match = nullptr;
+  for (const platform::DirEntry& found : listing) {
+    if (found.name == kCabinetIndexName) {
+      match = &found;
+      break;
+    }
+    if (!match && EqualsNoCase(found.name, kCabinetIndexName)) match = &found;
+  }
+  if (!match || match->attributes != 0) return std::nullopt;
+  return dir.Listed(match->name);
+}
+
+}  // namespace
+
+// The index is looked up in the listing when there is one, else on the disk.
+void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing) {
   CabinetPresent = false;
-  if (!platform::FileExists(CurrentDir + kCabinetIndexName)) return;
+  if (!dir) return;  // a path that does not resolve has no index either
+  std::optional<platform::ResolvedPath> index =
+      listing ? ListedIndex(*dir, *listing) : std::optional<platform::ResolvedPath>(dir->Find(kCabinetIndexName));
+  if (!index || !platform::FileExists(*index)) return;
   int16_t count = 0;
   try {
-    count = ReadCabinetIndex(FolderTitles);
+    count = ReadCabinetIndexAt(*index, FolderTitles);
   } catch (const platform::FileError&) {
     // An index that cannot be read counts as none.
     for (auto& title : FolderTitles) title.clear();
@@ -178,19 +215,32 @@ void FileListCore::LoadCabinetIndex() {
   if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));
 }
 
+// The directory is resolved and listed once; every listed name is opened by its host path.
+// A directory that cannot be listed ends the scan after the index was looked for and the
+// list emptied, as ever.
 void FileListCore::ScanDirectory() {
-  LoadCabinetIndex();
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(CurrentDir);
+  std::vector<platform::DirEntry> listing;
+  std::exception_ptr failure;
+  try {
+    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(CurrentDir);
+  } catch (const platform::FileError&) {
+    failure = std::current_exception();
+  }
+  LoadCabinetIndex(dir ? &*dir : nullptr, failure ? nullptr : &listing);
   FileList.clear();
   FileEntry parent;
   parent.Caption = "..";
   parent.Kind = KIND_PARENT;
   parent.Dir = ParentDirectory(CurrentDir);
   FileList.push_back(parent);
-  for (const platform::DirEntry& found : platform::ListDirectory(CurrentDir)) {
+  if (failure) std::rethrow_exception(failure);
+  FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
+  for (const platform::DirEntry& found : listing) {
     if (found.name == "." || found.name == "..") continue;
     platform::DoEvents();
     if (FileList.size() > static_cast<size_t>(INT16_MAX)) platform::ThrowError(platform::ERR_OVERFLOW);
-    FileList.push_back(ExamineEntry(found, CurrentDir, CabinetPresent, FolderTitles));
+    FileList.push_back(ExamineEntry(found, CurrentDir, *dir, CabinetPresent, FolderTitles));
   }
 }
 

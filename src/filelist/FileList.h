@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ResolvedDirectory;
+struct DirEntry;
+}  // namespace platform
+
 constexpr int16_t GROUP_OTHER = 0;
 constexpr int16_t GROUP_DIRECTORY = 10;
 constexpr int16_t GROUP_FOLDER = 11;
@@ -81,10 +86,11 @@ class FileListCore {
   void FillListBox();
   void BeginBusy();
   void EndBusy();
+  // The scan of BuildFileList alone: FileList as found, before the sort.
+  void ScanDirectory();
 
  private:
-  void LoadCabinetIndex();
-  void ScanDirectory();
+  void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
 
   FileListView& view_;
 };

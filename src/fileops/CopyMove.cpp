@@ -1,6 +1,7 @@
 #include "fileops/CopyMove.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -30,8 +31,24 @@ bool NameSameDirectory(const std::string& a, const std::string& b) {
   }
 }
 
+// The directories of one copy or move, each resolved once for all its files: the target,
+// and the directory of the sources (the entries of a list share one).
+class Directories {
+ public:
+  explicit Directories(const std::string& target) : target_(target) {}
+  platform::ResolvedDirectory& Target() { return target_; }
+  platform::ResolvedPath Source(const FileEntry& entry) {
+    if (!source_ || source_->Dos() != entry.Dir) source_.emplace(entry.Dir);
+    return source_->Find(entry.FileName);
+  }
+
+ private:
+  platform::ResolvedDirectory target_;
+  std::optional<platform::ResolvedDirectory> source_;
+};
+
 // Asks before a file of the same name at the target is replaced; false after No.
-bool MayWrite(const std::string& destination, const FileEntry& entry) {
+bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry) {
   if (!platform::FileExists(destination)) return true;
   return MsgBox("File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) ==
          Answer::Yes;
@@ -49,20 +66,21 @@ void CopyLoop(FileListCore& list, const SelectionArray& selected) {
   platform::ProgressBox& box = platform::CurrentProgressBox();
   const int16_t n = UpperBound(selected);
   box.SetCaption("Copying Files");
-  const std::string target = GetTargetDirectory();
+  // Validated by the command's check of the directories just before.
+  const std::string target = StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
+  Directories dirs(target);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
     const int16_t row = selected[static_cast<size_t>(i)];
     const FileEntry& entry = EntryOfRow(list, row);
-    const std::string destination = target + entry.FileName;
-    if (!MayWrite(destination, entry)) {
+    if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
       list.View().SetLineSelected(row, false);
       continue;
     }
     // Replaces an existing file only once the new copy is complete.
-    platform::CopyFileSafely(entry.Dir + entry.FileName, destination);
+    platform::CopyFileSafely(dirs.Source(entry), dirs.Target(), entry.FileName);
     ++copied;
     list.View().SetLineSelected(row, false);
     box.SetText(Count(copied) + " files copied out of " + Count(n));
@@ -76,17 +94,17 @@ void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::str
   const int16_t n = UpperBound(selected);
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
+  Directories dirs(target);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
     const int16_t row = selected[static_cast<size_t>(i)];
     FileEntry& entry = EntryOfRow(list, row);
-    const std::string destination = target + entry.FileName;
-    if (!MayWrite(destination, entry)) {
+    if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
       list.View().SetLineSelected(row, false);
       continue;
     }
-    const std::string source = entry.Dir + entry.FileName;
-    platform::CopyFileSafely(source, destination);
+    const platform::ResolvedPath source = dirs.Source(entry);
+    platform::CopyFileSafely(source, dirs.Target(), entry.FileName);
     platform::DeleteFile(source);
     FileListCore::ClearEntry(entry);
     ++moved;
@@ -130,7 +148,8 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
   list.BeginBusy();
   box.SetCaption("Moving Files");
   try {
-    const std::string target = GetTargetDirectory();
+    // Validated by the command's check of the directories just before.
+    const std::string target = StoredTargetDirectory();
     const int16_t n = UpperBound(selected);
     if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
         Answer::Yes) {

@@ -2,26 +2,30 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-#include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
 
-// Closes a descriptor that does not become a stream, and reports why.
-[[noreturn]] void CloseAndThrow(int fd, int err) {
-  ::close(fd);
-  ThrowErrno(err);
-}
+// The first read takes this much (a message's summary lies well inside it); later reads
+// that miss the buffer refill it with kRefill, and reads at least that long bypass it.
+constexpr size_t kFirstBlock = 4096;
+constexpr size_t kRefill = 64 * 1024;
 
-std::FILE* StreamOver(int fd, const char* mode) {
-  std::FILE* file = ::fdopen(fd, mode);
-  if (!file) CloseAndThrow(fd, errno);
-  return file;
+// The buffer of the last closed file, kept for the next one: a scan opens thousands.
+thread_local std::unique_ptr<char[]> spareBuffer;
+thread_local size_t spareCapacity = 0;
+
+// Closes a descriptor that does not become a file, and reports why.
+[[noreturn]] void CloseAndThrow(int fd, int err) {
+  host::Close(fd);
+  ThrowErrno(err);
 }
 
 }  // namespace
@@ -30,88 +34,170 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); 
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
-    if (file_) std::fclose(file_);
-    file_ = other.file_;
+    Release();
+    fd_ = other.fd_;
     dosPath_ = std::move(other.dosPath_);
     position_ = other.position_;
     length_ = other.length_;
     writable_ = other.writable_;
-    other.file_ = nullptr;
+    buffer_ = std::move(other.buffer_);
+    bufferSize_ = other.bufferSize_;
+    bufferCapacity_ = other.bufferCapacity_;
+    bufferStart_ = other.bufferStart_;
+    other.bufferSize_ = other.bufferCapacity_ = 0;
+    other.fd_ = -1;
   }
   return *this;
 }
 
-BinaryFile::~BinaryFile() {
-  if (file_) std::fclose(file_);
+BinaryFile::~BinaryFile() { Release(); }
+
+void BinaryFile::Release() noexcept {
+  if (fd_ >= 0) host::Close(fd_);
+  fd_ = -1;
+  if (bufferCapacity_ > spareCapacity && bufferCapacity_ <= kRefill) {
+    spareBuffer = std::move(buffer_);
+    spareCapacity = bufferCapacity_;
+  }
+  buffer_.reset();
+  bufferSize_ = bufferCapacity_ = 0;
 }
 
-BinaryFile BinaryFile::OpenRead(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
-  // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) ThrowErrnoForPath(errno, host);
+BinaryFile BinaryFile::OpenRead(const std::string& dosPath) { return OpenRead(ResolvePath(dosPath)); }
+
+BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read, and for
+  // those the flag changes nothing.
+  int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowErrnoForPath(errno, path.host);
   struct stat st;
-  if (::fstat(fd, &st) != 0) CloseAndThrow(fd, errno);
+  if (!host::StatOpen(fd, st)) CloseAndThrow(fd, errno);
   if (!S_ISREG(st.st_mode)) CloseAndThrow(fd, S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   BinaryFile f;
-  f.file_ = StreamOver(fd, "rb");
-  f.dosPath_ = dosPath;
+  f.fd_ = fd;
+  f.dosPath_ = path.dos;
   f.length_ = st.st_size;
   return f;
 }
 
-BinaryFile BinaryFile::CreateNew(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrnoForPath(errno, host);
+BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
+  int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowErrnoForPath(errno, path.host);
   BinaryFile f;
-  f.file_ = StreamOver(fd, "wb");
-  f.dosPath_ = dosPath;
+  f.fd_ = fd;
+  f.dosPath_ = path.dos;
+  ssize_t got = host::ReadAt(fd, f.BufferOf(kFirstBlock), kFirstBlock, 0);
+  struct stat st {};
+  if (got < 0 || static_cast<size_t>(got) == kFirstBlock) {
+    // A full block, or no file to read after all (a directory or FIFO now): ask the host
+    // what it is, and report as OpenRead would.
+    int err = errno;
+    if (!host::StatOpen(fd, st)) ThrowErrno(errno);  // f closes the descriptor
+    if (!S_ISREG(st.st_mode)) ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    if (got < 0) ThrowErrno(err ? err : EIO);
+  }
+  f.bufferSize_ = static_cast<size_t>(got);
+  f.length_ = f.bufferSize_ < kFirstBlock ? static_cast<int64_t>(f.bufferSize_) : st.st_size;
+  return f;
+}
+
+BinaryFile BinaryFile::CreateNew(const std::string& dosPath) { return CreateNew(ResolvePath(dosPath)); }
+
+BinaryFile BinaryFile::CreateNew(const ResolvedPath& path) {
+  int fd = host::Open(path.host, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) ThrowErrnoForPath(errno, path.host);
+  BinaryFile f;
+  f.fd_ = fd;
+  f.dosPath_ = path.dos;
   f.writable_ = true;
   f.length_ = 0;
   return f;
 }
 
 void BinaryFile::Close() {
-  if (!file_) return;
-  std::FILE* f = file_;
-  file_ = nullptr;
-  int flushed = std::fflush(f);
-  int err = errno;
-  int closed = std::fclose(f);
-  if (closed != 0 && flushed == 0) err = errno;
-  if (flushed != 0 || closed != 0) ThrowErrno(err);
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  Release();
+  if (host::Close(fd) != 0) ThrowErrno(errno);
 }
 
 int64_t BinaryFile::Length() const {
-  if (!file_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
-  if (writable_) {
-    std::fflush(file_);
-    struct stat st;
-    if (::fstat(::fileno(file_), &st) == 0) length_ = st.st_size;
-  }
+  if (fd_ < 0) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   return length_;
 }
 
 void BinaryFile::Seek(int64_t position) {
-  if (!file_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  if (fd_ < 0) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   if (position < 0) ThrowError(63);
-  if (position == position_) return;
-  if (::fseeko(file_, position, SEEK_SET) != 0) ThrowErrno(errno);
   position_ = position;
 }
 
+bool BinaryFile::Buffered(int64_t position, size_t count) const {
+  return position >= bufferStart_ && position - bufferStart_ + static_cast<int64_t>(count) <=
+                                         static_cast<int64_t>(bufferSize_);
+}
+
+char* BinaryFile::BufferOf(size_t capacity) {
+  if (capacity > bufferCapacity_ && capacity <= spareCapacity && spareCapacity <= kRefill) {
+    buffer_ = std::move(spareBuffer);
+    bufferCapacity_ = spareCapacity;
+    spareCapacity = 0;
+  } else if (capacity > bufferCapacity_) {
+    buffer_.reset(new char[capacity]);
+    bufferCapacity_ = capacity;
+  }
+  bufferSize_ = 0;
+  return buffer_.get();
+}
+
+// Refills the buffer at position with the larger of count and the block size, as far as the
+// file goes.
+void BinaryFile::Fill(int64_t position, size_t count) {
+  size_t block = std::max(count, bufferCapacity_ == 0 && position == 0 ? kFirstBlock : kRefill);
+  size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block), length_ - position));
+  char* into = BufferOf(want);
+  bufferStart_ = position;
+  size_t got = 0;
+  while (got < want) {
+    ssize_t n = host::ReadAt(fd_, into + got, want - got, position + static_cast<int64_t>(got));
+    if (n < 0) ThrowErrno(errno ? errno : EIO);
+    if (n == 0) break;  // the file became shorter since it was opened
+    got += static_cast<size_t>(n);
+  }
+  bufferSize_ = got;
+}
+
+// Reads count bytes at the position straight into the caller's bytes; fewer at the end.
+size_t BinaryFile::ReadDirect(char* into, size_t count) {
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = host::ReadAt(fd_, into + got, count - got, position_ + static_cast<int64_t>(got));
+    if (n < 0) ThrowErrno(errno ? errno : EIO);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 std::string BinaryFile::ReadUpTo(size_t count) {
-  if (!file_ || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
-  int64_t available = Length() - position_;
+  if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  int64_t available = length_ - position_;
   if (available <= 0) return {};
   if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
-  std::string bytes(count, '\0');
-  size_t got = std::fread(bytes.data(), 1, count, file_);
-  if (got < count && std::ferror(file_)) ThrowErrno(errno ? errno : EIO);
-  bytes.resize(got);
-  position_ += static_cast<int64_t>(got);
+  std::string bytes;
+  if (!Buffered(position_, count)) {
+    if (count >= kRefill) {
+      bytes.resize(count);
+      bytes.resize(ReadDirect(bytes.data(), count));
+      position_ += static_cast<int64_t>(bytes.size());
+      return bytes;
+    }
+    Fill(position_, count);
+  }
+  size_t offset = static_cast<size_t>(position_ - bufferStart_);
+  bytes.assign(buffer_.get() + std::min(offset, bufferSize_), std::min(count, bufferSize_ - std::min(offset, bufferSize_)));
+  position_ += static_cast<int64_t>(bytes.size());
   return bytes;
 }
 
@@ -121,13 +207,22 @@ std::string BinaryFile::Read(size_t count) {
   return bytes;
 }
 
-uint8_t BinaryFile::ReadByte() { return static_cast<uint8_t>(Read(1)[0]); }
+uint8_t BinaryFile::ReadByte() {
+  if (fd_ >= 0 && !writable_ && position_ < length_ && Buffered(position_, 1))
+    return static_cast<uint8_t>(buffer_[static_cast<size_t>(position_++ - bufferStart_)]);
+  return static_cast<uint8_t>(Read(1)[0]);
+}
 
 void BinaryFile::Write(std::string_view bytes) {
-  if (!file_ || !writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
-  if (bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ThrowErrno(errno ? errno : EIO);
-  position_ += static_cast<int64_t>(bytes.size());
+  if (fd_ < 0 || !writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  size_t put = 0;
+  while (put < bytes.size()) {
+    ssize_t n = host::WriteAt(fd_, bytes.data() + put, bytes.size() - put, position_);
+    if (n <= 0) ThrowErrno(n < 0 && errno ? errno : EIO);
+    put += static_cast<size_t>(n);
+    position_ += n;
+    length_ = std::max(length_, position_);
+  }
 }
 
 }  // namespace platform

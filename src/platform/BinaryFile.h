@@ -1,10 +1,14 @@
 #pragma once
 // A file opened in binary mode with a position, as the old runtime's Open ... For Binary.
 // A read that cannot get all its bytes throws FileError 62 "Input past end of file".
+// Reads go through a buffer that the first read fills with the file's first block (all of a
+// small file), so a summary at the head of a message costs one read of the host.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/Drives.h"
 
 namespace platform {
 
@@ -19,11 +23,17 @@ class BinaryFile {
 
   // Opens an existing regular file for reading.
   static BinaryFile OpenRead(const std::string& dosPath);
+  static BinaryFile OpenRead(const ResolvedPath& path);
+  // Opens a file that a directory listing just reported as regular, reading its first block
+  // at once: the length of a file shorter than the block is what that read got, so a small
+  // file costs the host one open and one read (and its close).
+  static BinaryFile OpenListedFile(const ResolvedPath& path);
   // Creates a new file for writing; never opens an existing one (58 when it exists).
   static BinaryFile CreateNew(const std::string& dosPath);
+  static BinaryFile CreateNew(const ResolvedPath& path);
 
-  bool IsOpen() const { return file_ != nullptr; }
-  void Close();  // flushes; a failed flush throws (61 on a full disk)
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();  // a failed close throws (61 on a full disk)
 
   int64_t Length() const;
   int64_t Position() const { return position_; }  // 0-based
@@ -40,11 +50,22 @@ class BinaryFile {
   const std::string& DosPath() const { return dosPath_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  void Release() noexcept;
+  bool Buffered(int64_t position, size_t count) const;
+  void Fill(int64_t position, size_t count);
+  char* BufferOf(size_t capacity);
+  size_t ReadDirect(char* into, size_t count);
+
+  int fd_ = -1;
   std::string dosPath_;
   int64_t position_ = 0;
-  mutable int64_t length_ = -1;  // cached for files opened for reading
+  int64_t length_ = -1;
   bool writable_ = false;
+  // Bytes of the file from bufferStart_ on (reading only), left uninitialised until read.
+  std::unique_ptr<char[]> buffer_;
+  size_t bufferSize_ = 0;
+  size_t bufferCapacity_ = 0;
+  int64_t bufferStart_ = 0;
 };
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/Drives.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
@@ -16,6 +16,13 @@ namespace {
 std::string TrimHostRoot(std::string root) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   return root;
+}
+
+// Host directories of the DOS directories resolved so far, used again while they are still
+// directories: a directory that goes away, or was not there, is resolved anew.
+std::unordered_map<std::string, std::string>& KnownDirectories() {
+  static std::unordered_map<std::string, std::string> known;
+  return known;
 }
 
 std::vector<DriveMapping>& Table() {
@@ -29,34 +36,44 @@ std::vector<DriveMapping>& Table() {
 
 bool IsDirectory(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return host::Stat(hostPath, st) && S_ISDIR(st.st_mode);
 }
 
 bool Exists(const std::string& hostPath) {
   struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0;
+  return host::Stat(hostPath, st);
+}
+
+std::string Join(const std::string& hostDir, const std::string& name) {
+  return hostDir == "/" ? "/" + name : hostDir + "/" + name;
+}
+
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The first name of the host's listing of dir that matches name without regard to case.
+std::optional<std::string> ListedMatch(const std::string& hostDir, const std::string& name) {
+  std::optional<std::string> match;
+  host::ListNames(hostDir, [&](const char* listed, unsigned char) {
+    if (std::strlen(listed) == name.size() && EqualNoCase(listed, name)) match = listed;
+    return !match;
+  });
+  return match;
 }
 
 // The host name in dir that matches name exactly, else the first one that matches
 // without regard to case, else name itself.
 std::string ResolveComponent(const std::string& hostDir, const std::string& name) {
-  std::string exact = hostDir == "/" ? "/" + name : hostDir + "/" + name;
-  if (Exists(exact)) return name;
-  DIR* dir = ::opendir(hostDir.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      found = candidate;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  if (Exists(Join(hostDir, name))) return name;
+  return ListedMatch(hostDir, name).value_or(name);
 }
 
 // DOS ignores a trailing dot ("ZORB0001." names ZORB0001), unless the host really has a
@@ -93,6 +110,7 @@ std::vector<DriveMapping> ParseDriveTable(const std::string& spec) {
 const std::vector<DriveMapping>& Drives() { return Table(); }
 
 void SetDriveTable(const std::string& spec) {
+  KnownDirectories().clear();
   if (spec.empty()) {
     const char* env = std::getenv("QUIRE_DRIVES");
     Table() = ParseDriveTable(env && *env ? env : "C=/");
@@ -108,30 +126,61 @@ std::optional<DriveMapping> FindDrive(char letter) {
   return std::nullopt;
 }
 
+namespace {
+
+// Resolves the components of text, one by one, below host; hostIsDirectory says that host
+// was just seen to be a directory.
+std::string ResolveParts(const DriveMapping& drive, std::string host, const std::string& text, bool hostIsDirectory) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = text.find_first_of("\\/", pos);
+    if (next == std::string::npos) next = text.size();
+    std::string part = text.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // Never climb above the drive's root.
+      if (host.size() > drive.hostRoot.size()) host.erase(host.rfind('/') == 0 ? 1 : host.rfind('/'));
+      hostIsDirectory = false;
+      continue;
+    }
+    bool directory = hostIsDirectory || IsDirectory(host);
+    hostIsDirectory = false;
+    std::string resolved = directory ? ResolveComponent(host, DosComponent(host, part)) : part;
+    host = host == "/" ? "/" + resolved : host + "/" + resolved;
+  }
+  return host;
+}
+
+struct HostDirectory {
+  std::string host;
+  bool exists;  // seen to be a directory just now
+};
+
+// The host directory of the DOS directory part of a path (up to its last separator).
+HostDirectory HostDirectoryOf(const DriveMapping& drive, const std::string& dosDir) {
+  auto& known = KnownDirectories();
+  auto found = known.find(dosDir);
+  if (found != known.end() && IsDirectory(found->second)) return {found->second, true};
+  std::string host = ResolveParts(drive, drive.hostRoot, dosDir.substr(2), false);
+  if (!IsDirectory(host)) return {host, false};
+  if (known.size() >= 256) known.clear();
+  known[dosDir] = host;
+  return {host, true};
+}
+
+}  // namespace
+
 std::string DosToHost(const std::string& dosPath) {
   if (dosPath.find('\0') != std::string::npos) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   if (dosPath.size() < 2 || dosPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(dosPath[0])))
     ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   auto drive = FindDrive(dosPath[0]);
   if (!drive) ThrowError(ERR_DEVICE_UNAVAILABLE);
-  std::string host = drive->hostRoot;
-  std::string rest = dosPath.substr(2);
-  size_t pos = 0;
-  while (pos < rest.size()) {
-    size_t next = rest.find_first_of("\\/", pos);
-    if (next == std::string::npos) next = rest.size();
-    std::string part = rest.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      // Never climb above the drive's root.
-      if (host.size() > drive->hostRoot.size()) host.erase(host.rfind('/') == 0 ? 1 : host.rfind('/'));
-      continue;
-    }
-    std::string resolved = IsDirectory(host) ? ResolveComponent(host, DosComponent(host, part)) : part;
-    host = host == "/" ? "/" + resolved : host + "/" + resolved;
-  }
-  return host;
+  size_t split = dosPath.find_last_of("\\/");
+  if (split == std::string::npos) return ResolveParts(*drive, drive->hostRoot, dosPath.substr(2), false);
+  HostDirectory dir = HostDirectoryOf(*drive, dosPath.substr(0, split + 1));
+  return ResolveParts(*drive, dir.host, dosPath.substr(split + 1), dir.exists);
 }
 
 std::optional<std::string> HostToDos(const std::string& hostPath) {
@@ -153,10 +202,51 @@ std::optional<std::string> HostToDos(const std::string& hostPath) {
 bool DriveUsable(char letter) {
   auto drive = FindDrive(letter);
   if (!drive || !IsDirectory(drive->hostRoot)) return false;
-  DIR* dir = ::opendir(drive->hostRoot.c_str());
-  if (!dir) return false;
-  ::closedir(dir);
-  return true;
+  return host::ListNames(drive->hostRoot, [](const char*, unsigned char) { return false; });
+}
+
+ResolvedPath ResolvePath(const std::string& dosPath) { return {dosPath, DosToHost(dosPath)}; }
+
+ResolvedDirectory::ResolvedDirectory(const std::string& dosDir)
+    : dos_(dosDir.empty() || dosDir.back() != '\\' ? dosDir + '\\' : dosDir), host_(DosToHost(dosDir)) {}
+
+std::optional<ResolvedDirectory> ResolvedDirectory::TryResolve(const std::string& dosDir) {
+  try {
+    return ResolvedDirectory(dosDir);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+ResolvedPath ResolvedDirectory::Listed(const std::string& hostName) const {
+  return {dos_ + hostName, Join(host_, hostName)};
+}
+
+ResolvedPath ResolvedDirectory::Find(const std::string& dosName) {
+  // Anything but a plain name (a trailing dot, a separator, "." or "..") takes the long way.
+  if (dosName.empty() || dosName.back() == '.' || dosName.find_first_of("\\/") != std::string::npos)
+    return ResolvePath(dos_ + dosName);
+  return {dos_ + dosName, Join(host_, FindComponent(dosName))};
+}
+
+// As ResolveComponent: the exact name when it exists, else the first match without regard
+// to case. One miss reads the listing; from the second on, an index of it answers.
+std::string ResolvedDirectory::FindComponent(const std::string& name) {
+  if (Exists(Join(host_, name))) return name;
+  if (++misses_ == 1) return ListedMatch(host_, name).value_or(name);
+  if (!indexed_) {
+    indexed_ = true;
+    host::ListNames(host_, [this](const char* listed, unsigned char) {
+      folded_.emplace(Folded(listed), listed);
+      return true;
+    });
+  }
+  auto found = folded_.find(Folded(name));
+  return found == folded_.end() ? name : found->second;
+}
+
+void ResolvedDirectory::Created(const std::string& hostName) {
+  if (indexed_) folded_.emplace(Folded(hostName), hostName);
 }
 
 }  // namespace platform

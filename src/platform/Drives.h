@@ -5,6 +5,7 @@
 // without regard to case; a component that does not exist keeps the case it was given.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,42 @@ std::string DosToHost(const std::string& dosPath);
 // The DOS path of a host path through the drive whose root is its longest prefix;
 // std::nullopt when no drive maps it. Directories keep no trailing backslash unless root.
 std::optional<std::string> HostToDos(const std::string& hostPath);
+
+// A path in both forms: as DOS names it, and the host path it resolved to.
+struct ResolvedPath {
+  std::string dos;
+  std::string host;
+};
+ResolvedPath ResolvePath(const std::string& dosPath);  // throws as DosToHost
+
+// A DOS directory resolved to its host directory once, for the many files of one scan or
+// one copy. Names the host itself listed there join the host path without a look at the
+// disk; any other name resolves as DosToHost would resolve it in this directory, the
+// matches without regard to case coming from the directory's listing, which is read at
+// most twice however many names are asked for.
+class ResolvedDirectory {
+ public:
+  explicit ResolvedDirectory(const std::string& dosDir);  // throws as DosToHost
+  // Nothing when the path does not resolve.
+  static std::optional<ResolvedDirectory> TryResolve(const std::string& dosDir);
+
+  const std::string& Dos() const { return dos_; }  // ends with a backslash
+  const std::string& Host() const { return host_; }
+
+  ResolvedPath Listed(const std::string& hostName) const;
+  ResolvedPath Find(const std::string& dosName);
+  // A name this program just made there, so that a later Find without regard to case sees it.
+  void Created(const std::string& hostName);
+
+ private:
+  std::string FindComponent(const std::string& name);
+
+  std::string dos_;
+  std::string host_;
+  int misses_ = 0;
+  bool indexed_ = false;
+  std::unordered_map<std::string, std::string> folded_;  // lower case -> first host name
+};
 
 // True when the drive is mapped and its host root is a readable directory.
 bool DriveUsable(char letter);

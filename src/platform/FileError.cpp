@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/HostCalls.h"
+
 namespace platform {
 
 std::string ErrorText(int number) {
@@ -63,7 +65,7 @@ void ThrowErrnoForPath(int err, const std::string& hostPath) {
     size_t slash = hostPath.find_last_of('/');
     std::string parent = slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
     struct stat st;
-    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_NOT_FOUND);
+    if (!host::Stat(parent, st) || !S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_NOT_FOUND);
   }
   ThrowErrno(err);
 }

@@ -1,9 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -14,11 +12,12 @@
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
 
-bool StatHost(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
+bool StatHost(const std::string& host, struct stat& st) { return host::Stat(host, st); }
 
 // The mode of what a DOS path names; nothing when it does not exist or does not map.
 std::optional<mode_t> ModeOf(const std::string& dosPath) {
@@ -28,6 +27,24 @@ std::optional<mode_t> ModeOf(const std::string& dosPath) {
   } catch (const FileError&) {
   }
   return std::nullopt;
+}
+
+// The attributes of a listed name, from the listing's own type where it gives one; nothing
+// for what is neither a regular file nor a directory (or no longer there).
+std::optional<int> AttributesOf(const ResolvedDirectory& dir, const char* name, unsigned char type) {
+  switch (type) {
+    case DT_REG: return 0;
+    case DT_DIR: return ATTR_DIRECTORY;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      struct stat st;
+      if (!StatHost(dir.Listed(name).host, st)) return std::nullopt;
+      if (S_ISDIR(st.st_mode)) return ATTR_DIRECTORY;
+      if (S_ISREG(st.st_mode)) return 0;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
 }
 
 // DOS wildcard match: "*" any run, "?" one character; letters compared without case.
@@ -61,21 +78,16 @@ std::string DirectoryPart(const std::string& dosPath) {
 
 }  // namespace
 
-std::vector<DirEntry> ListDirectory(const std::string& dosDir) {
-  std::string host = DosToHost(dosDir);
-  DIR* dir = ::opendir(host.c_str());
-  if (!dir) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
+std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
+
+std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
   std::vector<DirEntry> entries;
-  errno = 0;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    struct stat st;
-    if (!StatHost(host == "/" ? "/" + name : host + "/" + name, st)) continue;
-    if (S_ISDIR(st.st_mode)) entries.push_back({name, ATTR_DIRECTORY});
-    else if (S_ISREG(st.st_mode)) entries.push_back({name, 0});
-  }
-  ::closedir(dir);
+  bool listed = host::ListNames(dir.Host(), [&](const char* name, unsigned char type) {
+    if (name[0] == '.') return true;
+    if (std::optional<int> attributes = AttributesOf(dir, name, type)) entries.push_back({name, *attributes});
+    return true;
+  });
+  if (!listed) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
   return entries;
 }
 
@@ -98,6 +110,11 @@ bool DirectoryExists(const std::string& dosPath) {
   return mode && S_ISDIR(*mode);
 }
 
+bool FileExists(const ResolvedPath& path) {
+  struct stat st;
+  return StatHost(path.host, st) && S_ISREG(st.st_mode);
+}
+
 int64_t FileLength(const std::string& dosPath) {
   struct stat st;
   std::string host = DosToHost(dosPath);
@@ -105,12 +122,13 @@ int64_t FileLength(const std::string& dosPath) {
   return st.st_size;
 }
 
-void CopyWholeFile(const std::string& source, const std::string& destination) {
-  BinaryFile in = BinaryFile::OpenRead(source);
-  std::string host = DosToHost(destination);
-  if (::unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno);
-  // The name as it was resolved: a replaced file keeps the case of its existing name.
-  BinaryFile out = BinaryFile::CreateNew(HostToDos(host).value_or(destination));
+namespace {
+
+// Copies an open file into a new file at destination, which is removed first when it
+// exists (a replaced file keeps the case of its existing name, as it was resolved).
+void CopyInto(BinaryFile& in, const ResolvedPath& destination) {
+  if (host::Unlink(destination.host) != 0 && errno != ENOENT) ThrowErrno(errno);
+  BinaryFile out = BinaryFile::CreateNew(destination);
   try {
     for (;;) {
       std::string piece = in.ReadUpTo(1 << 16);
@@ -119,9 +137,20 @@ void CopyWholeFile(const std::string& source, const std::string& destination) {
     }
     out.Close();
   } catch (...) {
-    ::unlink(host.c_str());
+    host::Unlink(destination.host);
     throw;
   }
+}
+
+void RenameReplace(const ResolvedPath& from, const ResolvedPath& to) {
+  if (host::Rename(from.host, to.host) != 0) ThrowRenameError(errno, from.host, to.host);
+}
+
+}  // namespace
+
+void CopyWholeFile(const std::string& source, const std::string& destination) {
+  BinaryFile in = BinaryFile::OpenRead(source);
+  CopyInto(in, ResolvePath(destination));
 }
 
 void CopyFileSafely(const std::string& source, const std::string& destination) {
@@ -130,7 +159,21 @@ void CopyFileSafely(const std::string& source, const std::string& destination) {
     CopyWholeFile(source, temporary);
     RenameReplace(temporary, destination);
   } catch (...) {
-    ::unlink(DosToHost(temporary).c_str());
+    host::Unlink(DosToHost(temporary));
+    throw;
+  }
+}
+
+void CopyFileSafely(const ResolvedPath& source, ResolvedDirectory& target, const std::string& destination) {
+  ResolvedPath temporary = TemporaryPathIn(target);
+  try {
+    BinaryFile in = BinaryFile::OpenRead(source);
+    CopyInto(in, temporary);
+    ResolvedPath final = target.Find(destination);
+    RenameReplace(temporary, final);
+    target.Created(final.host.substr(final.host.find_last_of('/') + 1));
+  } catch (...) {
+    host::Unlink(temporary.host);
     throw;
   }
 }
@@ -151,29 +194,30 @@ void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
     RenameReplace(temporary, dosPath);
   } catch (...) {
     out = BinaryFile();
-    ::unlink(DosToHost(temporary).c_str());
+    host::Unlink(DosToHost(temporary));
     throw;
   }
 }
 
-void DeleteFile(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
+void DeleteFile(const std::string& dosPath) { DeleteFile(ResolvePath(dosPath)); }
+
+void DeleteFile(const ResolvedPath& path) {
   struct stat st;
-  if (StatHost(host, st) && S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_FILE_ACCESS);
-  if (::unlink(host.c_str()) != 0) ThrowErrnoForPath(errno, host);
+  if (StatHost(path.host, st) && S_ISDIR(st.st_mode)) ThrowError(ERR_PATH_FILE_ACCESS);
+  if (host::Unlink(path.host) != 0) ThrowErrnoForPath(errno, path.host);
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
   std::string hostFrom = DosToHost(from);
   std::string hostTo = DosToHost(to);
-  if (::renameat2(AT_FDCWD, hostFrom.c_str(), AT_FDCWD, hostTo.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (host::RenameNoReplace(hostFrom, hostTo) == 0) return;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) ThrowRenameError(err, hostFrom, hostTo);
   // A file system without RENAME_NOREPLACE: a hard link also fails when the target exists.
-  if (::link(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
-  if (::unlink(hostFrom.c_str()) != 0) {
+  if (host::Link(hostFrom, hostTo) != 0) ThrowRenameError(errno, hostFrom, hostTo);
+  if (host::Unlink(hostFrom) != 0) {
     err = errno;
-    ::unlink(hostTo.c_str());
+    host::Unlink(hostTo);
     ThrowErrno(err);
   }
 }
@@ -181,17 +225,34 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 void RenameReplace(const std::string& from, const std::string& to) {
   std::string hostFrom = DosToHost(from);
   std::string hostTo = DosToHost(to);
-  if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) ThrowRenameError(errno, hostFrom, hostTo);
+  RenameReplace(ResolvedPath{from, hostFrom}, ResolvedPath{to, hostTo});
 }
 
-std::string TemporaryPathBeside(const std::string& dosPath) {
-  // A source of its own: drawing from Rnd() would shift the sequence that overflow file
-  // names take from it (and that tests script).
+namespace {
+
+// A source of its own: drawing from Rnd() would shift the sequence that overflow file
+// names take from it (and that tests script).
+std::string TemporaryName() {
   static std::minstd_rand engine{std::random_device{}()};
+  return "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
+}
+
+}  // namespace
+
+std::string TemporaryPathBeside(const std::string& dosPath) {
   std::string dir = DirectoryPart(dosPath);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate = dir + "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
+    std::string candidate = dir + TemporaryName();
     if (!PathExists(candidate)) return candidate;
+  }
+  ThrowError(ERR_TOO_MANY_FILES);
+}
+
+ResolvedPath TemporaryPathIn(ResolvedDirectory& dir) {
+  struct stat st;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    ResolvedPath candidate = dir.Find(TemporaryName());
+    if (!StatHost(candidate.host, st)) return candidate;
   }
   ThrowError(ERR_TOO_MANY_FILES);
 }

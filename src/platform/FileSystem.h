@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Drives.h"
+
 namespace platform {
 
 constexpr int ATTR_DIRECTORY = 16;
@@ -19,6 +21,9 @@ struct DirEntry {
 // followed). Names starting with "." count as hidden and are not returned; FIFOs, devices
 // and sockets are never returned.
 std::vector<DirEntry> ListDirectory(const std::string& dosDir);
+// The same for a directory already resolved: the host's listing gives each entry's type, so
+// only symlinks and entries of unknown type are looked at.
+std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir);
 
 // Names in a directory matching a DOS wildcard pattern ("ovf*.tmp", "ZORB0001.*"), compared
 // without regard to case; regular files only.
@@ -27,6 +32,7 @@ std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std:
 bool PathExists(const std::string& dosPath);       // a file or a directory
 bool FileExists(const std::string& dosPath);       // a regular file
 bool DirectoryExists(const std::string& dosPath);  // a directory
+bool FileExists(const ResolvedPath& path);
 
 int64_t FileLength(const std::string& dosPath);
 
@@ -36,6 +42,8 @@ void CopyWholeFile(const std::string& source, const std::string& destination);
 // beside it, which is renamed over the destination at the end (the old file, if any, stays
 // untouched when the copy fails).
 void CopyFileSafely(const std::string& source, const std::string& destination);
+// The same into a directory resolved once for many copies; destination is a DOS name in it.
+void CopyFileSafely(const ResolvedPath& source, ResolvedDirectory& target, const std::string& destination);
 
 // The whole content of a regular file.
 std::string ReadWholeFile(const std::string& dosPath);
@@ -44,6 +52,7 @@ std::string ReadWholeFile(const std::string& dosPath);
 void WriteFileSafely(const std::string& dosPath, std::string_view bytes);
 
 void DeleteFile(const std::string& dosPath);
+void DeleteFile(const ResolvedPath& path);
 
 // Renames; never replaces an existing file (58 "File already exists", also under a race).
 void RenameNoReplace(const std::string& from, const std::string& to);
@@ -52,6 +61,8 @@ void RenameReplace(const std::string& from, const std::string& to);
 
 // A name for a temporary file in the directory of the given path that does not exist yet.
 std::string TemporaryPathBeside(const std::string& dosPath);
+// The same in a directory resolved once: the directory's listing is not read again.
+ResolvedPath TemporaryPathIn(ResolvedDirectory& dir);
 
 // The current directory of a drive ("C:\" on this platform); throws 68 when the drive is not
 // mapped or its host root is missing or unreadable.

@@ -9,6 +9,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 namespace {
@@ -33,7 +34,7 @@ void MakeDirectories(const std::string& host, mode_t mode) {
   for (size_t pos = 1; pos <= host.size(); ++pos) {
     if (pos == host.size() || host[pos] == '/') {
       std::string part = host.substr(0, pos);
-      if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) ThrowErrno(errno);
+      if (host::MakeDirectory(part, mode) != 0 && errno != EEXIST) ThrowErrno(errno);
     }
   }
 }

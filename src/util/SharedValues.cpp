@@ -28,6 +28,8 @@ std::string GetTargetDirectory() {
   return Shared().targetDirectory;
 }
 
+const std::string& StoredTargetDirectory() { return Shared().targetDirectory; }
+
 void SetViewFileName(const std::string& path) { Shared().viewFileName = path; }
 
 std::string TakeViewFileName() {

@@ -8,6 +8,7 @@
 #include "filelist/FileList.h"
 #include "filelist/ListFixtures.h"
 #include "platform/DoEvents.h"
+#include "platform/HostCalls.h"
 #include "support/FakeFileListView.h"
 #include "support/TestEnvironment.h"
 
@@ -387,6 +388,32 @@ TEST(ListPictureTest, EveryKindHasItsPicture) {
       {255, ListPicture::Error},    {-1, ListPicture::Error},
   };
   for (const auto& [kind, picture] : table) EXPECT_EQ(PictureOfKind(kind), picture) << "kind " << kind;
+}
+
+}  // namespace
+
+namespace {
+
+// What one more message file costs a scan, deep in the tree: one open and one read, no stat;
+// the directory is listed as often whatever its size.
+TEST_F(ScanTest, EachMessageFileCostsOneOpenAndOneReadAtAnyDepth) {
+  auto scanCost = [this](const std::string& dir, int files) {
+    for (int i = 0; i < files; ++i)
+      env.WriteFile(dir + "/M" + std::to_string(i) + ".MSG", Mail("Subject " + std::to_string(i), "Ann", "Bob"));
+    platform::host::CallCounts before = platform::host::Counts();
+    Build(dir);
+    platform::host::CallCounts after = platform::host::Counts();
+    EXPECT_EQ(core.FileList.size(), static_cast<size_t>(files) + 1);
+    return platform::host::CallCounts{after.opens - before.opens, after.reads - before.reads,
+                                      after.stats - before.stats, after.listings - before.listings};
+  };
+  platform::host::CallCounts few = scanCost("CSERVE/FCABINET/A/FEW", 5);
+  platform::host::CallCounts many = scanCost("CSERVE/FCABINET/A/MANY", 45);
+  EXPECT_EQ(many.opens - few.opens, 40);
+  EXPECT_EQ(many.reads - few.reads, 40);
+  EXPECT_EQ(many.stats, few.stats);
+  EXPECT_EQ(many.listings, few.listings);
+  EXPECT_LE(many.listings, 2);
 }
 
 }  // namespace

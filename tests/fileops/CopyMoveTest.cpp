@@ -4,6 +4,7 @@
 #include "fileops/FileOpErrors.h"
 #include "fileops/FileOpsFixtures.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 using opsfixture::FileOpsTest;
 using platform::Answer;
@@ -276,6 +277,39 @@ TEST_F(CopyMoveTest, MoveInterruptedByAFullDiskDropsTheMovedRowsAndKeepsTheRest)
   EXPECT_EQ(env.Progress().Text(), "2 files moved out of 4");
   EXPECT_TRUE(env.Progress().OkButtonVisible());
   EXPECT_FALSE(view.busy);
+}
+
+}  // namespace
+
+namespace {
+
+// The target is listed a bounded number of times however many files go into it, and what a
+// copy made there counts at once for the names that follow, without regard to case.
+TEST_F(CopyMoveTest, CopiesIntoAFullDirectoryListItABoundedNumberOfTimes) {
+  for (int i = 0; i < 300; ++i) env.WriteFile("TARGET/OLD" + std::to_string(i) + ".MSG", "old");
+  env.WriteFile("TARGET/b.msg", "old b");
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("NEW" + std::to_string(i) + ".MSG");
+  names.push_back("B.MSG");
+  names.push_back("nEw7.MsG");  // meets NEW7.MSG, copied before it
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string subject = std::to_string(100 + i);  // sorts in the order of the names
+    env.WriteFile("CAB/" + names[i], opsfixture::Mail("Subject " + subject));
+  }
+  Open("CAB");
+  Answer(Answer::Yes);
+  Answer(Answer::No, 2);
+  const int64_t listings = platform::host::Counts().listings;
+  RunCopyCommand(list, 1);
+  EXPECT_LE(platform::host::Counts().listings - listings, 3);
+  const std::vector<std::string> shown = Shown();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Are you sure you want to copy 32 files?",
+                                             "File B.MSG exists in target directory.  Overwrite?",
+                                             "File nEw7.MsG exists in target directory.  Overwrite?"}));
+  EXPECT_EQ(env.ReadFile("TARGET/b.msg"), "old b");
+  EXPECT_EQ(env.ReadFile("TARGET/NEW29.MSG"), env.ReadFile("CAB/NEW29.MSG"));
+  EXPECT_FALSE(env.Exists("TARGET/nEw7.MsG"));
+  EXPECT_EQ(HostNames("TARGET").size(), 301u + 30u);  // no temporary left
 }
 
 }  // namespace

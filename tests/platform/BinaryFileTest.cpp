@@ -68,3 +68,52 @@ TEST_F(BinaryFiles, CreateNewNeverOpensAnExistingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads served from the first block, across its end, and long ones past the buffer, all
+// give the file's own bytes at the position asked for.
+TEST(BinaryFileBuffer, EveryReadGivesTheBytesAtItsPosition) {
+  TestEnvironment env;
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + (i * 7) % 26);
+  env.WriteFile("BIG.BIN", bytes);
+  BinaryFile file = BinaryFile::OpenRead("C:\\BIG.BIN");
+  struct Case {
+    int64_t position;
+    size_t count;
+  } cases[] = {{0, 3}, {4090, 20}, {5, 1}, {100000, 70000}, {4096, 65536}, {299990, 10}, {60000, 200000}, {2, 4}};
+  for (const auto& c : cases) {
+    file.Seek(c.position);
+    EXPECT_EQ(file.Read(c.count), bytes.substr(static_cast<size_t>(c.position), c.count)) << c.position;
+    EXPECT_EQ(file.Position(), c.position + static_cast<int64_t>(c.count));
+  }
+  file.Seek(299999);
+  EXPECT_EQ(file.ReadByte(), static_cast<uint8_t>(bytes.back()));
+  EXPECT_EQ(ErrorOf([&] { file.ReadByte(); }), platform::ERR_INPUT_PAST_END);
+}
+
+}  // namespace
+
+namespace {
+
+// A listed file knows its length from its first read when it is shorter than the block, and
+// from the host otherwise; what is no regular file by now fails as OpenRead fails.
+TEST(ListedFiles, LengthAndFailuresAreThoseOfOpenRead) {
+  TestEnvironment env;
+  for (size_t size : {0, 1, 4095, 4096, 4097, 70000}) {
+    env.WriteFile("F.BIN", std::string(size, 'q'));
+    BinaryFile file = BinaryFile::OpenListedFile(platform::ResolvePath("C:\\F.BIN"));
+    EXPECT_EQ(file.Length(), static_cast<int64_t>(size));
+    EXPECT_EQ(file.ReadUpTo(100000), std::string(size, 'q'));
+  }
+  env.MakeDir("DIR");
+  ASSERT_EQ(::mkfifo(env.Host("PIPE").c_str(), 0644), 0);
+  for (const char* path : {"C:\\DIR", "C:\\PIPE", "C:\\NONE"}) {
+    EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenListedFile(platform::ResolvePath(path)); }),
+              ErrorOf([&] { BinaryFile::OpenRead(path); }))
+        << path;
+  }
+}
+
+}  // namespace

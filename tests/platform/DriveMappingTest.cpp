@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -65,6 +67,18 @@ TEST_F(DosPaths, ResolveWithoutRegardToCaseAndKeepTheCaseOfNewNames) {
   EXPECT_EQ(platform::DosToHost("c:\\cserve\\fcabinet\\NewOne.Txt"), env.Host("CServe/Fcabinet/NewOne.Txt"));
   EXPECT_EQ(platform::DosToHost("C:\\cserve\\Missing\\Deeper\\A.b"), env.Host("CServe/Missing/Deeper/A.b"));
   EXPECT_TRUE(platform::FileExists("C:\\cserve\\FCABINET\\general\\mail0001.msg"));
+}
+
+// Directories are resolved once and then remembered, but only while they stay directories.
+TEST_F(DosPaths, ARememberedDirectoryIsResolvedAnewOnceItIsGone) {
+  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("cab/A.MSG"));  // not there yet
+  env.MakeDir("CAB");
+  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("CAB/A.MSG"));
+  std::filesystem::remove(env.Host("CAB"));
+  env.MakeDir("Cab");
+  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/A.MSG"));
+  env.WriteFile("Cab/a.msg", "x");
+  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/a.msg"));
 }
 
 TEST_F(DosPaths, PreferTheExactNameOverAnotherCase) {

@@ -1,0 +1,38 @@
+#pragma once
+// The host system calls of the platform layer, each in one small function, so that every
+// open, read, write, close, rename, link, unlink, stat and directory listing passes one place.
+// They report as the system does (-1 or false, and errno); the callers turn that into FileError.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::host {
+
+int Open(const std::string& path, int flags, mode_t mode = 0);
+// Reads up to count bytes at offset; the bytes read, 0 at the end, -1 on a failure.
+ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset);
+// Writes up to count bytes at offset; the bytes written, -1 on a failure.
+ssize_t WriteAt(int fd, const char* bytes, size_t count, int64_t offset);
+int Close(int fd);
+bool Stat(const std::string& path, struct stat& st);  // follows symlinks
+bool StatOpen(int fd, struct stat& st);
+int Unlink(const std::string& path);
+int Rename(const std::string& from, const std::string& to);
+int RenameNoReplace(const std::string& from, const std::string& to);
+int Link(const std::string& from, const std::string& to);
+int MakeDirectory(const std::string& path, mode_t mode);
+
+// Hands each name of a directory and its type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) to
+// take, in the host's own listing order, without "." and ".."; take returns false to stop.
+bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take);
+// How many opens, reads, stats (of a path or of an open file) and directory listings were
+// made so far: lets tests bound what an operation costs.
+struct CallCounts {
+  int64_t opens = 0, reads = 0, stats = 0, listings = 0;
+};
+CallCounts Counts();
+
+}  // namespace platform::host
