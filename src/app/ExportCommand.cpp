@@ -200,6 +200,7 @@ void PrintWritten(const std::string& dosPath) {
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
   ExportArguments args;
   if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);
   StderrMessageBoxes boxes;

@@ -48,7 +48,7 @@ struct ListOptions {
 int Usage() {
   std::fputs(
       "usage: quire list [--sort subject|date|to|from|type|none] [--search [--subject S] [--sender S]\n"
-      "                  [--recipient S] [--after D] [--before D]] DIR\n",
+      "                  [--recipient S] [--after D] [--before D] [--text WORDS]] DIR\n",
       stderr);
   return 2;
 }
@@ -72,6 +72,7 @@ std::string* CriterionOf(ListOptions& options, const char* flag) {
   if (!std::strcmp(flag, "--recipient")) return &options.criteria.Recipient;
   if (!std::strcmp(flag, "--after")) return &options.criteria.After;
   if (!std::strcmp(flag, "--before")) return &options.criteria.Before;
+  if (!std::strcmp(flag, "--text")) return &options.criteria.Text;
   return nullptr;
 }
 

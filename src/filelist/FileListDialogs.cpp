@@ -5,6 +5,7 @@
 #include "filelist/SortForm.h"
 #include "fileops/ExportForm.h"
 #include "fileops/RenameForm.h"
+#include "mail/MailboxNameForm.h"
 
 FileListDialogs::FileListDialogs(QWidget& window, Frame& frame) : window_(window), frame_(frame) {}
 
@@ -19,7 +20,7 @@ SortForm& FileListDialogs::Sorter() {
 }
 
 SearchForm& FileListDialogs::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(&window_);
+  if (!searchForm_) searchForm_ = new SearchForm(&window_, &frame_);
   return *searchForm_;
 }
 
@@ -31,6 +32,11 @@ FolderForm& FileListDialogs::Folders() {
 ExportForm& FileListDialogs::Exporter() {
   if (!exportForm_) exportForm_ = new ExportForm(&window_);
   return *exportForm_;
+}
+
+MailboxNameForm& FileListDialogs::MailboxNamer() {
+  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(&window_);
+  return *mailboxNameForm_;
 }
 
 RenameForm& FileListDialogs::Renamer() {

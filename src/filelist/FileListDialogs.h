@@ -1,12 +1,13 @@
 #pragma once
-// The five dialogs of the file-list window. Each is made when first used and then kept,
-// hidden between uses: the sort, search, export and rename dialogs as children of the
+// The dialogs of the file-list window. Each is made when first used and then kept, hidden
+// between uses: the sort, search, export, mailbox-name and rename dialogs as children of the
 // window, the folder window as a child of the frame (or, never shown, owned here).
 #include <QPointer>
 
 class ExportForm;
 class FolderForm;
 class Frame;
+class MailboxNameForm;
 class QWidget;
 class RenameForm;
 class SearchForm;
@@ -23,6 +24,7 @@ class FileListDialogs {
   SearchForm& Searcher();
   FolderForm& Folders();
   ExportForm& Exporter();
+  MailboxNameForm& MailboxNamer();
   RenameForm& Renamer();
   // True while the folder window has no lines (or was never made).
   bool FolderListEmpty() const;
@@ -34,5 +36,6 @@ class FileListDialogs {
   QPointer<SearchForm> searchForm_;
   QPointer<FolderForm> folderForm_;
   QPointer<ExportForm> exportForm_;
+  QPointer<MailboxNameForm> mailboxNameForm_;
   QPointer<RenameForm> renameForm_;
 };

@@ -27,6 +27,8 @@
 #include "fileops/ExportForm.h"
 #include "fileops/Rename.h"
 #include "fileops/RenameForm.h"
+#include "mail/MailboxNameForm.h"
+#include "mail/SelectionMailbox.h"
 #include "platform/MessageBoxes.h"
 #include "util/IniAccess.h"
 #include "widgets/Frame.h"
@@ -108,6 +110,7 @@ struct FileMenuItemSpec {
   const char* caption;
   int shortcut;  // a key combination, 0 for none
   void (*command)(FileListForm&);
+  const char* hint = nullptr;  // shown while the item is hovered
 };
 
 constexpr int Ctrl(Qt::Key key) { return (Qt::CTRL | key).toCombined(); }
@@ -124,6 +127,8 @@ const FileMenuItemSpec kFileMenuItems[] = {
      [](FileListForm& f) { f.ExportCommand(false); }},
     {2, "ExportAllMenu", "Export &All to Text Files ...", Ctrl(Qt::Key_F5),
      [](FileListForm& f) { f.ExportCommand(true); }},
+    {2, "ExportMailboxMenu", "Export as &Mailbox...", 0, [](FileListForm& f) { f.MailboxCommand(); },
+     "Export the selected messages to a mailbox file that any mail program can open"},
 };
 
 // Names of files and directories are host paths; subjects and folder titles are message
@@ -328,9 +333,11 @@ void FileListForm::BuildFileMenus() {
     fileMenus_[i]->menuAction()->setObjectName(kFileMenus[i].name);
     menuBar_->addMenu(fileMenus_[i]);
   }
-  for (const FileMenuItemSpec& item : kFileMenuItems)
-    AddMenuItem(fileMenus_[item.menu], item.name, item.caption, QKeySequence(item.shortcut),
-                [this, command = item.command] { command(*this); });
+  for (const FileMenuItemSpec& item : kFileMenuItems) {
+    QAction* action = AddMenuItem(fileMenus_[item.menu], item.name, item.caption, QKeySequence(item.shortcut),
+                                  [this, command = item.command] { command(*this); });
+    if (item.hint) connect(action, &QAction::hovered, this, [this, hint = item.hint] { SetHint(hint); });
+  }
 }
 
 QAction* FileListForm::AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
@@ -505,6 +512,10 @@ void FileListForm::DeleteCommand(bool all) {
 
 void FileListForm::ExportCommand(bool all) {
   RunCommand([this, all] { RunExportFilesCommand(core_, all, dialogs_.Exporter()); });
+}
+
+void FileListForm::MailboxCommand() {
+  RunCommand([this] { mail::RunExportMailboxCommand(core_, 0, dialogs_.MailboxNamer()); });
 }
 
 // ---- The core's view ------------------------------------------------------------------

@@ -75,6 +75,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void RenameCommand();
   void DeleteCommand(bool all);
   void ExportCommand(bool all);
+  void MailboxCommand();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

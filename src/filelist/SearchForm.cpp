@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
@@ -13,7 +15,12 @@
 namespace {
 
 constexpr int kLabelLeft = 120, kLabelWidth = 915, kBoxLeft = 1080, kRowHeight = 285;
-constexpr int kDateTop = 1320, kDateBoxWidth = 960;
+// The text row sits below the recipient's; the date row, the buttons and the dialog's foot
+// moved down by one row to make room for it.
+constexpr int kRowStep = 360, kTextTop = 840 + kRowStep;
+constexpr int kDateTop = 1320 + kRowStep, kDateBoxWidth = 960;
+constexpr int kButtonTop = 2160 + kRowStep, kHeight = 2640 + kRowStep;
+constexpr const char* kTextHint = "Find messages whose text contains these words";
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
   auto* label = new QLabel(caption, parent);
@@ -33,22 +40,28 @@ std::string Bytes(const QLineEdit* box) { return cp1252::Encode(box->text()); }
 
 }  // namespace
 
-SearchForm::SearchForm(QWidget* parent) : QDialog(parent) {
+SearchForm::SearchForm(QWidget* parent, Frame* frame) : QDialog(parent), frame_(frame) {
   setObjectName("SearchForm");
   setWindowTitle("Search");
-  setFixedSize(twips::Size(3690, 2640));
+  setFixedSize(twips::Size(3690, kHeight));
   subjectBox_ = AddTextRow("Label3", "Subject:", "SubjectBox", 120);
   senderBox_ = AddTextRow("Label4", "Sender:", "SenderBox", 480);
   recipBox_ = AddTextRow("Label5", "Recipient:", "RecipBox", 840);
+  textBox_ = AddTextRow("Label10", "Text contains:", "TextBox", kTextTop);
+  textLabel_ = findChild<QLabel*>("Label10");
+  for (QWidget* watched : std::initializer_list<QWidget*>{textBox_, textLabel_, this}) {
+    watched->setMouseTracking(true);
+    if (watched != this) watched->installEventFilter(this);
+  }
   afterBox_ = AddDateBox("Label7", "After:", kLabelLeft, "AfterBox", "Label9");
   beforeBox_ = AddDateBox("Label6", "Before:", 1920, "BeforeBox", "Label8");
   okButton_ = new QPushButton("Ok", this);
   okButton_->setObjectName("OkButton");
   okButton_->setDefault(true);
-  twips::Place(okButton_, 360, 2160, 1035, 315);
+  twips::Place(okButton_, 360, kButtonTop, 1035, 315);
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("CancelButton");
-  twips::Place(cancelButton_, 2280, 2160, 1035, 315);
+  twips::Place(cancelButton_, 2280, kButtonTop, 1035, 315);
   okField_ = new QLineEdit("N", this);
   okField_->setObjectName("OkField");
   okField_->setVisible(false);
@@ -82,7 +95,8 @@ void SearchForm::Activate() { okField_->setText("N"); }
 bool SearchForm::Confirmed() const { return SearchOutcome{okField_->text().toStdString()}.Confirmed(); }
 
 SearchCriteria SearchForm::Criteria() const {
-  return SearchCriteria{Bytes(subjectBox_), Bytes(recipBox_), Bytes(senderBox_), Bytes(afterBox_), Bytes(beforeBox_)};
+  return SearchCriteria{Bytes(subjectBox_), Bytes(recipBox_), Bytes(senderBox_),
+                        Bytes(afterBox_),   Bytes(beforeBox_), Bytes(textBox_)};
 }
 
 void SearchForm::OkClicked() {
@@ -107,7 +121,21 @@ void SearchForm::CheckDateBox(QLineEdit* box) {
   checking_ = false;
 }
 
+void SearchForm::SetHint(const QString& hint) {
+  if (frame_) frame_->SetHint(hint);
+}
+
+void SearchForm::mouseMoveEvent(QMouseEvent* event) {
+  SetHint("");  // the bare dialog
+  QDialog::mouseMoveEvent(event);
+}
+
 bool SearchForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && (watched == textBox_ || watched == textLabel_)) {
+    SetHint(kTextHint);
+    // A label passes the move on to the dialog, whose bare area would clear the hint again.
+    if (watched == textLabel_) return true;
+  }
   if (event->type() == QEvent::FocusOut && (watched == afterBox_ || watched == beforeBox_)) {
     auto reason = static_cast<QFocusEvent*>(event)->reason();
     // A menu or another application taking the focus is not leaving the box.

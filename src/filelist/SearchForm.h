@@ -1,13 +1,16 @@
 #pragma once
-// The search dialog "Search": parts of subject, sender and recipient, and a date range.
+// The search dialog "Search": parts of subject, sender and recipient, words of the text, and
+// a date range.
 // Modal; hidden, not destroyed, so the boxes keep their text within a run. The hidden
 // OkField holds the outcome: "N" whenever the dialog is activated and after Cancel, "Y"
 // after Ok. A date box that loses the focus with text that is not a date shows
-// "not in date format" and is emptied.
+// "not in date format" and is emptied. The pointer over the text box puts its hint in the
+// frame's hint bar.
 #include <QDialog>
 
 #include "filelist/Searching.h"
 
+class Frame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +19,7 @@ class SearchForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit SearchForm(QWidget* parent = nullptr);
+  explicit SearchForm(QWidget* parent = nullptr, Frame* frame = nullptr);
 
   // Shows the dialog modally; true when it was left with Ok.
   bool Run();
@@ -28,6 +31,7 @@ class SearchForm : public QDialog {
   QLineEdit* SubjectBox() const { return subjectBox_; }
   QLineEdit* SenderBox() const { return senderBox_; }
   QLineEdit* RecipBox() const { return recipBox_; }
+  QLineEdit* TextBox() const { return textBox_; }
   QLineEdit* AfterBox() const { return afterBox_; }
   QLineEdit* BeforeBox() const { return beforeBox_; }
   QLineEdit* OkField() const { return okField_; }
@@ -40,6 +44,7 @@ class SearchForm : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   QLineEdit* AddTextRow(const char* labelName, const char* caption, const char* boxName, int top);
@@ -47,14 +52,18 @@ class SearchForm : public QDialog {
                         const char* hintName);
   void OkClicked();
   void CheckDateBox(QLineEdit* box);
+  void SetHint(const QString& hint);
 
   QLineEdit* subjectBox_;
   QLineEdit* senderBox_;
   QLineEdit* recipBox_;
+  QLineEdit* textBox_;
+  QLabel* textLabel_;
   QLineEdit* afterBox_;
   QLineEdit* beforeBox_;
   QLineEdit* okField_;
   QPushButton* okButton_;
   QPushButton* cancelButton_;
+  Frame* frame_;
   bool checking_ = false;
 };

@@ -2,11 +2,15 @@
 
 #include <cctype>
 #include <exception>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/Sorting.h"
 #include "filelist/TextCompare.h"
+#include "filelist/TextSearch.h"
+#include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressBox.h"
 
@@ -42,6 +46,42 @@ bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || yea
 int32_t DaysInMonth(int32_t year, int32_t month) {
   static const int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// A text search over at least this many messages shows its progress and can be stopped; the
+// count in the box moves on once per step.
+constexpr size_t kLongTextSearch = 50;
+constexpr size_t kProgressStep = 50;
+
+void ShowTextProgress(platform::ProgressBox& box, size_t done, size_t total) {
+  box.SetText("Searching " + std::to_string(done) + " of " + std::to_string(total));
+}
+
+// Keeps entry 0 and the entries after it whose text holds every word of the query; false,
+// with the entries untouched, when the box's Stop ended the search.
+bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query) {
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  const size_t total = entries.size() - 1;
+  const bool longRun = total >= kLongTextSearch;
+  if (longRun) {
+    box.SetCaption("Searching");
+    ShowTextProgress(box, 0, total);
+    box.Show();
+    box.ShowStopButton();
+  }
+  const std::function<bool()> stopped = [&box, longRun] { return longRun && box.StopPressed(); };
+  MessageTextTester tester(query);
+  std::vector<FileEntry> matching{entries[0]};
+  for (size_t i = 1; i <= total; ++i) {
+    platform::DoEvents();
+    if (stopped()) return false;
+    const FileEntry& entry = entries[i];
+    if (tester.Contains(entry.Dir, entry.FileName, stopped)) matching.push_back(entry);
+    if (longRun && i % kProgressStep == 0) ShowTextProgress(box, i, total);
+  }
+  if (stopped()) return false;
+  entries = std::move(matching);
+  return true;
 }
 
 }  // namespace
@@ -86,6 +126,12 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
   for (size_t i = 1; i < core.FileList.size(); ++i) {
     const FileEntry& entry = core.FileList[i];
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
+  }
+  const TextQuery query(criteria.Text);
+  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query)) {
+    core.EndBusy();
+    platform::CurrentProgressBox().Hide();
+    return;
   }
   core.EndBusy();
   core.FileList = std::move(kept);

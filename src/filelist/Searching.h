@@ -13,13 +13,17 @@ struct SearchCriteria {
   std::string Sender;
   std::string After;   // a date the date parser accepts, or empty
   std::string Before;
+  std::string Text = {};  // words of the message's own text (see TextQuery); tested last
 };
 
 // Run after the dialog was confirmed (SearchOutcome::Confirmed). Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
 // order; then SortFileList, the progress box hidden, FillListBox. A date criterion that
-// does not parse is skipped.
+// does not parse is skipped. The text criterion reads only the messages that passed the
+// others; a long run shows "Searching" and its count in the progress box, whose Stop button
+// ends the search with the list left as it was.
 void SearchFileList(FileListCore& core, const SearchCriteria& criteria);
-// True when the entry passes every criterion (entry 0 and non-messages are not asked).
+// True when the entry passes every criterion of its summary, all but the text (entry 0 and
+// non-messages are not asked).
 bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
 
 // m/d/yy or m/d/yyyy, also with "-"; two-digit years 00-29 are 2000-2029, 30-99 are

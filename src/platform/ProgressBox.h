@@ -14,6 +14,10 @@ class ProgressBox {
   virtual void Hide() = 0;
   virtual bool IsVisible() const = 0;
   virtual void ShowOkButton() = 0;  // made visible when an operation ends
+  // The box's button as Stop, for an operation that may be abandoned: made visible by
+  // ShowStopButton, which also forgets an earlier press; hidden with the box.
+  virtual void ShowStopButton() {}
+  virtual bool StopPressed() const { return false; }
 };
 
 // Shows nothing and keeps only whether it is up: the box in force until one is set, and the

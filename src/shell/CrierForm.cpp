@@ -21,10 +21,16 @@ CrierForm::CrierForm(QWidget* parent)
   okButton_->setObjectName("OkButton");
   twips::Place(okButton_, 832, 1095, 855, 375);
   okButton_->setVisible(false);
-  connect(okButton_, &QPushButton::clicked, this, [this] {
-    okButton_->setVisible(false);
-    hide();
-  });
+  connect(okButton_, &QPushButton::clicked, this, &CrierForm::ButtonClicked);
+}
+
+void CrierForm::ButtonClicked() {
+  if (stopping_) {
+    stopPressed_ = true;
+    return;
+  }
+  okButton_->setVisible(false);
+  hide();
 }
 
 void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(utf8::Decode(caption)); }
@@ -37,11 +43,29 @@ void CrierForm::Show() {
   raise();
 }
 
-void CrierForm::Hide() { hide(); }
+void CrierForm::Hide() {
+  if (stopping_) {
+    stopping_ = false;
+    okButton_->setText("Ok");
+    okButton_->setVisible(false);
+  }
+  hide();
+}
 
 bool CrierForm::IsVisible() const { return isVisible(); }
 
-void CrierForm::ShowOkButton() { okButton_->setVisible(true); }
+void CrierForm::ShowOkButton() {
+  stopping_ = false;
+  okButton_->setText("Ok");
+  okButton_->setVisible(true);
+}
+
+void CrierForm::ShowStopButton() {
+  stopping_ = true;
+  stopPressed_ = false;
+  okButton_->setText("Stop");
+  okButton_->setVisible(true);
+}
 
 void CrierForm::PlaceOverParent() {
   if (placed_ || !parentWidget()) return;

@@ -21,14 +21,21 @@ class CrierForm : public QWidget, public platform::ProgressBox {
   void Hide() override;
   bool IsVisible() const override;
   void ShowOkButton() override;
+  // The same button captioned "Stop": a click only notes the press, the operation that asked
+  // for it ends and hides the box.
+  void ShowStopButton() override;
+  bool StopPressed() const override { return stopPressed_; }
 
   QLabel* CrierBox() const { return crierBox_; }
   QPushButton* OkButton() const { return okButton_; }
 
  private:
   void PlaceOverParent();
+  void ButtonClicked();
 
   QLabel* crierBox_;
   QPushButton* okButton_;
   bool placed_ = false;
+  bool stopping_ = false;  // the button is Stop
+  bool stopPressed_ = false;
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "cabinet/MessageFile.h"
+#include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +48,20 @@ TEST(DemoCabinet, HoldsReadableMessagesOfEveryKind) {
   for (int16_t kind : {0, 1, 2, 3, 4, 5, 6}) EXPECT_GT(kinds[kind], 0) << "kind " << kind;
   EXPECT_GE(overflowed, 1);  // the long thread
   EXPECT_GE(withoutRecipient, 1);
+}
+
+TEST(DemoCabinet, AWordOfAMessageTextIsFoundFromTheCommandLine) {
+  TestEnvironment env;
+  const std::string tool = BuildDirectory() + "/make_demo_cabinet";
+  ASSERT_EQ(std::system(("'" + tool + "' '" + env.HostRoot() + "' >/dev/null").c_str()), 0);
+  // "custard" is only in the body of one message of the travel folder, not in a subject.
+  const std::string folder = std::string("'") + env.Host("CSERVE/FCABINET/FOLDER00.001") + "'";
+  ProgramResult result = RunQuire(env, "list", "--search --text Custard " + folder);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\tRe: Flight to Lisbon\t"), std::string::npos) << result.out;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
+  EXPECT_EQ(RunQuire(env, "list", "--search --subject custard " + folder).out.find("Lisbon"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));
 }
 
 TEST(DemoCabinet, OutputIsTheSameOnEveryRun) {

@@ -72,6 +72,10 @@ TEST_F(ListCommandTest, SearchNarrowsTheListToMatchingMessages) {
       {"--search --after 3/14/95 --before 3-14-1995", kParentLine + kZebraLine},
       {"--search --after 1/1/97", kParentLine},
       {"--sort date --search", kParentLine + kZebraLine + kAppleLine},
+      {"--search --text BODY", kParentLine + kAppleLine + kZebraLine},
+      {"--search --text body --sender carol", kParentLine + kAppleLine},
+      {"--search --text 'body apple'", kParentLine},  // the subject is not the text
+      {"--search --text '\"no body\"'", kParentLine},
   };
   for (const Case& c : table) {
     ProgramResult result = Run(std::string(c.args) + " " + Dir("D"));
@@ -92,7 +96,7 @@ TEST_F(ListCommandTest, CabinetFoldersCarryTheirTitles) {
 
 TEST_F(ListCommandTest, BadArgumentsAreRefused) {
   // "@" stands for the fixture directory.
-  const std::string cases[] = {"", "--sort size @", "--sort", "--subject x @", "--search --subject",
+  const std::string cases[] = {"", "--sort size @", "--sort", "--subject x @", "--search --subject", "--text x @",
                                "--frobnicate @", "@ @"};
   for (std::string args : cases) {
     const std::string shown = args;

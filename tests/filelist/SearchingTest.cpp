@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cabinet/DateStamps.h"
 #include "filelist/ListFixtures.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
+#include "platform/DoEvents.h"
 #include "support/FakeFileListView.h"
 #include "support/TestEnvironment.h"
 
@@ -150,6 +153,138 @@ TEST_F(SearchTest, ASecondSearchNarrowsTheFirstAndRebuildingRestoresTheDirectory
   core.BuildFileList();  // UnsearchButton
   EXPECT_EQ(core.FileList.size(), 5u);
   EXPECT_EQ(view.LineCount(), 5);
+}
+
+// The text criterion on real files: combined with the others, shown and stoppable in the
+// progress box on long runs.
+class TextCriterionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core.SortKey = SORT_SUBJECT;
+    core.CurrentDir = env.DosDir("D");
+  }
+  static std::string MailWith(const std::string& subject, const std::string& from, const std::string& body) {
+    fixture::MailSpec mail;
+    mail.header.subject = subject;
+    mail.from = from;
+    mail.to = "Bob";
+    mail.body = body;
+    return fixture::MakeMail(mail);
+  }
+  void WriteSmallFolder() {
+    env.WriteFile("D/A.MSG", MailWith("Friday lunch", "Alice", "Shall we try the new Marmalade place?\r\n"));
+    env.WriteFile("D/B.MSG", MailWith("Friday meeting", "Carol", "Agenda: budget, marmalade supply\r\n"));
+    env.WriteFile("D/C.MSG", MailWith("Monday", "Alice", "Nothing about jam\r\n"));
+    env.WriteFile("D/T.MSG", Thread("Breakfast thread"));  // its entry: "First post."
+    env.WriteFile("D/BIG.MSG", MailWith("Big", "Dan", std::string(45000, 'x') + " quince\r\n"));
+    env.WriteFile("D/NOTES.TXT", "marmalade quince first post");
+    env.MakeDir("D/SUB");
+    core.BuildFileList();
+  }
+  // count mails "Report n", of which the ones that divide by three hold the word.
+  void WriteReports(int count) {
+    for (int i = 0; i < count; ++i) {
+      std::string body = i % 3 == 0 ? "see the marmalade figures\r\n" : "nothing here\r\n";
+      env.WriteFile("D/R" + std::to_string(i) + ".MSG", MailWith("Report " + std::to_string(i), "Alice", body));
+    }
+    env.WriteFile("D/OTHER.MSG", MailWith("Other", "Alice", "marmalade"));
+    core.BuildFileList();
+  }
+  std::vector<std::string> Search(const SearchCriteria& criteria) {
+    SearchFileList(core, criteria);
+    return Captions(core.FileList);
+  }
+  static SearchCriteria TextOnly(const std::string& text) {
+    SearchCriteria criteria;
+    criteria.Text = text;
+    return criteria;
+  }
+  size_t OverflowFiles() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(env.Host("QUIRE")),
+                                             std::filesystem::directory_iterator()));
+  }
+
+  TestEnvironment env;
+  FakeFileListView view;
+  FileListCore core{view};
+};
+
+TEST_F(TextCriterionTest, CombinesWithTheOtherCriteria) {
+  WriteSmallFolder();
+  const std::vector<FileEntry> all = core.FileList;
+  struct Case {
+    const char* name;
+    SearchCriteria criteria;
+    std::vector<std::string> expected;
+  };
+  const Case table[] = {
+      {"text alone", {"", "", "", "", "", "MARMALADE"}, {"..", "Friday lunch", "Friday meeting"}},
+      {"and the subject", {"meeting", "", "", "", "", "marmalade"}, {"..", "Friday meeting"}},
+      {"and the sender", {"", "", "alice", "", "", "marmalade"}, {"..", "Friday lunch"}},
+      {"and a date", {"", "", "", "1/1/96", "", "marmalade"}, {".."}},
+      {"two words", {"", "", "", "", "", "budget marmalade"}, {"..", "Friday meeting"}},
+      {"a thread entry", {"", "", "", "", "", "\"first post\""}, {"..", "Breakfast thread"}},
+      {"beyond the overflow", {"", "", "", "", "", "quince"}, {"..", "Big"}},
+      {"empty text", {"friday", "", "", "", "", ""}, {"..", "Friday lunch", "Friday meeting"}},
+      {"blanks only", {"", "", "", "", "", "   "}, {"..", "Big", "Breakfast thread", "Friday lunch", "Friday meeting", "Monday"}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    core.FileList = all;
+    EXPECT_EQ(Search(c.criteria), c.expected);
+    EXPECT_EQ(view.Captions(), c.expected);
+  }
+  EXPECT_EQ(OverflowFiles(), 0u);
+  EXPECT_FALSE(env.Progress().IsVisible());
+}
+
+TEST_F(TextCriterionTest, ALongRunCountsTheMessagesThatPassedTheOtherCriteria) {
+  WriteReports(120);
+  SearchCriteria criteria = TextOnly("marmalade");
+  criteria.Subject = "report";  // "Other" never reaches the text test
+  std::vector<std::string> found = Search(criteria);
+  EXPECT_EQ(found.size(), 41u);  // ".." and reports 0, 3, ..., 117
+  EXPECT_EQ(env.Progress().Caption(), "Searching");
+  std::vector<std::string> counts;
+  for (const std::string& text : env.Progress().Texts()) {
+    if (text.rfind("Searching", 0) == 0) counts.push_back(text);
+  }
+  EXPECT_EQ(counts, (std::vector<std::string>{"Searching 0 of 120", "Searching 50 of 120", "Searching 100 of 120"}));
+  EXPECT_FALSE(env.Progress().IsVisible());
+  EXPECT_FALSE(env.Progress().StopButtonVisible());
+  EXPECT_FALSE(view.busy);
+}
+
+TEST_F(TextCriterionTest, StopLeavesTheListAsItWas) {
+  WriteReports(120);
+  SearchFileList(core, {"report", "", "", "", "", ""});  // a first search narrows the list
+  const std::vector<std::string> before = Captions(core.FileList);
+  const auto linesBefore = view.Captions();
+  ASSERT_EQ(before.size(), 121u);
+  int turns = 0;
+  platform::SetDoEventsHook([this, &turns] {
+    if (++turns == 30) env.Progress().PressStop();
+  });
+  std::vector<std::string> after = Search(TextOnly("marmalade"));
+  platform::SetDoEventsHook({});
+  EXPECT_GE(turns, 30);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(view.Captions(), linesBefore);
+  EXPECT_FALSE(env.Progress().IsVisible());
+  EXPECT_FALSE(view.busy);
+  // The next search starts afresh, and UnSearch brings back the whole directory.
+  EXPECT_EQ(Search(TextOnly("marmalade")).size(), 41u);
+  core.BuildFileList();
+  EXPECT_EQ(core.FileList.size(), 122u);
+}
+
+TEST_F(TextCriterionTest, AShortRunShowsNoBoxAndIgnoresAnEarlierStop) {
+  WriteSmallFolder();
+  env.Progress().ShowStopButton();
+  env.Progress().PressStop();
+  env.Progress().Hide();
+  EXPECT_EQ(Search(TextOnly("marmalade")), (std::vector<std::string>{"..", "Friday lunch", "Friday meeting"}));
+  for (const std::string& text : env.Progress().Texts()) EXPECT_EQ(text.rfind("Searching", 0), std::string::npos);
 }
 
 TEST(SearchOutcomeTest, OnlyOkConfirmsAndEveryActivationStartsUnconfirmed) {

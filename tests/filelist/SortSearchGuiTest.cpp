@@ -1,9 +1,11 @@
 // The sort and search dialogs, run from the file-list window's buttons.
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
+#include "shell/CrierForm.h"
 #include "filelist/FileListWindowFixture.h"
 #include "platform/FileSystem.h"
 
@@ -269,6 +271,114 @@ TEST_F(SortSearchTest, AnActivationReportedAfterOkDoesNotUndoTheOk) {
     QApplication::sendEvent(&search, &late);
   });
   EXPECT_EQ(Lines(), Captions({"..", "Trip to Rome"}));
+}
+
+// ---- Text contains ---------------------------------------------------------------------
+
+TEST_F(SortSearchTest, TheTextBoxSitsBelowTheRecipientsInTheSameLookAndTheDialogGrewToFit) {
+  Start(kFolderOne);
+  RunSearch([this](SearchForm& search) {
+    QLineEdit* recip = search.RecipBox();
+    QLineEdit* text = search.TextBox();
+    QLabel* label = gui.Find<QLabel>("Label10", &search);
+    QLabel* recipLabel = gui.Find<QLabel>("Label5", &search);
+    ASSERT_TRUE(text && label && recipLabel);
+    EXPECT_EQ(label->text(), "Text contains:");
+    EXPECT_EQ(text->x(), recip->x());
+    EXPECT_EQ(text->size(), recip->size());
+    EXPECT_EQ(text->y() - recip->y(), recip->y() - search.SenderBox()->y()) << "one row below, as the rows above";
+    EXPECT_EQ(label->geometry().left(), recipLabel->geometry().left());
+    EXPECT_EQ(label->y(), text->y());
+    EXPECT_LE(label->sizeHint().width(), text->x() - label->x()) << "the caption fits before the box";
+    EXPECT_GT(search.AfterBox()->y(), text->geometry().bottom());
+    EXPECT_GT(search.BeforeBox()->y(), text->geometry().bottom());
+    QLabel* dateHint = gui.Find<QLabel>("Label9", &search);
+    EXPECT_GT(search.OkButton()->y(), dateHint->geometry().bottom());
+    EXPECT_EQ(search.OkButton()->y(), search.CancelButton()->y());
+    EXPECT_LT(search.OkButton()->geometry().bottom(), search.height());
+    EXPECT_TRUE(search.rect().contains(search.CancelButton()->geometry()));
+    EXPECT_EQ(text->text(), "");
+    search.OkButton()->click();
+  });
+}
+
+TEST_F(SortSearchTest, TheTextBoxsHintGoesToTheHintBar) {
+  Start(kFolderOne);
+  RunSearch([this](SearchForm& search) {
+    gui.MoveMouse(search.TextBox(), {5, 5});
+    EXPECT_EQ(gui.Hint(), "Find messages whose text contains these words");
+    gui.MoveMouse(&search, {2, 2});
+    EXPECT_EQ(gui.Hint(), "");
+    gui.MoveMouse(gui.Find<QLabel>("Label10", &search), {5, 5});
+    EXPECT_EQ(gui.Hint(), "Find messages whose text contains these words");
+    search.CancelButton()->click();
+  });
+}
+
+TEST_F(SortSearchTest, WordsOfTheTextNarrowTheListTogetherWithTheOtherCriteria) {
+  Start(kFolderOne);
+  // The e-mail, the forum message and the article hold "... text." in their bodies; the
+  // Infoplex message's file holds it too, but that kind has no text.
+  RunSearch([](SearchForm& search) {
+    Fill(search.TextBox(), "TEXT");
+    search.OkButton()->click();
+  });
+  EXPECT_EQ(Lines(), Captions({"..", "Best TRIPS of 1994", "Modems explained", "Trip to Rome"}));
+  gui.Click(Button("UnsearchButton"));
+  RunSearch([](SearchForm& search) {
+    EXPECT_EQ(search.TextBox()->text(), "TEXT") << "the box keeps its text between uses";
+    Fill(search.SubjectBox(), "trip");
+    search.OkButton()->click();
+  });
+  EXPECT_EQ(Lines(), Captions({"..", "Best TRIPS of 1994", "Trip to Rome"}));
+  RunSearch([](SearchForm& search) {
+    Fill(search.SubjectBox(), "");
+    Fill(search.TextBox(), "\"first post\"");
+    search.OkButton()->click();
+  });
+  EXPECT_EQ(Lines(), Captions({".."})) << "the thread is no longer in the list";
+  gui.Click(Button("UnsearchButton"));
+  EXPECT_EQ(list->count(), 9) << "UnSearch restores the whole directory";
+  RunSearch([](SearchForm& search) { search.OkButton()->click(); });
+  EXPECT_EQ(Lines(), Captions({"..", "Lobby chat"}));
+}
+
+TEST_F(SortSearchTest, StopInTheProgressBoxLeavesTheListAsItWas) {
+  for (int i = 0; i < 80; ++i) {
+    fixture::MailSpec mail;
+    mail.header.subject = "Report " + std::to_string(i);
+    mail.body = i % 3 == 0 ? "marmalade" : "nothing";
+    gui.Env().WriteFile("MSGS/M" + std::to_string(i) + ".MSG", fixture::MakeMail(mail));
+  }
+  Start("C:\\MSGS\\");
+  const Captions before = Lines();
+  ASSERT_EQ(before.size(), 81u);
+  CrierForm& crier = frame->Crier();
+  platform::SetProgressBox(&crier);  // as the program runs, in place of the recording box
+  bool stopShown = false;
+  QString caption;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (!crier.isVisible() || crier.OkButton()->text() != "Stop" || !crier.OkButton()->isVisible()) return;
+    stopShown = true;
+    caption = crier.windowTitle();
+    crier.OkButton()->click();
+  });
+  stopper.start(0);
+  RunSearch([](SearchForm& search) {
+    Fill(search.TextBox(), "marmalade");
+    search.OkButton()->click();
+  });
+  stopper.stop();
+  platform::SetProgressBox(&gui.Env().Progress());
+  EXPECT_TRUE(stopShown);
+  EXPECT_EQ(caption, "Searching");
+  EXPECT_EQ(Lines(), before);
+  EXPECT_FALSE(crier.isVisible());
+  EXPECT_TRUE(Button("SearchButton")->isEnabled()) << "the window is no longer busy";
+  RunSearch([](SearchForm& search) { search.OkButton()->click(); });  // the same search, not stopped
+  EXPECT_EQ(Lines().size(), 28u) << "the parent line and every third report";
+  EXPECT_EQ(gui.Env().Progress().Caption(), "Searching");
 }
 
 }  // namespace

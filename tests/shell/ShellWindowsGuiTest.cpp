@@ -89,6 +89,30 @@ TEST_F(ShellWindowsTest, CrierOkHidesTheButtonThenTheBox) {
   EXPECT_FALSE(crier.OkButton()->isVisible());
 }
 
+TEST_F(ShellWindowsTest, CrierStopOnlyNotesThePressAndTheBoxsEndPutsOkBack) {
+  MainForm& frame = gui.StartFrame();
+  CrierForm& crier = frame.Crier();
+  platform::ProgressBox& box = crier;
+  box.SetCaption("Searching");
+  box.Show();
+  box.ShowStopButton();
+  EXPECT_TRUE(crier.OkButton()->isVisible());
+  EXPECT_EQ(crier.OkButton()->text(), "Stop");
+  EXPECT_FALSE(box.StopPressed());
+  gui.Click("OkButton", &crier);
+  EXPECT_TRUE(box.StopPressed());
+  EXPECT_TRUE(box.IsVisible()) << "the operation hides the box when it has stopped";
+  box.Hide();
+  EXPECT_FALSE(crier.OkButton()->isVisibleTo(&crier));
+  box.Show();
+  box.ShowStopButton();
+  EXPECT_FALSE(box.StopPressed()) << "a new operation forgets the earlier press";
+  box.ShowOkButton();
+  EXPECT_EQ(crier.OkButton()->text(), "Ok");
+  gui.Click("OkButton", &crier);
+  EXPECT_FALSE(box.IsVisible());
+}
+
 // --- message boxes ---
 
 TEST(QtMessageBoxesTest, BuildsExactlyTheButtonsIconAndTitle) {

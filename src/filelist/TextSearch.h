@@ -1,0 +1,60 @@
+#pragma once
+// The search in the text of the messages themselves ("Text contains"): the words typed, and
+// the test of one message file, which reads its text piece by piece and stops as soon as
+// every word was found.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cabinet/BodyTextStream.h"
+#include "platform/ReadOnlyFile.h"
+
+// Words separated by blanks, each of which must occur, in any order; a text in double quotes
+// is one phrase, blanks and all (a quote left open runs to the end). ASCII letters are
+// folded to lower case, as the other criteria ignore case.
+class TextQuery {
+ public:
+  explicit TextQuery(std::string_view typed);
+  bool Empty() const { return terms_.empty(); }
+  const std::vector<std::string>& Terms() const { return terms_; }
+
+ private:
+  std::vector<std::string> terms_;
+};
+
+// A sink that looks for every term of a query in the text it is given, ignoring the case of
+// ASCII letters. A term that is split between two stretches of the text is found.
+class TextMatcher : public MessageTextSink {
+ public:
+  explicit TextMatcher(const TextQuery& query);
+  void Reset();  // before the next message
+  bool Take(std::string_view text) override;
+  bool AllFound() const { return remaining_ == 0; }
+
+ private:
+  std::vector<std::string> terms_;
+  std::vector<char> found_;
+  size_t remaining_ = 0;
+  size_t keep_ = 0;     // the tail kept from one stretch to the next: the longest term less one
+  std::string window_;  // that tail and the folded new stretch
+};
+
+// Tests message files against a query one after the other; the files of one directory are
+// opened without resolving the directory again for each.
+class MessageTextTester {
+ public:
+  explicit MessageTextTester(const TextQuery& query) : matcher_(query) {}
+
+  // True when the text of the message file contains every term. A file that is not a
+  // message file never matches; one whose reading fails matches on what was read before the
+  // failure. An empty query does not filter: true, without reading the file. stop is asked
+  // after every stretch of the text; when it says true the read ends and the file does not
+  // match.
+  bool Contains(const std::string& dosDir, const std::string& fileName, const std::function<bool()>& stop = nullptr);
+
+ private:
+  TextMatcher matcher_;
+  std::unique_ptr<platform::HostDirectory> directory_;
+};

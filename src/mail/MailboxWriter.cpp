@@ -1,0 +1,228 @@
+#include "mail/MailboxWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <new>
+
+#include "cabinet/MessageKinds.h"
+#include "platform/BinaryFile.h"
+#include "platform/Directories.h"
+#include "platform/DoEvents.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+
+namespace mail {
+namespace {
+
+constexpr int kCreateAttempts = 100;
+constexpr int kNameCandidates = 10000;
+
+// LoadMessage shows its error in a message box; here it is caught for the report instead.
+class CapturedMessageBoxes : public platform::MessageBoxes {
+ public:
+  CapturedMessageBoxes() : previous_(platform::CurrentMessageBoxes()) { platform::SetMessageBoxes(this); }
+  ~CapturedMessageBoxes() override { platform::SetMessageBoxes(&previous_); }
+  CapturedMessageBoxes(const CapturedMessageBoxes&) = delete;
+  CapturedMessageBoxes& operator=(const CapturedMessageBoxes&) = delete;
+  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
+    if (text_.empty()) text_ = request.text;
+    return request.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  platform::MessageBoxes& previous_;
+  std::string text_;
+};
+
+void DeleteQuietly(const std::string& dosPath) {
+  try {
+    platform::DeleteFile(dosPath);
+  } catch (const platform::FileError&) {
+  }
+}
+
+// A temporary name beside the mailbox that nobody takes between the choice and the creation.
+template <typename Create>
+std::string CreateTemporary(const std::string& targetDir, Create create) {
+  for (int attempt = 1;; ++attempt) {
+    std::string path = platform::TemporaryPathBeside(targetDir + "mailbox");
+    try {
+      create(path);
+      return path;
+    } catch (const platform::FileError& error) {
+      if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || attempt == kCreateAttempts) throw;
+    }
+  }
+}
+
+class MboxFile : public MailboxFile {
+ public:
+  explicit MboxFile(const std::string& targetDir) {
+    path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
+  }
+  void Add(const MailItem& item) override {
+    file_.Write(MboxFromLine(item) + "\n" + FormatMessage(item, MailFormat::Mbox) + "\n");
+  }
+  void Place(const std::string& finalPath) override {
+    if (file_.IsOpen()) file_.Close();
+    platform::RenameNoReplace(path_, finalPath);
+    path_.clear();
+  }
+  void Discard() noexcept override {
+    try {
+      file_ = platform::BinaryFile();  // closes without reporting what the close says
+    } catch (...) {
+    }
+    if (!path_.empty()) DeleteQuietly(path_);
+  }
+
+ private:
+  std::string path_;
+  platform::BinaryFile file_;
+};
+
+class EmlDirectory : public MailboxFile {
+ public:
+  explicit EmlDirectory(const std::string& targetDir) {
+    path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
+  }
+  void Add(const MailItem& item) override {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
+    std::string path = path_ + "\\" + name;
+    platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
+    files_.push_back(path);
+    file.Write(FormatMessage(item, MailFormat::Eml));
+    file.Close();
+  }
+  void Place(const std::string& finalPath) override {
+    platform::RenameNoReplace(path_, finalPath);
+    path_.clear();
+  }
+  void Discard() noexcept override {
+    if (path_.empty()) return;
+    for (const std::string& file : files_) DeleteQuietly(file);
+    try {
+      platform::RemoveDirectory(path_);
+    } catch (const platform::FileError&) {
+    }
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+bool SameNameNoCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool Reserved(const MailboxJob& job, const std::string& name) {
+  return std::any_of(job.reservedNames.begin(), job.reservedNames.end(),
+                     [&](const std::string& taken) { return SameNameNoCase(taken, name); });
+}
+
+// Renames the finished mailbox to its name, or the next free numbered one.
+std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
+  for (int candidate = 1; candidate <= kNameCandidates; ++candidate) {
+    std::string name = NumberedName(job.name, candidate);
+    if (Reserved(job, name)) {
+      if (!job.numberWhenTaken) platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
+      continue;
+    }
+    try {
+      mailbox.Place(job.targetDir + name);
+      return name;
+    } catch (const platform::FileError& error) {
+      if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || !job.numberWhenTaken) throw;
+    }
+  }
+  platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
+}
+
+// The mail messages of one message file; empty for a file that is not a message file.
+// Throws FileError when the file cannot be read; its overflow file is removed in any case.
+std::vector<MailItem> ReadMessageFile(const std::string& path) {
+  LoadedMessage message;
+  CapturedMessageBoxes boxes;
+  int16_t loaded = LoadMessage(message, path);
+  struct OverflowCleanup {
+    const LoadedMessage& message;
+    ~OverflowCleanup() {
+      if (message.Overflowed == 1 && !message.OverflowFile.empty()) DeleteQuietly(message.OverflowFile);
+    }
+  } cleanup{message};
+  if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
+  if (message.Header.Kind == KIND_NONCABINET) return {};
+  // A thread's entries are read one by one from the file; its text as a whole is not needed.
+  const bool wholeText = message.Overflowed == 1 && message.Header.Kind != KIND_FORUM_THREAD;
+  std::string body = wholeText ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
+  return MailItemsOf(message, body, platform::ReadWholeFile(path));
+}
+
+void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
+  const int total = static_cast<int>(job.messagePaths.size());
+  for (int i = 0; i < total; ++i) {
+    platform::DoEvents();
+    const std::string& path = job.messagePaths[static_cast<size_t>(i)];
+    std::vector<MailItem> items;
+    try {
+      items = ReadMessageFile(path);
+    } catch (const platform::FileError& error) {
+      ++result.failedLoads;
+      report.LoadFailed(path, error.what());
+    }
+    for (const MailItem& item : items) mailbox.Add(item);
+    result.messages += static_cast<int>(items.size());
+    report.Progress(i + 1, total);
+  }
+}
+
+}  // namespace
+
+std::string NumberedName(const std::string& name, int candidate) {
+  return candidate <= 1 ? name : name + " (" + std::to_string(candidate) + ")";
+}
+
+std::string SafeMailboxName(const std::string& utf8Name, const std::string& fallback) {
+  std::string name;
+  for (char c : utf8Name) {
+    const auto b = static_cast<unsigned char>(c);
+    name += (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) ? '_' : c;
+  }
+  size_t first = name.find_first_not_of('.');
+  name.erase(0, first == std::string::npos ? name.size() : first);
+  size_t last = name.find_last_not_of(" .");
+  name.erase(last == std::string::npos ? 0 : last + 1);
+  return name.empty() ? fallback : name;
+}
+
+std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir) {
+  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir);
+  return std::make_unique<MboxFile>(targetDir);
+}
+
+MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
+  MailboxResult result;
+  result.name = job.name;
+  std::unique_ptr<MailboxFile> mailbox;
+  try {
+    mailbox = BeginMailboxFile(job.format, job.targetDir);
+    AddMessages(job, *mailbox, report, result);
+    result.name = PlaceMailbox(job, *mailbox);
+    result.written = true;
+  } catch (const platform::FileError& error) {
+    result.errorText = error.what();
+  } catch (const std::bad_alloc&) {
+    result.errorText = platform::ErrorText(platform::ERR_OUT_OF_MEMORY);
+  }
+  if (!result.written && mailbox) mailbox->Discard();
+  return result;
+}
+
+}  // namespace mail

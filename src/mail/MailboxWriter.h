@@ -1,0 +1,66 @@
+#pragma once
+// Mailboxes: an mbox file (mboxrd) or a directory of EML files, written under a temporary
+// name in the target directory and given their name only when complete. A name that is
+// taken is never overwritten, not even when it appears while the mailbox is written.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mail/MailMessage.h"
+
+namespace mail {
+
+// What a window or the command line hears of a mailbox being written.
+class MailboxReport {
+ public:
+  virtual ~MailboxReport() = default;
+  // After each message file: done of total files of this mailbox.
+  virtual void Progress(int done, int total) = 0;
+  // A message file that could not be read; it is left out and the mailbox goes on.
+  virtual void LoadFailed(const std::string& path, const std::string& errorText) = 0;
+};
+
+struct MailboxJob {
+  std::vector<std::string> messagePaths;  // DOS paths, in the order of the mailbox
+  std::string targetDir;                  // DOS path, ends with a backslash
+  std::string name;                       // file name of the mailbox (UTF-8)
+  MailFormat format = MailFormat::Mbox;
+  // When the name is taken: false fails the mailbox (58), true tries "name (2)", "name (3)"...
+  bool numberWhenTaken = false;
+  // Names that count as taken besides those in the target directory (earlier mailboxes).
+  std::vector<std::string> reservedNames;
+};
+
+struct MailboxResult {
+  bool written = false;
+  std::string name;       // the name it was given
+  int messages = 0;       // mail messages in it (a thread gives one per entry)
+  int failedLoads = 0;    // message files left out
+  std::string errorText;  // why it was not written
+};
+
+// Writes one mailbox from message files. Files that are not message files are skipped
+// silently; one that fails to load goes to report.LoadFailed. A failure to write removes
+// whatever was written and is given in the result.
+MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report);
+
+// " (2)" and so on after a name: candidate 1 is the name itself.
+std::string NumberedName(const std::string& name, int candidate);
+
+// A mailbox name that can be a file name: "/", "\" and control characters become "_", no
+// leading "." and no trailing blanks or dots; an empty result gives the fallback.
+std::string SafeMailboxName(const std::string& utf8Name, const std::string& fallback);
+
+// A mailbox being written; the writers for mbox and EML.
+class MailboxFile {
+ public:
+  virtual ~MailboxFile() = default;
+  virtual void Add(const MailItem& item) = 0;
+  // Completes it and renames it to finalPath; 58 when that name is taken (it stays whole).
+  virtual void Place(const std::string& finalPath) = 0;
+  // Removes what was written; never throws.
+  virtual void Discard() noexcept = 0;
+};
+std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir);
+
+}  // namespace mail

@@ -1,0 +1,150 @@
+// WriteMailbox, the call behind the command line and the file list's export: a mailbox is
+// complete under its name or not there at all, and a taken name is never touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mail/MailboxWriter.h"
+#include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
+#include "support/ScratchMount.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingReport : public mail::MailboxReport {
+ public:
+  void Progress(int done, int total) override {
+    progress.push_back(std::to_string(done) + "/" + std::to_string(total));
+    if (onProgress) onProgress(done);
+  }
+  void LoadFailed(const std::string& path, const std::string& errorText) override {
+    failures.push_back(path + ": " + errorText);
+  }
+  std::vector<std::string> progress, failures;
+  std::function<void(int)> onProgress;
+};
+
+std::string Body(size_t lines) {
+  std::string text;
+  for (size_t i = 0; i < lines; ++i) text += "A line of a body that takes some room on a small disk " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+class MailboxWriterTest : public ::testing::TestWithParam<mail::MailFormat> {
+ protected:
+  void SetUp() override { env_.MakeDir("OUT"); }
+
+  std::vector<std::string> Messages(int count, size_t lines = 2) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = "MSG/M" + std::to_string(i) + ".MSG";
+      env_.WriteFile(name, fixture::MakeMail(sample::Email(Body(lines))));
+      paths.push_back(env_.Dos(name));
+    }
+    return paths;
+  }
+
+  mail::MailboxJob Job(std::vector<std::string> paths, const std::string& dir = "OUT") {
+    mail::MailboxJob job;
+    job.messagePaths = std::move(paths);
+    job.targetDir = env_.DosDir(dir);
+    job.name = "Quire Export";
+    job.format = GetParam();
+    return job;
+  }
+
+  std::vector<std::string> Names(const std::string& dir = "OUT") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env_.Host(dir))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TestEnvironment env_;
+  RecordingReport report_;
+};
+
+TEST_P(MailboxWriterTest, WritesTheMailboxUnderItsNameAndReportsEachFile) {
+  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(3)), report_);
+  EXPECT_TRUE(result.written) << result.errorText;
+  EXPECT_EQ(result.name, "Quire Export");
+  EXPECT_EQ(result.messages, 3);
+  EXPECT_EQ(report_.progress, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"Quire Export"});
+  EXPECT_TRUE(env_.Boxes().Shown().empty());
+}
+
+TEST_P(MailboxWriterTest, NameTakenWhileWritingIsNeverReplaced) {
+  // Another program creates the name after the mailbox was begun.
+  report_.onProgress = [this](int done) {
+    if (done == 2) env_.WriteFile("OUT/Quire Export", "theirs");
+  };
+  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(2)), report_);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.errorText, "File already exists");
+  EXPECT_EQ(env_.ReadFile("OUT/Quire Export"), "theirs");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Quire Export"});  // no temporary file stays
+}
+
+TEST_P(MailboxWriterTest, NumberedNamesGoOnPastTakenAndReservedOnes) {
+  env_.WriteFile("OUT/quire export", "taken, in other letters");
+  report_.onProgress = [this](int) { env_.WriteFile("OUT/Quire Export (3)", "taken while writing"); };
+  mail::MailboxJob job = Job(Messages(1));
+  job.numberWhenTaken = true;
+  job.reservedNames = {"QUIRE EXPORT (2)"};
+  mail::MailboxResult result = mail::WriteMailbox(job, report_);
+  EXPECT_TRUE(result.written) << result.errorText;
+  EXPECT_EQ(result.name, "Quire Export (4)");
+  EXPECT_EQ(env_.ReadFile("OUT/quire export"), "taken, in other letters");
+  EXPECT_EQ(env_.ReadFile("OUT/Quire Export (3)"), "taken while writing");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Quire Export (3)", "Quire Export (4)", "quire export"}));
+}
+
+TEST_P(MailboxWriterTest, FileThatFailsToLoadIsReportedAndLeftOut) {
+  std::vector<std::string> paths = Messages(2);
+  env_.WriteFile("MSG/BAD.MSG", "VIS\x01\x02");
+  paths.insert(paths.begin() + 1, env_.Dos("MSG/BAD.MSG"));
+  env_.WriteFile("MSG/PLAIN.TXT", "not a message file");
+  paths.push_back(env_.Dos("MSG/PLAIN.TXT"));
+  mail::MailboxResult result = mail::WriteMailbox(Job(paths), report_);
+  EXPECT_TRUE(result.written) << result.errorText;
+  EXPECT_EQ(result.messages, 2);
+  EXPECT_EQ(result.failedLoads, 1);
+  EXPECT_EQ(report_.failures, std::vector<std::string>{env_.Dos("MSG/BAD.MSG") + ": Input past end of file"});
+  EXPECT_TRUE(env_.Boxes().Shown().empty());  // the load's error went to the report, not to a box
+}
+
+TEST_P(MailboxWriterTest, FullDiskInTheMiddleLeavesNothingBehind) {
+  ScratchMount mount;
+  SKIP_UNLESS_MOUNTED(mount.Tmpfs(env_.Host("SMALL"), "64k"));
+  // About 30 KB a message: the disk fills up with the third.
+  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(4, 500), "SMALL"), report_);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.errorText, "Disk full");
+  EXPECT_TRUE(Names("SMALL").empty());
+  EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));  // the overflow files went too
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MailboxWriterTest, ::testing::Values(mail::MailFormat::Mbox, mail::MailFormat::Eml),
+                         [](const auto& info) { return info.param == mail::MailFormat::Mbox ? "Mbox" : "Eml"; });
+
+TEST(MailboxNames, SafeNamesForFiles) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Travel", "Travel"},         {"Work/Home", "Work_Home"}, {"a\\b", "a_b"},
+      {"tab\there", "tab_here"},    {"..hidden", "hidden"},     {"blanks   ", "blanks"},
+      {"dots...", "dots"},          {"  lead", "  lead"},       {"", "Folder 7"},
+      {"...", "Folder 7"},          {"K\xC3\xBC" "che", "K\xC3\xBC" "che"},
+  };
+  for (const auto& [title, name] : cases) EXPECT_EQ(mail::SafeMailboxName(title, "Folder 7"), name) << title;
+  EXPECT_EQ(mail::NumberedName("General", 1), "General");
+  EXPECT_EQ(mail::NumberedName("General", 2), "General (2)");
+  EXPECT_EQ(mail::NumberedName("General", 12), "General (12)");
+}
+
+}  // namespace
