@@ -9,6 +9,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 
 using cabinet_detail::BodyTarget;
 using cabinet_detail::CheckedWord;
@@ -189,6 +190,7 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
 }
 
 int16_t LoadMessage(LoadedMessage& message, const std::string& path) {
+  platform::OperationScope operation;  // the body readers yield to the window system
   ResetMessage(message, path);
   std::string overflowName;
   BodyTarget target(message, overflowName);

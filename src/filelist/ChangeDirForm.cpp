@@ -1,6 +1,7 @@
 #include "filelist/ChangeDirForm.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -72,10 +73,18 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   setObjectName("ChangeDirForm");
   setWindowTitle("Change Directory");
   setModal(true);
-  // 2565 by 3435 twips outside; the client area holds the controls with their margins.
-  setFixedSize(twips::Size(2595, 3255));
+  // 2565 by 3435 twips outside; the client area holds the controls with their margins. It may
+  // be made larger; a dialog has no minimize or maximize button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(twips::Size(2595, 3255));
+  resize(twips::Size(2595, 3255));
+  setSizeGripEnabled(true);
   dirBox_->setObjectName("DirBox");
   dirBox_->setHeaderHidden(true);
+  // Whole names (FOLDER00.001), with a scroll bar where the tree is narrower than they are.
+  dirBox_->header()->setStretchLastSection(false);
+  dirBox_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  dirBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   twips::Place(dirBox_, 180, 180, 2235, 2055);
   driveBox_->setObjectName("DriveBox");
   twips::Place(driveBox_, 180, 2400, 2235, 315);
@@ -97,6 +106,17 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   });
   connect(okLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressOk);
   connect(cancelLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
+}
+
+void ChangeDirForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int margin = twips::ToPixelsX(180), width = std::max(1, this->width() - 2 * margin);
+  const int buttonTop = height() - twips::ToPixelsY(3255 - 2820);
+  const int driveTop = buttonTop - twips::ToPixelsY(2820 - 2400);
+  dirBox_->setGeometry(margin, twips::ToPixelsY(180), width, std::max(1, driveTop - twips::ToPixelsY(345)));
+  driveBox_->setGeometry(margin, driveTop, width, driveBox_->height());
+  okLabel_->move(okLabel_->x(), buttonTop);
+  cancelLabel_->move(cancelLabel_->x(), buttonTop);
 }
 
 void ChangeDirForm::SetPath(const QString& path) { path_->setText(path); }

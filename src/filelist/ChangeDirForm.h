@@ -41,6 +41,11 @@ class ChangeDirForm : public QDialog {
   void PressCancel();
   void reject() override;  // Escape and the window's close cancel
 
+ protected:
+  // The tree and the drive list take the room a larger dialog gives; the buttons keep to the
+  // bottom. The design size is the smallest.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();

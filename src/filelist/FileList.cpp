@@ -15,6 +15,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "util/PathHelpers.h"
 
@@ -155,6 +156,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
 }  // namespace
 
 void FileListCore::BuildFileList() {
+  platform::OperationScope operation;
   BeginBusy();
   view_.ShowPathName(PathNameText(CurrentDir));
   platform::ProgressBox& progress = platform::CurrentProgressBox();

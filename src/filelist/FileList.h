@@ -47,6 +47,9 @@ class FileListView {
   // The folder window: filled and shown only while it has no lines.
   virtual bool FolderListEmpty() const = 0;
   virtual void ShowFolderList(const std::vector<std::string>& lines) = 0;
+  // DetailFrame as the window opened with it: its captions and no values (a view without
+  // a panel has nothing to clear).
+  virtual void ClearDetailPanel() {}
 };
 
 // The nine line pictures; a kind without a picture of its own gets Error.
@@ -75,6 +78,8 @@ class FileListCore {
   bool CabinetPresent = false;
   int16_t SortKey = 1;
   int16_t SortEnabled = 1;
+  // Dir + FileName of the entry the detail panel shows; empty while it shows none.
+  std::string DetailPath;
 
   // Rebuilds the list of CurrentDir, sorts it and refills the list box.
   void BuildFileList();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include "mail/MailboxNameForm.h"
 #include "mail/SelectionMailbox.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "util/IniAccess.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
@@ -382,6 +384,15 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
       // control needs it.
       return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && widget != fileListBox_->viewport();
     }
+    case QEvent::KeyPress: {
+      if (watched != fileListBox_) break;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      QListWidgetItem* current = fileListBox_->currentItem();
+      // Enter on a selected line does what a double click on it does.
+      if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current || !current->isSelected()) break;
+      LineDoubleClicked();
+      return true;
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       if (watched != fileListBox_) break;
@@ -430,6 +441,16 @@ void FileListForm::ShowDetails(const DetailPanel& panel) {
   dateBox_->setText(utf8::Decode(panel.DateBox));
 }
 
+// The panel as the window opened with it: the captions, no values.
+void FileListForm::ClearDetailPanel() {
+  DetailPanel blank;
+  blank.Label3 = "Subj:";
+  blank.Label5 = "To:";
+  blank.Label6 = "Date:";
+  blank.Label7 = "From:";
+  ShowDetails(blank);
+}
+
 void FileListForm::LineDoubleClicked() {
   lastClicked_ = fileListBox_->currentRow();
   RunCommand([this] {
@@ -461,7 +482,10 @@ void FileListForm::WriteSettings() {
 
 // ---- Commands -------------------------------------------------------------------------
 
+// Every command holds the frame's close until it has ended: its dialogs and message boxes
+// run event loops of their own, and the frame's end would destroy this window under it.
 void FileListForm::RunCommand(const std::function<void()>& command) {
+  platform::OperationScope operation;
   try {
     command();
   } catch (const std::exception& error) {

@@ -80,7 +80,14 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel) {
     panel.ToBox = entry->To;
     panel.FromBox = entry->From;
   }
+  core.DetailPath = entry->Dir + entry->FileName;
   return true;
+}
+
+void ClearDetailsOf(FileListCore& core, const std::string& path) {
+  if (core.DetailPath.empty() || core.DetailPath != path) return;
+  core.DetailPath.clear();
+  core.View().ClearDetailPanel();
 }
 
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings) {

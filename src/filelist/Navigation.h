@@ -42,6 +42,9 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel);
 inline bool ClickLastLine(FileListCore& core, DetailPanel& panel) {
   return ClickLine(core, core.View().LastClickedLine(), panel);
 }
+// The file at path (Dir + FileName) has left the list or has another name now: a detail
+// panel that shows it is cleared.
+void ClearDetailsOf(FileListCore& core, const std::string& path);
 
 // The three settings of the window ("LastDir", "SortPriority", "SortOn").
 struct FileListSettings {

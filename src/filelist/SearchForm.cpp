@@ -44,6 +44,7 @@ SearchForm::SearchForm(QWidget* parent, Frame* frame) : QDialog(parent), frame_(
   setObjectName("SearchForm");
   setWindowTitle("Search");
   setFixedSize(twips::Size(3690, kHeight));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   subjectBox_ = AddTextRow("Label3", "Subject:", "SubjectBox", 120);
   senderBox_ = AddTextRow("Label4", "Sender:", "SenderBox", 480);
   recipBox_ = AddTextRow("Label5", "Recipient:", "RecipBox", 840);
@@ -101,9 +102,17 @@ SearchCriteria SearchForm::Criteria() const {
 
 void SearchForm::OkClicked() {
   // Enter takes the default button without the date box losing the focus first; the check
-  // runs here too, so an invalid date never reaches the search.
-  CheckDateBox(afterBox_);
-  CheckDateBox(beforeBox_);
+  // runs here too, and a refused date keeps the dialog open on its box.
+  std::string after = Bytes(afterBox_), before = Bytes(beforeBox_);
+  checking_ = true;  // the message box itself takes the focus from the box
+  const DateBox refused = CheckDateBoxesOnOk(after, before);
+  checking_ = false;
+  if (refused != DateBox::None) {
+    QLineEdit* box = refused == DateBox::After ? afterBox_ : beforeBox_;
+    box->clear();
+    box->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   okField_->setText("Y");
   accept();
 }

@@ -1,5 +1,6 @@
 #include "filelist/Searching.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "filelist/TextSearch.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 
 namespace {
@@ -95,6 +97,8 @@ bool ParseSearchDate(const std::string& text, int32_t& dayNumber) {
   for (const std::string& part : parts) {
     if (!DigitsOnly(part)) return false;
   }
+  // A four-digit year first is the ISO order (1995-01-14), which no date style reads otherwise.
+  if (parts[0].size() == 4) std::rotate(parts, parts + 1, parts + 3);
   if (parts[0].size() > 2 || parts[1].size() > 2 || (parts[2].size() != 2 && parts[2].size() != 4)) return false;
   int32_t month = std::stoi(parts[0]), day = std::stoi(parts[1]), year = std::stoi(parts[2]);
   if (parts[2].size() == 2) year += year < 30 ? 2000 : 1900;
@@ -120,6 +124,7 @@ bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria) {
 }
 
 void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
+  platform::OperationScope operation;
   core.BeginBusy();
   std::vector<FileEntry> kept;
   if (!core.FileList.empty()) kept.push_back(core.FileList[0]);
@@ -138,6 +143,12 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
   SortFileList(core);
   platform::CurrentProgressBox().Hide();
   core.FillListBox();
+}
+
+DateBox CheckDateBoxesOnOk(std::string& after, std::string& before) {
+  if (CheckDateBox(after)) return DateBox::After;
+  if (CheckDateBox(before)) return DateBox::Before;
+  return DateBox::None;
 }
 
 bool CheckDateBox(std::string& text) {

@@ -27,7 +27,8 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria);
 bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
 
 // m/d/yy or m/d/yyyy, also with "-"; two-digit years 00-29 are 2000-2029, 30-99 are
-// 1930-1999. Gives the day number (days from 30 December 1899) and true for a real date.
+// 1930-1999. Also yyyy-m-d (ISO, 1995-01-14). Gives the day number (days from 30 December
+// 1899) and true for a real date.
 bool ParseSearchDate(const std::string& text, int32_t& dayNumber);
 
 // The dialog's outcome field: "N" whenever it is activated and after Cancel, "Y" after Ok.
@@ -42,5 +43,12 @@ struct SearchOutcome {
 // A date box lost the focus: an invalid date shows "not in date format" and empties the
 // box. Returns true when the text was changed.
 bool CheckDateBox(std::string& text);
+
+// Ok with the focus still in a date box: the same check for both boxes. A box that holds no
+// date is named (after "not in date format", emptied), After before Before; the dialog then
+// stays open with the focus in it, since a search without that bound would find more than
+// was asked for. None when both boxes are empty or hold dates.
+enum class DateBox { None, After, Before };
+DateBox CheckDateBoxesOnOk(std::string& after, std::string& before);
 
 inline constexpr const char* kNotDateFormat = "not in date format";

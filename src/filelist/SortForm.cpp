@@ -24,6 +24,7 @@ SortForm::SortForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SortForm");
   setWindowTitle("Sort Options");
   setFixedSize(twips::Size(2295, 3675));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   panel3D1_ = MakePanel(this, "Panel3D1", 180, 855);
   sortOption_ = AddOption(panel3D1_, "SortOption", "Sort", 120);
   noSortOption_ = AddOption(panel3D1_, "NoSortOption", "Don't Sort", 480);

@@ -6,6 +6,7 @@
 #include "cabinet/DateStamps.h"
 #include "filelist/TextCompare.h"
 #include "platform/DoEvents.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 
 namespace {
@@ -166,6 +167,7 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
 }  // namespace
 
 void SortFileList(FileListCore& core) {
+  platform::OperationScope operation;
   try {
     core.BeginBusy();
     if (core.FileList.size() <= 1) {

@@ -4,14 +4,18 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "filelist/Navigation.h"
 #include "fileops/FileOpErrors.h"
 #include "fileops/FileOpSupport.h"
 #include "platform/DoEvents.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
+#include "platform/FileAttributes.h"
 #include "util/SharedValues.h"
 
 using platform::Answer;
@@ -47,11 +51,14 @@ class Directories {
   std::optional<platform::ResolvedDirectory> source_;
 };
 
-// Asks before a file of the same name at the target is replaced; false after No.
+// Asks before a file of the same name at the target is replaced; false after No. A Yes
+// cannot replace a read-only file: that fails as the write-protected file it is.
 bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry) {
   if (!platform::FileExists(destination)) return true;
-  return MsgBox("File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) ==
-         Answer::Yes;
+  if (MsgBox("File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) != Answer::Yes)
+    return false;
+  platform::RefuseReadOnlyFile(destination);
+  return true;
 }
 
 void ShowFailure(const std::exception& failure, TransferKind kind) {
@@ -104,13 +111,36 @@ void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::str
       continue;
     }
     const platform::ResolvedPath source = dirs.Source(entry);
+    // A read-only source cannot be deleted: refused before it is copied, so it is not doubled.
+    platform::RefuseReadOnlyFile(source);
     platform::CopyFileSafely(source, dirs.Target(), entry.FileName);
     platform::DeleteFile(source);
+    ClearDetailsOf(list, entry.Dir + entry.FileName);
     FileListCore::ClearEntry(entry);
     ++moved;
     box.SetText(Count(moved) + " files moved out of " + Count(n));
     box.Show();
   }
+}
+
+// The rows still selected, in the order they keep once the moved files' entries are dropped
+// (the blanked entries CompactFileList removes).
+std::vector<bool> SelectionAfterCompaction(FileListCore& list) {
+  std::vector<bool> selected;
+  for (size_t i = 0; i < list.FileList.size(); ++i) {
+    const FileEntry& entry = list.FileList[i];
+    if (entry.Group == GROUP_CLEARED && entry.Caption.empty()) continue;
+    selected.push_back(list.View().IsLineSelected(static_cast<int>(i)));
+  }
+  return selected;
+}
+
+// After a refill: the rows that were not moved keep their selection, so that after a failure
+// "copy selected files" can finish the job as its message says.
+void RestoreSelection(FileListCore& list, const std::vector<bool>& selected) {
+  if (selected.size() != list.FileList.size()) return;  // the list was not compacted
+  for (size_t i = 1; i < selected.size() && static_cast<int>(i) < list.View().LineCount(); ++i)
+    if (selected[i]) list.View().SetLineSelected(static_cast<int>(i), true);
 }
 
 }  // namespace
@@ -125,6 +155,7 @@ int16_t IsSameDirectory(const FileListCore& list) {
 }
 
 void CopyFiles(FileListCore& list, const SelectionArray& selected) {
+  platform::OperationScope operation;
   const int16_t n = UpperBound(selected);
   if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
@@ -144,6 +175,7 @@ void CopyFiles(FileListCore& list, const SelectionArray& selected) {
 }
 
 void MoveFiles(FileListCore& list, const SelectionArray& selected) {
+  platform::OperationScope operation;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   list.BeginBusy();
   box.SetCaption("Moving Files");
@@ -163,19 +195,23 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
   }
   // Also after a failure: the moved files' entries are blank and must not stay as rows.
   box.ShowOkButton();
+  const std::vector<bool> stillSelected = SelectionAfterCompaction(list);
   list.CompactFileList();
   list.EndBusy();
   list.FillListBox();
+  RestoreSelection(list, stillSelected);
   box.Show();
 }
 
 void RunCopyCommand(FileListCore& list, bool all) {
+  platform::OperationScope operation;  // the refusal's box runs an event loop too
   if (IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) CopyFiles(list, selected);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
+  platform::OperationScope operation;
   if (IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) MoveFiles(list, selected);

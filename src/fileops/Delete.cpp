@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "filelist/Navigation.h"
 #include "fileops/FileOpSupport.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
+#include "platform/FileAttributes.h"
 
 using platform::MsgBox;
 
@@ -20,20 +23,24 @@ bool ConfirmDelete(bool all, int16_t n) {
 }
 
 // One file: a failed deletion is reported and the run goes on; the entry goes only when the
-// file is gone from the disk.
+// file is gone from the disk. A read-only file is not deleted, as DOS refuses it.
 void DeleteOne(FileListCore& list, FileEntry& entry) {
   const std::string path = list.CurrentDir + entry.FileName;
   try {
+    platform::RefuseReadOnlyFile(path);
     platform::DeleteFile(path);
   } catch (const platform::FileError&) {
     MsgBox("Couldn't delete " + entry.FileName);
   }
-  if (!platform::FileExists(path)) FileListCore::ClearEntry(entry);
+  if (platform::FileExists(path)) return;
+  ClearDetailsOf(list, entry.Dir + entry.FileName);
+  FileListCore::ClearEntry(entry);
 }
 
 }  // namespace
 
 void DeleteFiles(FileListCore& list, bool all) {
+  platform::OperationScope operation;
   SelectionArray selected;
   const int16_t n = list.CollectSelection(selected, all);
   if (!all && n == 0) return;

@@ -10,6 +10,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "util/SharedValues.h"
 
@@ -142,6 +143,7 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
                  const ExportHooks& hooks) {
+  platform::OperationScope operation;
   ExportRun run{list, selected, GetTargetDirectory(), hooks};
   if (UpperBound(selected) <= 0) return;
   const ExportChoice choice = dialog.ShowModal();

@@ -58,14 +58,17 @@ ExportChoice ExportForm::Choice() const {
   return choice;
 }
 
+// Each option puts the focus into the box of its panel, where the user types next.
 void ExportForm::ChooseSingle() {
   ShowSinglePanel();
   MultStubBox()->clear();
+  NewNameBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportForm::ChooseMult() {
   ShowMultPanel();
   NewNameBox()->clear();
+  MultStubBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportForm::ApplyNameRules(std::string& name) const { ApplyExportNameRules(name); }

@@ -54,6 +54,7 @@ QtNameDialog::QtNameDialog(QWidget* parent, const char* name, const char* title,
   setWindowTitle(title);
   setModal(true);
   setFixedSize(twips::Size(clientTwips.width(), clientTwips.height()));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
 }
 
 QFrame* QtNameDialog::AddOptionsPanel(const QRect& at) {

@@ -3,11 +3,13 @@
 #include <cctype>
 #include <set>
 
+#include "filelist/Navigation.h"
 #include "fileops/FileOpSupport.h"
 #include "fileops/NameRules.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 
 using platform::MsgBox;
@@ -19,8 +21,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The base names (before the first ".", in capitals) of the files of a directory: a number
-// is taken when any file of that base exists, with any extension or none.
+// The base names (before the first ".", in capitals) of the files of a directory as it is
+// now: a number is taken when any file of that base exists, with any extension or none.
 std::set<std::string> TakenBases(const std::string& dir) {
   std::set<std::string> bases;
   for (const auto& entry : platform::ListDirectory(dir))
@@ -39,7 +41,23 @@ void RenameSingle(FileListCore& list, FileEntry& entry, const std::string& oldNa
     return;
   }
   platform::RenameNoReplace(PathOf(list.CurrentDir, oldName), target);
+  ClearDetailsOf(list, entry.Dir + entry.FileName);
   entry.FileName = newName;
+}
+
+// The next number after k whose base is free in the directory as it is now: a file renamed
+// earlier in the run may have freed a number that was taken when the run began. Empty after
+// "Out of names!".
+std::string NextFreeBase(const std::string& dir, const std::string& stub, int16_t& k) {
+  const std::set<std::string> taken = TakenBases(dir);
+  for (;;) {
+    if (++k > 9999) {
+      MsgBox("Out of names!");
+      return {};
+    }
+    std::string base = NumberedBase(stub, k);
+    if (taken.count(Upper(base)) == 0) return base;
+  }
 }
 
 // Gives each chosen file the next free number; k counts on across the files. False after
@@ -47,20 +65,14 @@ void RenameSingle(FileListCore& list, FileEntry& entry, const std::string& oldNa
 bool RenameNumbered(FileListCore& list, const SelectionArray& selected, const std::string& stub) {
   platform::ProgressBox& box = platform::CurrentProgressBox();
   const int16_t n = UpperBound(selected);
-  std::set<std::string> taken = TakenBases(list.CurrentDir);
   int16_t k = 0;
   for (int16_t i = 1; i <= n; ++i) {
     FileEntry& entry = EntryOfRow(list, selected[static_cast<size_t>(i)]);
-    std::string base;
-    do {
-      if (++k > 9999) {
-        MsgBox("Out of names!");
-        return false;
-      }
-      base = NumberedBase(stub, k);
-    } while (taken.count(Upper(base)) != 0);
+    const std::string base = NextFreeBase(list.CurrentDir, stub, k);
+    if (base.empty()) return false;
     const std::string newName = base + "." + ExtensionOf(entry.FileName);
     platform::RenameNoReplace(PathOf(list.CurrentDir, entry.FileName), PathOf(list.CurrentDir, newName));
+    ClearDetailsOf(list, entry.Dir + entry.FileName);
     entry.FileName = newName;
     box.SetText(Count(i) + " files renamed out of " + Count(n));
   }
@@ -88,6 +100,7 @@ void RenameSelection(FileListCore& list, const RenameChoice& choice) {
 }  // namespace
 
 void RenameFiles(FileListCore& list, RenameDialog& dialog) {
+  platform::OperationScope operation;
   try {
     FileEntry& clicked = EntryOfRow(list, static_cast<int16_t>(list.View().LastClickedLine()));
     const std::string oldName = clicked.FileName;

@@ -4,6 +4,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "util/SharedValues.h"
 
@@ -45,6 +46,7 @@ std::optional<std::string> AcceptedName(const std::string& name, const std::stri
 }  // namespace
 
 void RunExportMailboxCommand(FileListCore& list, int16_t all, MailboxNameDialog& dialog) {
+  platform::OperationScope operation;  // holds the frame's close while the mailbox is written
   SelectionArray selected;
   if (list.CollectSelection(selected, all) == 0) return;
   std::optional<std::string> answer = dialog.AskName(kDefaultMailboxName);

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "shell/FrameSession.h"
 #include "widgets/QtTwips.h"
@@ -20,6 +23,7 @@ AboutForm::AboutForm(QWidget* parent)
   setWindowTitle("About Quire 2.01");
   // 2850 by 3720 twips outside; the client area keeps the margins of the design.
   setFixedSize(twips::Size(2760, 3615));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   label1_->setObjectName("Label1");
   QFont big = label1_->font();
   big.setPointSizeF(big.pointSizeF() * 1.25);
@@ -32,15 +36,30 @@ AboutForm::AboutForm(QWidget* parent)
   twips::Place(panel3D1_, 240, 360, 2355, 2595);
   text1_->setObjectName("Text1");
   twips::Place(text1_, 180, 600, 1995, 1875);  // inside the panel
-  // A break opportunity after "@": the address is wider than the box and should not be cut
-  // at its last letter.
-  text1_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n").replace("@", QString("@") + QChar(0x200B)));
+  text1_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n"));
   text1_->setReadOnly(true);
   text1_->installEventFilter(this);
   command1_->setObjectName("Command1");
   twips::Place(command1_, 960, 3120, 975, 375);
   command1_->setDefault(true);
   connect(command1_, &QPushButton::clicked, this, &QDialog::accept);
+  FitToText();
+}
+
+// Measured with the font in force: the box, its panel and the dialog as wide as the longest
+// line needs (the support address), so no line is broken or cut; the design size the least.
+void AboutForm::FitToText() {
+  int longest = 0;
+  for (const QString& line : text1_->toPlainText().split('\n'))
+    longest = std::max(longest, text1_->fontMetrics().horizontalAdvance(line));
+  const int margins = 2 * (text1_->frameWidth() + static_cast<int>(text1_->document()->documentMargin())) +
+                      text1_->verticalScrollBar()->sizeHint().width() + 4;
+  const int extra = longest + margins - text1_->width();
+  if (extra <= 0) return;
+  text1_->resize(text1_->width() + extra, text1_->height());
+  panel3D1_->resize(panel3D1_->width() + extra, panel3D1_->height());
+  command1_->move(command1_->x() + extra / 2, command1_->y());
+  setFixedSize(width() + extra, height());
 }
 
 bool AboutForm::eventFilter(QObject* watched, QEvent* event) {

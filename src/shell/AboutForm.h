@@ -21,6 +21,7 @@ class AboutForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitToText();
   QLabel* label1_;
   QFrame* panel3D1_;
   QPlainTextEdit* text1_;

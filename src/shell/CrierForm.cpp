@@ -1,10 +1,15 @@
 #include "shell/CrierForm.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+
+namespace {
+constexpr int kClientWidth = 2520;  // twips
+}  // namespace
 
 CrierForm::CrierForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -12,7 +17,7 @@ CrierForm::CrierForm(QWidget* parent)
       okButton_(new QPushButton("Ok", this)) {
   setObjectName("CrierForm");
   // 2610 by 1965 twips outside; the client area is what remains inside the frame.
-  setFixedSize(twips::Size(2520, 1575));
+  setFixedSize(twips::Size(kClientWidth, 1575));
   crierBox_->setObjectName("CrierBox");
   crierBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   crierBox_->setAlignment(Qt::AlignCenter);
@@ -33,7 +38,11 @@ void CrierForm::ButtonClicked() {
   hide();
 }
 
-void CrierForm::SetCaption(const std::string& caption) { setWindowTitle(utf8::Decode(caption)); }
+void CrierForm::SetCaption(const std::string& caption) {
+  setWindowTitle(utf8::Decode(caption));
+  setFixedWidth(twips::ToPixelsX(kClientWidth));  // the design width again, then the title's
+  twips::FitTitle(*this);
+}
 
 void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }
 
@@ -41,6 +50,12 @@ void CrierForm::Show() {
   PlaceOverParent();
   show();
   raise();
+  // Once its Ok shows the box takes the keyboard, so that Enter or Escape closes it (and
+  // does not act on the line that has the focus in the list).
+  if (okButton_->isVisible()) {
+    activateWindow();
+    okButton_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CrierForm::Hide() {
@@ -65,6 +80,15 @@ void CrierForm::ShowStopButton() {
   stopPressed_ = false;
   okButton_->setText("Stop");
   okButton_->setVisible(true);
+}
+
+void CrierForm::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (okButton_->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    okButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void CrierForm::PlaceOverParent() {

@@ -1,7 +1,8 @@
 #pragma once
 // The one progress box of the program: a caption set by the caller, the one-line panel
 // CrierBox and the button OkButton. An operation shows it modeless and updates CrierBox; at
-// the end it makes OkButton visible; pressing OkButton hides the button, then the box.
+// the end it makes OkButton visible; pressing OkButton hides the button, then the box. Enter
+// and Escape do the same once OkButton shows. A box without minimize and maximize buttons.
 #include <QWidget>
 
 #include "platform/ProgressBox.h"
@@ -28,6 +29,9 @@ class CrierForm : public QWidget, public platform::ProgressBox {
 
   QLabel* CrierBox() const { return crierBox_; }
   QPushButton* OkButton() const { return okButton_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void PlaceOverParent();

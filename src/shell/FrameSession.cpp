@@ -33,6 +33,11 @@ std::string CabinetFromChoice(const std::string& choice) {
   return AddBackslash(choice == "*" ? std::string("c:\\") : choice);
 }
 
+void TakeCabinetChoice(const std::string& choice) {
+  SetCabinetDirectory(CabinetFromChoice(choice));
+  if (choice != "*") IniPutString("LastDir", GetCabinetDirectory());
+}
+
 void DeleteOverflowFiles() {
   std::string dir = GetProgramDirectoryPath();
   for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) platform::DeleteFile(dir + name);

@@ -17,6 +17,10 @@ void ReadFrameSettings();
 bool CabinetIndexMissing();
 // The cabinet directory for the directory dialog's answer; "*" (cancelled) gives "c:\".
 std::string CabinetFromChoice(const std::string& choice);
+// The cabinet prompt's answer becomes the cabinet directory. A directory the user picked is
+// also where the file list opens ("LastDir"): the prompt comes when the cabinet was not found,
+// on a first start the list would otherwise open on the default "c:\".
+void TakeCabinetChoice(const std::string& choice);
 
 // Writes "LastTargetDir", "CabinetDir" and "DateStyle", then deletes every overflow file of
 // the program's directory. The first error is shown in a message box with its text and

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +21,7 @@
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ChangeDirForm.h"
+#include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/PrinterSurface.h"
@@ -28,6 +32,7 @@
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
+#include "viewer/QtPrinterSurface.h"
 #include "widgets/QtChildMenuProvider.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
@@ -36,6 +41,7 @@
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
 constexpr int kCloseRetryMs = 25;
+const QKeySequence kCloseChildKey(Qt::CTRL | Qt::Key_F4);
 
 QWidget* MakePlaceholder(MainForm& frame) {
   auto* placeholder = new QLabel("The list of files appears here.");
@@ -74,9 +80,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
   setCentralWidget(central);
   BuildMenus();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+  // The box names the directory really used, also after a vanished one fell back.
+  SetTargetDirectoryWatcher([this](const std::string& dir) { targetDirectoryBox_->setText(utf8::Decode(dir)); });
 }
 
 MainForm::~MainForm() {
+  SetTargetDirectoryWatcher(nullptr);
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
@@ -133,6 +142,16 @@ void MainForm::BuildMenus() {
   connect(aboutMenu, &QAction::triggered, this, &MainForm::ShowAbout);
   frameMenus_ = {exitMenu, optionMenu->menuAction(), aboutMenu};
   for (QAction* action : frameMenus_) menuBar_->addAction(action);
+  // Ctrl+F4 closes the active child, as in every frame of this kind. The children's own
+  // window menus lose the key (see AddChild): their items act only while the menu is open.
+  auto* closeChild = new QAction("Close", this);
+  closeChild->setObjectName("CloseChildShortcut");
+  closeChild->setShortcut(kCloseChildKey);
+  closeChild->setShortcutContext(Qt::WindowShortcut);
+  connect(closeChild, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
+  });
+  addAction(closeChild);
 }
 
 bool MainForm::Start() {
@@ -165,7 +184,7 @@ void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
   ChangeDirForm::Instance().ShowModal();
-  SetCabinetDirectory(CabinetFromChoice(utf8::Encode(ChangeDirForm::Instance().Path())));
+  TakeCabinetChoice(utf8::Encode(ChangeDirForm::Instance().Path()));
 }
 
 void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
@@ -233,11 +252,38 @@ void MainForm::ShowAbout() {
   modal::Exec(about);
 }
 
-QMdiSubWindow* MainForm::AddChild(QWidget* child) { return mdiArea_->addSubWindow(child); }
+QMdiSubWindow* MainForm::AddChild(QWidget* child) {
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+  if (QMenu* menu = sub->systemMenu()) {
+    for (QAction* item : menu->actions()) {
+      QList<QKeySequence> keys = item->shortcuts();
+      if (keys.removeAll(kCloseChildKey) > 0) item->setShortcuts(keys);
+    }
+  }
+  return sub;
+}
 
 void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, dosPath); }
 
-void MainForm::PrintText(const std::string& title, const std::string& text) { ::PrintText(title, text); }
+// On the printer in force; where no printer is installed at all, the print dialog offers to
+// print into a file instead of "Printer error".
+void MainForm::PrintText(const std::string& title, const std::string& text) {
+  platform::OperationScope operation;  // the print dialog runs an event loop of its own
+  try {
+    ::PrintText(title, text);
+    return;
+  } catch (const platform::FileError& error) {
+    if (error.Number() != ERR_PRINTER || !QPrinterInfo::defaultPrinter().isNull()) throw;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName("PrintDlg");
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  if (modal::Exec(dialog) != QDialog::Accepted) return;
+  const int copies = printer.copyCount();
+  printer.setCopyCount(1);  // the copies are printed here, not multiplied again
+  PrintCopiesOn(printer, title, text, copies);
+}
 
 void MainForm::UpdateMenuBar() {
   QMenuBar* childBar = nullptr;

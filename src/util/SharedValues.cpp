@@ -8,11 +8,18 @@ struct Values {
   std::string cabinetDirectory;
   std::string targetDirectory;
   std::string viewFileName;
+  std::function<void(const std::string&)> targetWatcher;
 };
 
 Values& Shared() {
   static Values values;
   return values;
+}
+
+void StoreTargetDirectory(const std::string& directory) {
+  if (directory == Shared().targetDirectory) return;
+  Shared().targetDirectory = directory;
+  if (Shared().targetWatcher) Shared().targetWatcher(directory);
 }
 
 }  // namespace
@@ -21,13 +28,16 @@ void SetCabinetDirectory(const std::string& path) { Shared().cabinetDirectory = 
 
 std::string GetCabinetDirectory() { return ValidateDirectory(Shared().cabinetDirectory); }
 
-void SetTargetDirectory(const std::string& path) { Shared().targetDirectory = ValidateDirectory(path); }
+void SetTargetDirectory(const std::string& path) { StoreTargetDirectory(ValidateDirectory(path)); }
 
 std::string GetTargetDirectory() {
-  Shared().targetDirectory = ValidateDirectory(Shared().targetDirectory);
+  StoreTargetDirectory(ValidateDirectory(Shared().targetDirectory));
   return Shared().targetDirectory;
 }
 
+void SetTargetDirectoryWatcher(std::function<void(const std::string& directory)> watcher) {
+  Shared().targetWatcher = std::move(watcher);
+}
 const std::string& StoredTargetDirectory() { return Shared().targetDirectory; }
 
 void SetViewFileName(const std::string& path) { Shared().viewFileName = path; }

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -19,6 +21,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "util/SharedValues.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
@@ -83,6 +86,19 @@ std::string DosPathOf(const QString& hostPath) {
   return *dos;
 }
 
+// A new child's whole frame inside the area's visible part, its title bar and close button
+// within reach: moved back in, and made smaller where the area is smaller than the child.
+void KeepInsideArea(QMdiSubWindow& sub) {
+  QMdiArea* area = sub.mdiArea();
+  if (!area || sub.isMaximized() || sub.isMinimized()) return;
+  const QRect visible = area->viewport()->rect();
+  QRect rect(sub.pos(), sub.size().boundedTo(visible.size()));
+  if (rect.right() > visible.right()) rect.moveRight(visible.right());
+  if (rect.bottom() > visible.bottom()) rect.moveBottom(visible.bottom());
+  rect.moveTopLeft(QPoint(std::max(rect.left(), 0), std::max(rect.top(), 0)));
+  if (rect != sub.geometry()) sub.setGeometry(rect);
+}
+
 class BusyCursor {
  public:
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -109,13 +125,21 @@ FileViewForm::~FileViewForm() = default;
 
 FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
 
+// Sized before it is shown: the area places it (or maximizes it, when the active child is
+// maximized) at that size, and Restore gives it back.
 FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
   auto* viewer = new FileViewForm(frame, dosPath);
   if (viewer->IsClosing()) {
     delete viewer;
     return nullptr;
   }
-  frame.AddChild(viewer)->show();
+  QMdiSubWindow* sub = frame.AddChild(viewer);
+  // As wide as its panel needs (long texts at a large font), the design size the least.
+  const int panelRight = viewer->panel3D1_->geometry().right() + twips::ToPixelsX(185);
+  sub->resize(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0)));
+  viewer->sized_ = true;
+  sub->show();
+  KeepInsideArea(*sub);
   return viewer;
 }
 
@@ -142,6 +166,25 @@ void FileViewForm::BuildPanel() {
   sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
   SetHintFor(panel3D1_, "Data on displayed file.");
+  for (QLabel* label : panel3D1_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    panelDesign_.emplace_back(label, label->geometry());
+}
+
+// Each label of the panel as wide as its text in the font in force, its design width the
+// least; the labels after it in its row move right as far as needed, and the panel takes the
+// width they need ("Vintage Computing Forum" is wider than its design box at most fonts).
+void FileViewForm::FitPanelToTexts() {
+  const int gap = twips::ToPixelsX(45);
+  std::map<int, int> rowEnd;  // top of a row: where its last label ends
+  int right = 0;
+  for (const auto& [label, design] : panelDesign_) {
+    const int textWidth = label->text().isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int left = std::max(design.left(), rowEnd.count(design.top()) ? rowEnd[design.top()] + gap : 0);
+    label->setGeometry(left, design.top(), std::max(design.width(), textWidth), design.height());
+    rowEnd[design.top()] = label->geometry().right() + 1;
+    right = std::max(right, rowEnd[design.top()]);
+  }
+  panel3D1_->resize(std::max(twips::ToPixelsX(7455), right + twips::ToPixelsX(60)), panel3D1_->height());
 }
 
 void FileViewForm::BuildText() {
@@ -218,6 +261,7 @@ void FileViewForm::ShowFields() {
   forumBox_->setText(cp1252::Decode(panel.ForumBox));
   sectionLabel_->setText(cp1252::Decode(panel.SectionLabel));
   sectionBox_->setText(cp1252::Decode(panel.SectionBox));
+  FitPanelToTexts();
   shownBody_ = record_.Body;
   text1_->setPlainText(cp1252::Decode(record_.Body));
   text1_->document()->setModified(false);
@@ -236,10 +280,11 @@ std::string FileViewForm::SelectedText() const { return TextBytes(text1_->textCu
 // --- the buttons ---
 
 void FileViewForm::CopyToClipboard() {
+  platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
     const std::string bytes =
         text1_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
-    QApplication::clipboard()->setText(cp1252::Decode(bytes));
+    QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox("Copied!");
   } catch (const std::exception& error) {
     platform::MsgBox(ErrorText(error));
@@ -247,6 +292,7 @@ void FileViewForm::CopyToClipboard() {
 }
 
 void FileViewForm::SaveAsText() {
+  platform::OperationScope operation;
   const QString chosen = ChooseSaveFile();
   if (chosen.isEmpty()) return;
   try {
@@ -280,6 +326,7 @@ QString FileViewForm::ChooseSaveFile() {
 }
 
 void FileViewForm::PrintMessage() {
+  platform::OperationScope operation;
   QPrinter printer(QPrinter::HighResolution);
   const PrintChoice choice = ChoosePrinting(printer);
   if (!choice.accepted) return;
@@ -306,17 +353,15 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
   return choice;
 }
 
-// One job per copy: on the printer of the dialog, or without one on the printer in force.
+// One job per copy: on the printer of the dialog (all in one document when it writes a file),
+// or without one on the printer in force.
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
-  for (int copy = 0; copy < choice.copies; ++copy) {
-    if (printer) {
-      QtPrinterSurface surface(*printer);
-      PrintText(surface, record_.Header.Path, text);
-    } else {
-      PrintText(record_.Header.Path, text);
-    }
+  if (printer) {
+    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies);
+    return;
   }
+  for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
 }
 
 void FileViewForm::CloseViewer() {

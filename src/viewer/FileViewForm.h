@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "cabinet/MessageFile.h"
@@ -73,6 +74,7 @@ class FileViewForm : public QWidget {
   void LoadFile(const std::string& path);
   static bool FileThere(const std::string& path);
   void ShowFields();
+  void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
   QString ChooseSaveFile();
@@ -87,6 +89,7 @@ class FileViewForm : public QWidget {
   std::map<const QObject*, QString> hints_;
 
   QFrame* panel3D1_;
+  std::vector<std::pair<QLabel*, QRect>> panelDesign_;  // the panel's labels at their design places
   QLabel* subjectBox_;
   QLabel* typeBox_;
   QLabel* dateBox_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/FileError.h"
+#include "platform/Operations.h"
 #include "platform/SystemServices.h"
 
 namespace {
@@ -116,8 +117,17 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
 }
 
 void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text) {
+  PrintTextCopies(printer, title, text, 1);
+}
+
+void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
+                     int copies) {
+  platform::OperationScope operation;
   BusyPointer busy;
-  TextPrinter(printer, title).Print(text);
+  for (int copy = 0; copy < copies; ++copy) {
+    if (copy > 0) printer.NewPage();
+    TextPrinter(printer, title).Print(text);
+  }
   printer.EndDoc();
 }
 

@@ -38,6 +38,11 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
 // Prints text (bytes of code page 1252) as one complete document, pages numbered from 1,
 // and ends the document. Printer errors pass to the caller.
 void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text);
+// copies of the text in that one document, each from a new page with its own pages numbered
+// from 1, as separate jobs would print them. One document, so that a printer that writes a
+// file (a PDF) keeps every copy instead of the last one.
+void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
+                     int copies);
 
 // The printer in force.
 using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;

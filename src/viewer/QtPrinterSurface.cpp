@@ -62,6 +62,19 @@ void QtPrinterSurface::EndDoc() {
   if (painter_.isActive() && !painter_.end()) ThrowPrinterError();
 }
 
+void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies) {
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+  if (toFile) {
+    QtPrinterSurface surface(printer);
+    PrintTextCopies(surface, title, text, copies);
+    return;
+  }
+  for (int copy = 0; copy < copies; ++copy) {
+    QtPrinterSurface surface(printer);
+    PrintText(surface, title, text);
+  }
+}
+
 std::function<std::unique_ptr<platform::PrinterSurface>()> QtPrinterFactory(QPrinter& printer) {
   return [&printer]() -> std::unique_ptr<platform::PrinterSurface> {
     return std::make_unique<QtPrinterSurface>(printer);

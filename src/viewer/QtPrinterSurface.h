@@ -45,5 +45,10 @@ class QtPrinterSurface : public platform::PrinterSurface {
   int pageHeight_ = 0;
 };
 
+// Prints copies of a text on printer: one job per copy, as a printer takes them, or, when the
+// printer writes a file (a PDF), every copy in the one document, which each further job
+// would overwrite.
+void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies);
+
 // A printer factory for PrintText over one QPrinter: every job begins a new document on it.
 std::function<std::unique_ptr<platform::PrinterSurface>()> QtPrinterFactory(QPrinter& printer);

@@ -4,6 +4,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/FileAttributes.h"
 
 void ReadInPieces(const std::string& dosPath, size_t pieceSize,
                   const std::function<void(const std::string& piece)>& sink) {
@@ -22,6 +23,20 @@ std::string ClipboardText(const LoadedMessage& message, const std::string& shown
   if (message.Overflowed == 0) return text + shownText;
   ReadInPieces(message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
   return text;
+}
+
+std::string WithClipboardLineEnds(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      lines += text[i];
+      continue;
+    }
+    lines += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return lines;
 }
 
 namespace {
@@ -45,6 +60,7 @@ void RemoveQuietly(const std::string& dosPath) {
 }  // namespace
 
 void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText) {
+  platform::RefuseReadOnlyFile(dosPath);
   const std::string temporary = platform::TemporaryPathBeside(dosPath);
   try {
     platform::BinaryFile out = platform::BinaryFile::CreateNew(temporary);

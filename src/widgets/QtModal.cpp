@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "widgets/QtTwips.h"
+
 namespace modal {
 namespace {
 Runner& Installed() {
@@ -11,6 +13,7 @@ Runner& Installed() {
 }  // namespace
 
 int Exec(QDialog& dialog) {
+  twips::FitTitle(dialog);
   if (Installed()) return Installed()(dialog);
   return dialog.exec();
 }

@@ -1,5 +1,7 @@
 #include "widgets/QtTwips.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -27,6 +29,18 @@ QRect Rect(int left, int top, int width, int height) {
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(Rect(left, top, width, height));
+}
+
+void FitTitle(QWidget& window) {
+  QFont font = QApplication::font();
+  font.setBold(true);  // title bars mostly are
+  const QFontMetrics metrics(font);
+  // The title, and room for the window's icon and up to three buttons.
+  const int needed = metrics.horizontalAdvance(window.windowTitle()) + 4 * metrics.height() + 16;
+  if (window.width() >= needed) return;
+  if (window.minimumWidth() == window.maximumWidth()) window.setFixedWidth(needed);
+  else window.setMinimumWidth(needed);
+  window.resize(needed, window.height());
 }
 
 }  // namespace twips

@@ -153,3 +153,32 @@ TEST_F(ChangeDirTest, ADialogNobodyAnswersCountsAsCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design size is the smallest; larger, the tree takes the room. Names are whole, with a
+// scroll bar where the tree is narrower, never cut to "FOLDER00....".
+TEST_F(ChangeDirTest, TheDialogCanBeMadeLargerAndTheTreeShowsWholeNames) {
+  gui.Env().MakeDir("CSERVE/FCABINET/FOLDER00.001/FOLDER00.002");
+  gui.QueueDirectoryDialog([this](ChangeDirForm& form) {
+    auto* tree = form.findChild<QTreeWidget*>("DirBox");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.minimumSize(), form.size());
+    EXPECT_LT(form.minimumSize().width(), form.maximumSize().width()) << "not of a fixed size";
+    QTreeWidgetItem* folder = nullptr;
+    for (QTreeWidgetItem* item : tree->findItems("FOLDER00.002", Qt::MatchRecursive)) folder = item;
+    ASSERT_NE(folder, nullptr);
+    gui.ProcessEvents();
+    const int textWidth = tree->fontMetrics().horizontalAdvance("FOLDER00.002");
+    EXPECT_GE(tree->visualItemRect(folder).width(), textWidth) << "the name is cut";
+    const QSize before = tree->size();
+    form.resize(form.width() + 200, form.height() + 150);
+    gui.ProcessEvents();
+    EXPECT_EQ(tree->size(), before + QSize(200, 150));
+    form.PressCancel();
+  });
+  ChangeDirForm::Choose("C:\\CSERVE\\FCABINET\\FOLDER00.001\\FOLDER00.002\\");
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 // Changing the directory from the file-list window's buttons, and the folder window.
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/FolderForm.h"
@@ -127,9 +130,21 @@ TEST_F(NavigationTest, PrintPutsTwoEmptyLinesAndEveryFolderLineUnderTheCabinetsT
   EXPECT_EQ(body.back().y, PRINT_TOP_MARGIN + 3 * RecordingPrinterSurface::kLineHeight) << "one line per folder";
 }
 
-TEST_F(NavigationTest, APrinterFailureIsShownInAMessageBox) {
+// No printer installed: the print dialog is offered instead (cancelling it prints nothing);
+// a printer that then fails is shown in a message box.
+TEST_F(NavigationTest, WithoutAPrinterTheDialogIsOfferedAndAPrinterFailureIsShown) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
   SetPrinterFactory({});
   Start();
+  gui.QueueDialog("PrintDlg", [](QDialog& dialog) { dialog.reject(); });
+  gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
+  EXPECT_TRUE(gui.Boxes().Shown().empty());
+  gui.QueueDialog("PrintDlg", [this](QDialog& dialog) {
+    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(gui.Env().Host("no/such/dir/folders.pdf")));
+    dialog.done(QDialog::Accepted);
+  });
   gui.Boxes().QueueAnswer(platform::Answer::Ok);
   gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Printer error"});

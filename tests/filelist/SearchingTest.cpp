@@ -18,7 +18,7 @@ std::string DateTextOf(int year, int month, int day) {
   return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day, 23, 59, 59)).str());
 }
 
-TEST(SearchDateTest, AcceptsMonthDayYearWithSlashesOrDashes) {
+TEST(SearchDateTest, AcceptsMonthDayYearWithSlashesOrDashesAndIsoDates) {
   struct Case {
     const char* text;
     int32_t day;
@@ -27,6 +27,8 @@ TEST(SearchDateTest, AcceptsMonthDayYearWithSlashesOrDashes) {
       {"3/14/95", 34772},  {"3/14/1995", 34772}, {"03-14-95", 34772}, {"3-14-1995", 34772},
       {"1/1/29", 47119},   {"1/1/30", 10959},    {"12/31/99", 36525}, {"2/29/96", 35124},
       {"2/29/00", 36585},  {"3/4/05", 38415},    {" 3/14/95 ", 34772},
+      // Year first: the ISO order, whatever the date style.
+      {"1995-01-14", 34713}, {"1995-1-14", 34713}, {"1995-03-14", 34772}, {"2000-02-29", 36585},
   };
   for (const Case& c : valid) {
     int32_t day = -1;
@@ -38,7 +40,8 @@ TEST(SearchDateTest, AcceptsMonthDayYearWithSlashesOrDashes) {
 TEST(SearchDateTest, RefusesEverythingElse) {
   const char* invalid[] = {"",        "   ",      "13/1/95",  "0/1/95",    "1/0/95",  "2/30/95", "2/29/95",
                            "2/29/1900", "4/31/95", "3/14",     "3/14/995",  "3/14/",   "/14/95", "3//95",
-                           "3/14-95", "3/14/95/1", "a/b/cc",  "3.14.95",   "March 14", "3/14/+95", "1995-03-14"};
+                           "3/14-95", "3/14/95/1", "a/b/cc",  "3.14.95",   "March 14", "3/14/+95", "1995-02-29",
+                           "1995-13-01", "1995-03-00", "1995-03", "19950-3-14", "1995-003-14"};
   for (const char* text : invalid) {
     int32_t day = 123;
     EXPECT_FALSE(ParseSearchDate(text, day)) << '"' << text << '"';
@@ -59,6 +62,31 @@ TEST(SearchDateTest, DateBoxLosingFocusEmptiesAnInvalidDate) {
   EXPECT_FALSE(CheckDateBox(empty));
   EXPECT_EQ(good, "3/14/95");
   EXPECT_EQ(env.Boxes().Shown().size(), 1u);
+}
+
+TEST(SearchDateTest, OkNamesTheFirstBoxWithoutADateSoTheDialogStaysOnIt) {
+  struct Case {
+    std::string after, before;
+    DateBox box;
+    std::string afterLeft, beforeLeft;
+  };
+  const Case cases[] = {
+      {"", "", DateBox::None, "", ""},
+      {"3/14/95", "1995-03-20", DateBox::None, "3/14/95", "1995-03-20"},
+      {"13/1/95", "3/20/95", DateBox::After, "", "3/20/95"},
+      {"3/14/95", "soon", DateBox::Before, "3/14/95", ""},
+      {"13/1/95", "soon", DateBox::After, "", "soon"},  // one message; Before is checked on the next Ok
+  };
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    if (c.box != DateBox::None) env.Boxes().QueueAnswer(platform::Answer::Ok);
+    std::string after = c.after, before = c.before;
+    EXPECT_EQ(CheckDateBoxesOnOk(after, before), c.box) << c.after << " / " << c.before;
+    EXPECT_EQ(after, c.afterLeft);
+    EXPECT_EQ(before, c.beforeLeft);
+    EXPECT_EQ(env.Boxes().ShownTexts(),
+              c.box == DateBox::None ? std::vector<std::string>{} : std::vector<std::string>{"not in date format"});
+  }
 }
 
 class SearchTest : public ::testing::Test {

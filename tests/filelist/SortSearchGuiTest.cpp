@@ -246,16 +246,27 @@ TEST_F(SortSearchTest, ADateBoxLeftWithMonth13ShowsNotInDateFormatAndIsEmptied) 
   EXPECT_EQ(Lines(), Captions({"..", "Trip to Rome"}));
 }
 
-TEST_F(SortSearchTest, OkWithoutLeavingAnInvalidDateBoxChecksItFirst) {
+// A search without the refused bound would find more than was asked for: Ok stays in the
+// dialog with the focus in the box, and the next Ok searches with the date typed there.
+TEST_F(SortSearchTest, OkWithAnInvalidDateReturnsToTheDialogWithTheFocusInThatBox) {
   Start(kFolderOne);
   gui.Boxes().QueueAnswer(Answer::Ok);
-  RunSearch([](SearchForm& search) {
+  RunSearch([this](SearchForm& search) {
+    search.activateWindow();
+    gui.WaitUntil([&] { return QApplication::activeWindow() == &search; });
+    Fill(search.AfterBox(), "3/1/95");
     Fill(search.BeforeBox(), "yesterday");
+    search.SubjectBox()->setFocus();
     search.OkButton()->click();  // as Enter does: the box keeps the focus
+    EXPECT_TRUE(search.isVisible());
     EXPECT_EQ(search.BeforeBox()->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), search.BeforeBox());
+    EXPECT_EQ(search.OkField()->text(), "N");
+    Fill(search.BeforeBox(), "1995-03-31");
+    search.OkButton()->click();
   });
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"not in date format"});
-  EXPECT_EQ(list->count(), 7) << "the search ran without the refused date: the messages and the parent line";
+  EXPECT_EQ(Lines(), Captions({"..", "Trip to Rome"}));
 }
 
 // The window system may report the dialog's activation after Ok has hidden it (seen after

@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "filelist/Navigation.h"
 #include "fileops/CopyMove.h"
 #include "fileops/FileOpErrors.h"
 #include "fileops/FileOpsFixtures.h"
@@ -15,6 +16,17 @@ const char* kSameDirectory =
     "You can can't move or copy to and from the same directory.  Please change your target directory.";
 const char* kDiskFull =
     "Your disk is full -- Please put in another and choose 'copy selected files' to complete your copying.";
+const char* kCopyAccess =
+    "Access to that drive or other device is not available.  Check to see if the target disk or file is write "
+    "protected.";
+const char* kMoveAccess =
+    "Access to that drive or other device is not available.  Check to see if the source or target disk, or "
+    "perhaps an individual file, is write protected.";
+
+void MakeReadOnly(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  fs::permissions(hostPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
 
 class CopyMoveTest : public FileOpsTest {};
 
@@ -224,15 +236,107 @@ TEST(TransferFailureTextTest, HostFailuresMapOntoTheThreeKindsAndTheRest) {
   }
 }
 
-TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheMoveQuestionNamesTheFallback) {
+// The frame's target box shows what the watcher is told: it must name the fallback before
+// the question is asked, and the files must go where it says.
+TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallback) {
   WriteMails({"A.MSG"});
   Open("CAB");
-  SetTargetDirectory(env.DosDir("TARGET"));
-  std::filesystem::remove(env.Host("TARGET"));
-  Answer(Answer::No);
+  struct Told {
+    std::string directory;
+    size_t boxesShownBefore;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
+  SetTargetDirectoryWatcher([&](const std::string& dir) { told.push_back({dir, env.Boxes().Shown().size()}); });
+  const std::pair<void (*)(FileListCore&, bool), std::string> commands[] = {
+      {RunCopyCommand, "Are you sure you want to copy 1 files?"},
+      {RunMoveCommand, "Are you sure you want to move these 1 files to C:\\?"},
+  };
+  for (const auto& [command, question] : commands) {
+    env.MakeDir("TARGET");
+    SetTargetDirectory(env.DosDir("TARGET"));
+    std::filesystem::remove(env.Host("TARGET"));
+    std::filesystem::remove(env.Host("A.MSG"));
+    told.clear();
+    env.Boxes().Clear();
+    Answer(Answer::Yes);
+    command(list, 1);
+    EXPECT_EQ(told, (std::vector<Told>{{"C:\\", 0}})) << question;
+    EXPECT_EQ(Shown(), std::vector<std::string>{question});
+    EXPECT_TRUE(env.Exists("A.MSG")) << question;
+  }
+  SetTargetDirectoryWatcher(nullptr);
+  EXPECT_TRUE(HostNames("CAB").empty());  // moved at last
+}
+
+TEST_F(CopyMoveTest, YesToOverwritingAReadOnlyFileFailsWithAccessDeniedAndKeepsIt) {
+  WriteMails({"A.MSG", "B.MSG"});
+  const std::pair<void (*)(FileListCore&, bool), const char*> commands[] = {{RunCopyCommand, kCopyAccess},
+                                                                              {RunMoveCommand, kMoveAccess}};
+  for (const auto& [command, text] : commands) {
+    env.WriteFile("TARGET/A.MSG", "read-only copy");
+    MakeReadOnly(env.Host("TARGET/A.MSG"));
+    Open("CAB");
+    env.Boxes().Clear();
+    Answer(Answer::Yes, 2);
+    Answer(Answer::Ok);
+    command(list, 1);
+    EXPECT_EQ(Shown().back(), text);
+    EXPECT_EQ(env.ReadFile("TARGET/A.MSG"), "read-only copy");
+    EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"A.MSG"}) << "stopped before B.MSG, no temporary";
+    EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"A.MSG", "B.MSG"}));
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A.MSG", "B.MSG"}));
+    std::filesystem::remove(env.Host("TARGET/A.MSG"));
+  }
+}
+
+TEST_F(CopyMoveTest, AReadOnlySourceIsNotMoved) {
+  WriteMails({"A.MSG", "B.MSG"});
+  MakeReadOnly(env.Host("CAB/A.MSG"));
+  Open("CAB");
+  Answer(Answer::Yes);
+  Answer(Answer::Ok);
   RunMoveCommand(list, 1);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Are you sure you want to move these 1 files to C:\\?"});
-  EXPECT_EQ(HostNames("CAB"), std::vector<std::string>{"A.MSG"});
+  EXPECT_EQ(Shown().back(), kMoveAccess);
+  EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"A.MSG", "B.MSG"}));
+  EXPECT_TRUE(HostNames("TARGET").empty());
+}
+
+// The failure's advice is "choose 'copy selected files' to complete": that needs the rows not
+// moved to be selected after the list was refilled.
+TEST_F(CopyMoveTest, AFailedMoveLeavesTheRowsNotMovedSelected) {
+  WriteMails({"A.MSG", "B.MSG", "C.MSG", "D.MSG"});
+  env.WriteFile("CAB/PLAIN.TXT", "not a message");
+  Open("CAB");
+  std::filesystem::remove(env.Host("CAB/B.MSG"));  // gone since the list was built
+  Select({"A.MSG", "B.MSG", "D.MSG"});
+  Answer(Answer::Yes);
+  Answer(Answer::Ok);
+  RunMoveCommand(list, 0);
+  EXPECT_EQ(Shown().back(), "File not found -- Please contact Velk Ltd. at support@quire.example.org if there "
+                            "seems to be a bug.  Thanks.");
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"B.MSG", "C.MSG", "D.MSG", "PLAIN.TXT"}));
+  EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"B.MSG", "D.MSG"}));
+  EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"A.MSG"});
+}
+
+TEST_F(CopyMoveTest, TheDetailPanelIsClearedWhenItsFileIsMovedAway) {
+  WriteMails({"A.MSG", "B.MSG"});
+  env.WriteFile("TARGET/B.MSG", "old");
+  Open("CAB");
+  DetailPanel panel;
+  view.Click(Row("B.MSG"));
+  ASSERT_TRUE(ClickLastLine(list, panel));
+  Answer(Answer::Yes);
+  Answer(Answer::No);  // not overwritten: B.MSG stays
+  RunMoveCommand(list, 0);
+  EXPECT_EQ(view.detailClears, 0);
+  view.Click(Row("A.MSG"));
+  ASSERT_TRUE(ClickLastLine(list, panel));
+  Answer(Answer::Yes);
+  RunMoveCommand(list, 0);
+  EXPECT_EQ(view.detailClears, 1);
+  EXPECT_EQ(ListedNames(), std::vector<std::string>{"B.MSG"});
 }
 
 TEST_F(CopyMoveTest, MoveWithRefusedOverwritesKeepsThoseFilesAndRows) {

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include "filelist/Navigation.h"
 #include "fileops/Delete.h"
 #include "fileops/FileOpsFixtures.h"
 
@@ -24,6 +27,42 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedIsReportedAndKeepsItsRow) {
   EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"0 files out of 3", "1 files out of 3",
                                                               "2 files out of 3", "3 files out of 3"}));
   EXPECT_TRUE(env.Progress().OkButtonVisible());
+}
+
+// A file without the owner's write bit is read-only on a DOS drive; root, who may unlink
+// anything, must not delete it either.
+TEST_F(DeleteTest, OneReadOnlyFileAmongThreeIsReportedAndOnlyItsRowRemains) {
+  WriteMails({"A.MSG", "B.MSG", "C.MSG"});
+  std::filesystem::permissions(env.Host("CAB/B.MSG"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  Open("CAB");
+  Answer(Answer::Yes);
+  Answer(Answer::Ok);
+  DeleteFiles(list, 1);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Are you sure you want to delete the whole directory of 3 files?",
+                                               "Couldn't delete B.MSG"}))
+      << "running as uid " << ::getuid();
+  EXPECT_EQ(HostNames("CAB"), std::vector<std::string>{"B.MSG"});
+  EXPECT_EQ(ListedNames(), std::vector<std::string>{"B.MSG"});
+  EXPECT_EQ(env.Progress().Text(), "3 files out of 3");
+}
+
+TEST_F(DeleteTest, TheDetailPanelIsClearedOnlyWhenItsFileIsDeleted) {
+  WriteMails({"A.MSG", "B.MSG", "C.MSG"});
+  Open("CAB");
+  DetailPanel panel;
+  view.Click(Row("A.MSG"));
+  ASSERT_TRUE(ClickLastLine(list, panel));
+  Select({"B.MSG"});
+  Answer(Answer::Yes);
+  DeleteFiles(list, 0);
+  EXPECT_EQ(view.detailClears, 0) << "A.MSG is still there";
+  Select({"A.MSG", "C.MSG"});
+  Answer(Answer::Yes);
+  DeleteFiles(list, 0);
+  EXPECT_EQ(view.detailClears, 1);
+  EXPECT_TRUE(list.DetailPath.empty());
 }
 
 TEST_F(DeleteTest, AFileGoneBeforeTheAttemptIsReportedAndLosesItsRow) {

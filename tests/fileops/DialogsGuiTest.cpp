@@ -56,9 +56,11 @@ TEST_F(DialogsGuiTest, ExportOptionsSwitchPanelsAndEmptyTheOtherBox) {
   EXPECT_TRUE(form.MultOption()->isChecked());
   EXPECT_TRUE(form.MultPanel()->isVisible());
   EXPECT_FALSE(form.SinglePanel()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), form.MultStubBox()) << "the dialog opens with the focus in its box";
   EXPECT_EQ(form.MultPanel()->geometry(), form.SinglePanel()->geometry());
   TypeInto(form.MultStubBox(), "zorb");
   gui.Click(form.SingleOption());
+  EXPECT_EQ(QApplication::focusWidget(), form.NewNameBox());
   EXPECT_TRUE(form.SinglePanel()->isVisible());
   EXPECT_FALSE(form.MultPanel()->isVisible());
   EXPECT_EQ(form.MultStubBox()->text(), "");

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "filelist/Navigation.h"
 #include "fileops/FileOpsFixtures.h"
 #include "fileops/Rename.h"
 
@@ -49,6 +50,31 @@ TEST_F(RenameTest, NumbersSkipEveryBaseThatExistsWithAnyExtension) {
   EXPECT_TRUE(env.Progress().OkButtonVisible());
   EXPECT_EQ(view.Captions(), captions);  // the list box is not rebuilt
   EXPECT_EQ(view.focusCount, fills);
+}
+
+// Each number is looked up in the directory as it is when the number comes: renaming
+// ZORB0002.MSG to zorb0001.MSG frees 0002 for the next file.
+TEST_F(RenameTest, ANumberFreedEarlierInTheRunIsUsed) {
+  WriteMails({"ZORB0002.MSG", "B.MSG"});
+  Open("CAB");
+  view.Click(Row("B.MSG"));
+  Run(Numbered(RenameMode::All, "zorb"));
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"zorb0001.MSG", "zorb0002.MSG"}));
+  EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"zorb0001.MSG", "zorb0002.MSG"}));
+}
+
+TEST_F(RenameTest, TheDetailPanelIsClearedWhenItsFileIsRenamed) {
+  WriteMails({"A.MSG", "B.MSG"});
+  Open("CAB");
+  DetailPanel panel;
+  view.Click(Row("B.MSG"));
+  ASSERT_TRUE(ClickLastLine(list, panel));
+  Select({"A.MSG"});
+  Run(Numbered(RenameMode::Selected, "zorb"));
+  EXPECT_EQ(view.detailClears, 0) << "B.MSG keeps its name";
+  Run(SingleName("NEW.MSG"));
+  EXPECT_EQ(view.detailClears, 1);
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"zorb0001.MSG", "NEW.MSG"}));
 }
 
 TEST_F(RenameTest, AllRenamesEveryMessageAndANameWithoutExtensionKeepsTheDot) {

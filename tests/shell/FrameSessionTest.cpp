@@ -3,6 +3,7 @@
 #include "cabinet/DateStamps.h"
 #include "fileops/FileOpErrors.h"
 #include "shell/FrameSession.h"
+#include "util/IniAccess.h"
 #include "support/TestEnvironment.h"
 #include "util/SharedValues.h"
 
@@ -28,6 +29,19 @@ TEST(FrameSettings, AMissingSupportAddressGivesOurDefault) {
   TestEnvironment env;
   ReadFrameSettings();  // creates the settings file, which has no such key
   EXPECT_EQ(SupportAddress(), kDefaultSupportAddress);
+  SetDateStyle(AmericanStyle);
+}
+
+TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
+  TestEnvironment env;
+  env.MakeDir("CSERVE/CAB");
+  ReadFrameSettings();  // a first start: the new settings file has LastDir=c:\
+  TakeCabinetChoice("*");
+  EXPECT_EQ(GetCabinetDirectory(), "c:\\");
+  EXPECT_EQ(IniGetString("LastDir", ""), "c:\\");
+  TakeCabinetChoice(env.Dos("CSERVE/CAB"));
+  EXPECT_EQ(GetCabinetDirectory(), "C:\\CSERVE\\CAB\\");
+  EXPECT_EQ(IniGetString("LastDir", ""), "C:\\CSERVE\\CAB\\");
   SetDateStyle(AmericanStyle);
 }
 

@@ -27,6 +27,7 @@ class FakeFileListView : public FileListView {
   void FocusList() override { listFocused = true; ++focusCount; }
   bool FolderListEmpty() const override { return folderLines.empty(); }
   void ShowFolderList(const std::vector<std::string>& newLines) override;
+  void ClearDetailPanel() override { ++detailClears; }
 
   // What a user does: a click selects one line (Ctrl-click adds it) and makes it the line
   // last clicked.
@@ -46,4 +47,5 @@ class FakeFileListView : public FileListView {
   int focusCount = 0;
   std::vector<std::string> folderLines;
   int folderShows = 0;
+  int detailClears = 0;
 };

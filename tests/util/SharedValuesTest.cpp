@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "util/SharedValues.h"
 #include "support/TestEnvironment.h"
@@ -38,6 +40,20 @@ TEST_F(SharedValues, AVanishedTargetDirectoryBecomesTheRootForGood) {
   // The target directory was stored back; the cabinet directory was not.
   EXPECT_EQ(GetTargetDirectory(), "C:\\");
   EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\TARGET\\");
+}
+
+TEST_F(SharedValues, TheWatcherHearsEveryChangeOfTheTargetDirectoryAndOnlyThat) {
+  SetTargetDirectory("C:\\CAB\\");
+  std::vector<std::string> told;
+  SetTargetDirectoryWatcher([&](const std::string& dir) { told.push_back(dir); });
+  SetTargetDirectory("C:\\CAB\\TARGET");
+  GetTargetDirectory();
+  SetTargetDirectory("C:\\CAB\\TARGET\\");  // the same directory again
+  std::filesystem::remove(env.Host("CAB/TARGET"));
+  EXPECT_EQ(GetTargetDirectory(), "C:\\");
+  GetTargetDirectory();
+  SetTargetDirectoryWatcher(nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"C:\\CAB\\TARGET\\", "C:\\"}));
 }
 
 }  // namespace

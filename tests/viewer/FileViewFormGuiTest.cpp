@@ -28,6 +28,7 @@
 #include "support/gui/GuiHarness.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
+#include "viewer/ViewerOutput.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
 
@@ -205,6 +206,38 @@ TEST_F(ViewerTest, LabelsFollowTheKindOfMessage) {
   }
 }
 
+// Design places are the least: a text wider than its box at the font in force widens it,
+// the labels after it in its row make room, and panel and window grow to hold them.
+TEST_F(ViewerTest, LongPanelTextsAreShownWholeAtTheFontInForce) {
+  fixture::MailSpec forum;
+  forum.header.kind = 2;
+  forum.header.subject = "Restoring an old machine";
+  forum.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  forum.from = "Somebody with a rather long name";
+  forum.to = "All";
+  forum.section = "Restoration and Repair";
+  forum.forum = "Vintage Computing Forum";
+  forum.body = "Text\r\n";
+  FileViewForm* viewer = OpenFile("CAB/GENERAL/FORUM.MSG", fixture::MakeMail(forum));
+  ASSERT_NE(viewer, nullptr);
+  QWidget* panel = Control(viewer, "Panel3D1");
+  auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+  const char* rows[][6] = {{"Label4", "TypeBox", "Label6", "DateBox", "ForumLabel", "ForumBox"},
+                           {"FromLabel", "FromBox", "ToLabel", "ToBox", "SectionLabel", "SectionBox"}};
+  for (const auto& row : rows) {
+    int end = 0;
+    for (const char* name : row) {
+      auto* label = Control<QLabel>(viewer, name);
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name << " is cut";
+      EXPECT_GE(label->x(), end) << name << " overlaps the label before it";
+      end = label->geometry().right() + 1;
+    }
+    EXPECT_LE(end, panel->width()) << row[5] << " reaches out of the panel";
+  }
+  EXPECT_LE(panel->geometry().right(), viewer->width()) << "the window is narrower than its panel";
+  EXPECT_GE(sub->width(), twips::ToPixelsX(7700));
+}
+
 TEST_F(ViewerTest, OpensAtItsDesignPlacesWithThePathAsCaption) {
   FileViewForm* viewer = OpenMail("Hello\r\n");
   ASSERT_NE(viewer, nullptr);
@@ -374,7 +407,7 @@ TEST_F(ViewerTest, CopiesTheSelectionAloneWithoutHeader) {
   Select(viewer, 6, 23);  // "café world", the line end, "Second"
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_EQ(Clipboard(), QString::fromUtf8("caf\u00E9 world\r\nSecond"));
+  EXPECT_EQ(Clipboard(), QString::fromUtf8("caf\u00E9 world\nSecond")) << "the platform's line end";
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
@@ -387,7 +420,7 @@ TEST_F(ViewerTest, CopiesTheHeaderAndTheEditedTextWithoutSelection) {
   const std::string header = BuildHeaderText(viewer->Record());
   ASSERT_EQ(header.rfind(std::string(kRule) + "\r\nFrom file " + gui.Env().Dos("CAB/GENERAL/MAIL.MSG"), 0), 0u);
   // The edit leaves as code page 1252: the check mark is outside it.
-  EXPECT_EQ(cp1252::Encode(Clipboard()), header + "Hello\r\nAdded ? \xe9\r\nlast");
+  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(header + "Hello\r\nAdded ? \xe9\r\nlast"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
@@ -401,7 +434,7 @@ TEST_F(ViewerTest, CopiesTheWholeOverflowFileAfterTheHeader) {
   TypeAtEnd(viewer, {"not copied"});
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_EQ(cp1252::Encode(Clipboard()), BuildHeaderText(viewer->Record()) + body);
+  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(BuildHeaderText(viewer->Record()) + body));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 

@@ -49,6 +49,27 @@ TEST_F(PrintingTest, EmptyTextPrintsOneFramedPage) {
   EXPECT_EQ(job.endDocs, 1);
 }
 
+TEST_F(PrintingTest, CopiesGoIntoOneDocumentEachFromANewPageNumberedFromOne) {
+  const std::string text = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7";  // two pages of the short page
+  RecordingPrinterSurface single(kNarrowWidth, kShortHeight);
+  PrintText(single, "T", text);
+  RecordingPrinterSurface copies(kNarrowWidth, kShortHeight);
+  PrintTextCopies(copies, "T", text, 3);
+  const PrintJobRecord& one = single.Record();
+  const PrintJobRecord& three = copies.Record();
+  ASSERT_EQ(one.Pages(), 2);
+  EXPECT_EQ(three.Pages(), 6);
+  EXPECT_EQ(three.endDocs, 1);
+  EXPECT_FALSE(three.printedAfterEnd);
+  for (int copy = 0; copy < 3; ++copy) {
+    for (int page = 1; page <= 2; ++page) {
+      std::vector<PrintedText> expected = one.OnPage(page);
+      for (auto& printed : expected) printed.page += copy * 2;
+      EXPECT_EQ(three.OnPage(copy * 2 + page), expected) << "copy " << copy + 1 << ", page " << page;
+    }
+  }
+}
+
 TEST_F(PrintingTest, TitleCentringUsesIntegerDivision) {
   // 12241 - 5 * 120 = 11641, halved downwards.
   auto job = Print("", 12241, 15840, "ABCDE");

@@ -89,6 +89,29 @@ TEST_F(ViewerOutputTest, ADiskThatFillsUpKeepsTheOldFileAndLeavesNoPartOfTheNew)
   EXPECT_EQ(Names("OUT"), std::vector<std::string>{"old.txt"});
 }
 
+// Read-only is the mode bits' word, also for root, who could write the file anyway.
+TEST_F(ViewerOutputTest, AReadOnlyFileIsNotReplacedAndTheRefusalIsError70) {
+  env.WriteFile("OUT/kept.txt", "read-only content");
+  std::filesystem::permissions(env.Host("OUT/kept.txt"), std::filesystem::perms::owner_read);
+  LoadedMessage message;
+  message.Header.Path = env.Dos("CAB/A.MSG");
+  EXPECT_EQ(ErrorOf([&] { SaveViewerText(env.Dos("OUT/kept.txt"), message, "new text"); }),
+            platform::ERR_PERMISSION_DENIED);
+  EXPECT_EQ(env.ReadFile("OUT/kept.txt"), "read-only content");
+  EXPECT_EQ(Names("OUT"), std::vector<std::string>{"kept.txt"});
+}
+
+TEST_F(ViewerOutputTest, TheClipboardGetsLineFeedsWhereTheMessageHasCarriageReturns) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"one\r\ntwo\r\n", "one\ntwo\n"},
+      {"lone\rcr and lone\nlf", "lone\ncr and lone\nlf"},
+      {"\r\r\n\n", "\n\n\n"},
+      {"", ""},
+      {std::string("nul\0\xE9\r\n", 7), std::string("nul\0\xE9\n", 6)},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(WithClipboardLineEnds(text), expected) << text;
+}
+
 TEST_F(ViewerOutputTest, SavesTheOverflowFileByteForByteAfterTheHeader) {
   std::string whole;
   for (int i = 0; i < 70000; ++i) whole.push_back(static_cast<char>(i % 251));  // NULs and high bytes too
