@@ -539,7 +539,7 @@ void FileListForm::ExportCommand(bool all) {
 }
 
 void FileListForm::MailboxCommand() {
-  RunCommand([this] { mail::RunExportMailboxCommand(core_, 0, dialogs_.MailboxNamer()); });
+  RunCommand([this] { mail::RunExportMailboxCommand(core_, false, dialogs_.MailboxNamer()); });
 }
 
 // ---- The core's view ------------------------------------------------------------------
