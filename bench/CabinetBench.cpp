@@ -1,10 +1,16 @@
 // The message readers on big inputs: decoding 30 MB of body text, and loading a 30 MB
-// e-mail and a thread of 30 MB (both overflow into a file).
+// e-mail and a thread of 30 MB (both overflow into a file), each against its floor: memchr
+// and memcpy over the same bytes, and read + scan + write of the same file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "FloorRatios.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
@@ -12,6 +18,7 @@
 
 namespace {
 
+constexpr int kRepetitions = 5;
 constexpr size_t kBig = 30 * 1000 * 1000;
 
 std::string BodyText(size_t size) {
@@ -31,7 +38,29 @@ void BM_DecodeBodyText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(DecodeBodyText(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_DecodeBodyText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBodyText)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// The floor of decoding: find every LF with memchr and copy the lines up to it with memcpy
+// into a new buffer of the text's size (the decoder too makes a new text each time).
+void BM_MemchrMemcpyFloor(benchmark::State& state) {
+  const std::string text = BodyText(kBig);
+  for (auto _ : state) {
+    std::unique_ptr<char[]> out(new char[text.size()]);
+    const char* at = text.data();
+    const char* end = at + text.size();
+    char* to = out.get();
+    while (at < end) {
+      const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - at) + 1 : static_cast<size_t>(end - at);
+      std::memcpy(to, at, run);
+      to += run;
+      at += run;
+    }
+    benchmark::DoNotOptimize(out.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MemchrMemcpyFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void LoadRepeatedly(benchmark::State& state, const std::string& bytes) {
   TestEnvironment env;
@@ -46,16 +75,43 @@ void LoadRepeatedly(benchmark::State& state, const std::string& bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_LoadBigEmail(benchmark::State& state) {
+// The floor of a load: read the file, scan it for "@", write it to a new file.
+void ReadScanWriteRepeatedly(benchmark::State& state, const std::string& bytes) {
+  TestEnvironment env;
+  env.WriteFile("BIG.MSG", bytes);
+  const std::string in = env.Host("BIG.MSG"), out = env.Host("QUIRE/floor.tmp");
+  std::string buffer(1 << 16, '\0');
+  for (auto _ : state) {
+    int from = ::open(in.c_str(), O_RDONLY);
+    int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    size_t found = 0;
+    for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
+      for (const char* at = buffer.data(); (at = static_cast<const char*>(
+                                                 std::memchr(at, '@', static_cast<size_t>(buffer.data() + got - at))));
+           ++at) {
+        ++found;
+      }
+      if (::write(to, buffer.data(), static_cast<size_t>(got)) != got) state.SkipWithError("write failed");
+    }
+    ::close(from);
+    ::close(to);
+    benchmark::DoNotOptimize(found);
+    state.PauseTiming();
+    std::filesystem::remove(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+std::string BigEmail() {
   fixture::MailSpec mail;
   mail.header.subject = "Big";
   mail.from = "Jane Doe";
   mail.body = BodyText(kBig);
-  LoadRepeatedly(state, fixture::MakeMail(mail));
+  return fixture::MakeMail(mail);
 }
-BENCHMARK(BM_LoadBigEmail)->Unit(benchmark::kMillisecond);
 
-void BM_LoadBigThread(benchmark::State& state) {
+std::string BigThread() {
   fixture::ThreadSpec thread;
   thread.header.kind = 3;
   thread.subject = "Big thread";
@@ -64,10 +120,25 @@ void BM_LoadBigThread(benchmark::State& state) {
   entry.senderAddress = "76543,210";
   entry.text = BodyText(3000);
   for (size_t size = 0; size < kBig; size += entry.text.size() + 60) thread.entries.push_back(entry);
-  LoadRepeatedly(state, fixture::MakeThread(thread));
+  return fixture::MakeThread(thread);
 }
-BENCHMARK(BM_LoadBigThread)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBigEmail(benchmark::State& state) { LoadRepeatedly(state, BigEmail()); }
+BENCHMARK(BM_LoadBigEmail)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+void BM_LoadBigEmailFloor(benchmark::State& state) { ReadScanWriteRepeatedly(state, BigEmail()); }
+BENCHMARK(BM_LoadBigEmailFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+void BM_LoadBigThread(benchmark::State& state) { LoadRepeatedly(state, BigThread()); }
+BENCHMARK(BM_LoadBigThread)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+void BM_LoadBigThreadFloor(benchmark::State& state) { ReadScanWriteRepeatedly(state, BigThread()); }
+BENCHMARK(BM_LoadBigThreadFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Decoding is held to at least half the throughput of its floor: at most twice its time.
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_DecodeBodyText", "BM_MemchrMemcpyFloor", 2.0, "(throughput >= 0.5x)"},
+                               {"BM_LoadBigEmail", "BM_LoadBigEmailFloor", 2.0, ""},
+                               {"BM_LoadBigThread", "BM_LoadBigThreadFloor", 2.0, ""}});
+}

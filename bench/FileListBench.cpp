@@ -1,56 +1,106 @@
 // The file list's long operations: sorting a big list, and scanning a directory of messages.
+// The sort is held against std::stable_sort of the same (group, key) pairs, and the sort in
+// the window (the real event hook installed) against the same sort without it.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FloorRatios.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
 #include "filelist/Sorting.h"
+#include "shell/QtDoEvents.h"
 #include "support/FakeFileListView.h"
 #include "support/MessageFileWriter.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
+constexpr int kRepetitions = 5;
+constexpr int kSortEntries = 32767;
+
+// Entries of the four groups: messages of every kind, cabinet folders, directories, others.
 std::vector<FileEntry> MixedEntries(int count) {
   std::vector<FileEntry> entries(1);
   entries[0].Caption = "..";
   entries[0].Kind = KIND_PARENT;
   uint32_t seed = 12345;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  const int16_t groups[] = {GROUP_MESSAGE, GROUP_MESSAGE, GROUP_FOLDER, GROUP_DIRECTORY, GROUP_OTHER};
+  const char* const names[] = {"Jane Doe", "john smith", "Forum Sysop", "", "Alice"};
   for (int i = 1; i <= count; ++i) {
     FileEntry entry;
     entry.FileName = "MAIL" + std::to_string(i) + ".MSG";
     entry.Caption = "Subject " + std::to_string(next() % 5000);
-    bool message = next() % 10 != 0;
-    entry.Group = message ? GROUP_MESSAGE : static_cast<int16_t>((next() % 2) ? GROUP_DIRECTORY : GROUP_OTHER);
+    entry.Group = groups[next() % 5];
+    const bool message = entry.Group == GROUP_MESSAGE;
     entry.Kind = message ? static_cast<int16_t>(1 + next() % 6) : entry.Group;
     if (message) {
       fixture::Stamp stamp = fixture::MakeStamp(1990 + static_cast<int>(next() % 10), 1 + static_cast<int>(next() % 12),
                                                 1 + static_cast<int>(next() % 28));
       entry.DateText = StampText(fixture::Bytes().StampBytes(stamp).str());
+      entry.From = names[next() % 5];
+      entry.To = names[next() % 5];
     }
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
-void BM_SortFileList(benchmark::State& state) {
-  const std::vector<FileEntry> entries = MixedEntries(static_cast<int>(state.range(0)));
+const std::vector<FileEntry>& SortEntries() {
+  static const std::vector<FileEntry> entries = MixedEntries(kSortEntries);
+  return entries;
+}
+
+void SortRepeatedly(benchmark::State& state) {
   FakeFileListView view;
   FileListCore core(view);
-  core.SortKey = static_cast<int16_t>(state.range(1));
+  core.SortKey = static_cast<int16_t>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    core.FileList = entries;
+    core.FileList = SortEntries();
     state.ResumeTiming();
     SortFileList(core);
     benchmark::DoNotOptimize(core.FileList.data());
   }
 }
-BENCHMARK(BM_SortFileList)->Args({30000, SORT_SUBJECT})->Args({30000, SORT_DATE})->Unit(benchmark::kMillisecond);
+
+void BM_SortFileList(benchmark::State& state) { SortRepeatedly(state); }
+BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// As in the window: the frame's event hook, which processes pending events when they are due.
+void BM_SortFileListInWindow(benchmark::State& state) {
+  QtDoEvents::Install();
+  SortRepeatedly(state);
+  QtDoEvents::Uninstall();
+}
+BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// The floor: the (group, key) pairs of the same entries made and ordered by std::stable_sort,
+// group descending, key ascending.
+void BM_StableSortFloor(benchmark::State& state) {
+  const int16_t sortKey = static_cast<int16_t>(state.range(0));
+  const std::vector<FileEntry>& entries = SortEntries();
+  struct Pair {
+    int16_t group;
+    SortKeyValue key;
+  };
+  for (auto _ : state) {
+    std::vector<Pair> pairs;
+    pairs.reserve(entries.size() - 1);
+    for (size_t i = 1; i < entries.size(); ++i) pairs.push_back({entries[i].Group, SortKeyOf(entries[i], sortKey)});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+      return a.group != b.group ? a.group > b.group : CompareSortKeys(a.key, b.key) < 0;
+    });
+    benchmark::DoNotOptimize(pairs.data());
+  }
+}
+BENCHMARK(BM_StableSortFloor)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void BM_BuildFileList(benchmark::State& state) {
   TestEnvironment env;
@@ -72,8 +122,22 @@ void BM_BuildFileList(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildFileList)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFileList)->Arg(3000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  std::vector<bench::FloorPair> pairs;
+  const char* const keys[] = {"subject", "date", "to", "from", "type"};
+  for (int key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
+    const std::string arg = "/" + std::to_string(key);
+    pairs.push_back({"BM_SortFileList" + arg, "BM_StableSortFloor" + arg, 3.0, keys[key - 1]});
+  }
+  for (int key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
+    const std::string arg = "/" + std::to_string(key);
+    pairs.push_back({"BM_SortFileListInWindow" + arg, "BM_SortFileList" + arg, 1.2, keys[key - 1]});
+  }
+  return bench::RunWithRatios(argc, argv, pairs);
+}

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "filelist/FileList.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
 #include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 
@@ -139,7 +142,7 @@ void PrintEntry(const FileEntry& entry) {
   std::string line = std::to_string(entry.Kind) + '\t' + std::to_string(entry.Group) + '\t' + Escaped(entry.Caption) +
                      '\t' + Escaped(entry.FileName) + '\t' + Escaped(entry.DateText) + '\t' + Escaped(entry.From) +
                      '\t' + Escaped(entry.To) + '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  WriteOutput(line);
 }
 
 std::string DosDirectoryOf(const char* dir) {
@@ -152,6 +155,16 @@ std::string DosDirectoryOf(const char* dir) {
   auto dosPath = platform::HostToDos(host.string());
   if (!dosPath) std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", dir);
   return dosPath ? AddBackslash(*dosPath) : std::string();
+}
+
+// Why a directory could not be listed, as a fresh listing gives it.
+std::string ListingFailure(const std::string& dosDir) {
+  try {
+    platform::ListDirectory(dosDir);
+  } catch (const platform::FileError& error) {
+    return error.what();
+  }
+  return "one of its files stopped the scan";
 }
 
 }  // namespace
@@ -175,9 +188,9 @@ int RunListCommand(int argc, char** argv) {
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
   if (!view.listEnabled) {
-    std::fprintf(stderr, "quire: %s could not be listed\n", options.dir);
+    ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;
   }
   for (const FileEntry& entry : core.FileList) PrintEntry(entry);
-  return 0;
+  return FinishOutput("list", 0);
 }

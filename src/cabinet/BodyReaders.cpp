@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cabinet/MessageFields.h"
 #include "cabinet/MessageText.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
@@ -14,6 +15,8 @@ constexpr int64_t kMailLimit = 30000;   // bytes read before a chunked body over
 constexpr size_t kThreadLimit = 32000;  // characters of a thread kept in memory
 constexpr int32_t kCountedLimit = 32000;
 constexpr int kCreateAttempts = 100;
+// The overflow file is written in pieces of this size rather than one write per chunk.
+constexpr size_t kWritePiece = 1 << 18;
 
 }  // namespace
 
@@ -24,8 +27,10 @@ int16_t CheckedWord(int64_t value) {
 
 void SeekToPosition(platform::BinaryFile& file, int16_t position) {
   if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
-  file.Seek(position);
+  ReadForwardTo(file, position);
 }
+
+void BodyTarget::ChooseOverflowName() { overflowName_ = ChooseOverflowFileName(); }
 
 void BodyTarget::BeginOverflow() {
   // The name was chosen free when the load began; should a file of that name have appeared
@@ -45,21 +50,33 @@ void BodyTarget::BeginOverflow() {
 
 void BodyTarget::Append(const std::string& text) {
   if (message_.Overflowed == 1) {
-    overflow_.Write(text);
+    pending_ += text;
+    if (pending_.size() >= kWritePiece) WritePending();
   } else {
     message_.Body += text;
   }
 }
 
+void BodyTarget::WritePending() {
+  overflow_.Write(pending_);
+  pending_.clear();
+}
+
 void BodyTarget::Finish() {
-  if (overflow_.IsOpen()) overflow_.Close();
+  if (!overflow_.IsOpen()) return;
+  WritePending();
+  overflow_.Close();
 }
 
 void BodyTarget::Abandon() {
+  // The text appended before the error stays; the first error is the one reported.
+  try {
+    if (overflow_.IsOpen()) WritePending();
+  } catch (const platform::FileError&) {
+  }
   try {
     overflow_.Close();
   } catch (const platform::FileError&) {
-    // The load already failed; the first error is the one reported.
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageRecords.h"
 #include "platform/BinaryFile.h"
 
 namespace cabinet_detail {
@@ -20,6 +20,8 @@ class BodyTarget {
  public:
   BodyTarget(LoadedMessage& message, std::string& overflowName) : message_(message), overflowName_(overflowName) {}
 
+  // Draws the overflow file's name, one no file has yet (the file is made only on overflow).
+  void ChooseOverflowName();
   // Creates the overflow file (never an existing one), writes Body to it, Overflowed := 1.
   void BeginOverflow();
   // Appends to the overflow file once the body overflowed, else to Body.
@@ -30,9 +32,12 @@ class BodyTarget {
   LoadedMessage& Message() { return message_; }
 
  private:
+  void WritePending();
+
   LoadedMessage& message_;
   std::string& overflowName_;
   platform::BinaryFile overflow_;
+  std::string pending_;  // text for the overflow file, written in large pieces
 };
 
 // Kinds 1 and 2: length bytes from the current position, in pieces of 10,000, decoded.

@@ -5,7 +5,6 @@
 #include "cabinet/BodyReaders.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageKinds.h"
-#include "cabinet/MessageText.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
@@ -19,18 +18,12 @@ namespace {
 
 constexpr const char* kMagic = "VIS";
 
-int32_t LittleEndian(const std::string& bytes) {
-  uint32_t value = 0;
-  for (size_t i = bytes.size(); i-- > 0;) value = (value << 8) | static_cast<uint8_t>(bytes[i]);
-  return static_cast<int32_t>(value);
-}
-
 void DropCountedString(platform::BinaryFile& file) { ReadCountedString(file); }
 
-// The address block after its length word: 12 unused bytes, an unused counted string, the
-// sender, another unused string, and the recipient when the flag byte before it is not 0.
-void ReadSenderAndRecipient(platform::BinaryFile& file, std::string& from, std::string& to) {
-  file.Skip(12);
+// The strings of the address block that starts at start: the sender, and the recipient when
+// the flag byte before it is not 0.
+void ReadSenderAndRecipient(platform::BinaryFile& file, int64_t start, std::string& from, std::string& to) {
+  ReadForwardTo(file, start + address_block::kStrings);
   DropCountedString(file);
   from = ReadCountedString(file);
   DropCountedString(file);
@@ -48,10 +41,10 @@ void LoadMail(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& ta
   SeekToPosition(file, third);
   int16_t thirdLength = ReadWord(file);
   if (header.Kind == KIND_FORUM_MESSAGE) {
-    file.Skip(18);
+    ReadForwardTo(file, third + third_block::kSection);
     message.Section = ReadCountedString(file);
     DropCountedString(file);
-    file.Skip(9);
+    SkipUnused(file, third_block::kUnusedBeforeForum);
     message.Forum = ReadCountedString(file);
   }
   int16_t bodyStart = CheckedWord(int64_t{third} + 2 + thirdLength);
@@ -65,12 +58,12 @@ void LoadThread(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& 
   MessageHeader& header = message.Header;
   SeekToPosition(file, header.AddressOffset);
   int16_t blockLength = ReadWord(file);
-  file.Skip(1);
+  ReadForwardTo(file, header.AddressOffset + thread_block::kUnusedString);
   DropCountedString(file);
-  file.Skip(4);
+  SkipUnused(file, thread_block::kUnusedBeforeSection);
   message.Section = ReadCountedString(file);
   message.Forum = ReadCountedString(file);
-  file.Skip(2);
+  SkipUnused(file, thread_block::kUnusedBeforeSubject);
   header.Subject = ReadCountedString(file);
   SeekToPosition(file, CheckedWord(int64_t{header.AddressOffset} + 2 + blockLength));
   cabinet_detail::ReadThreadEntries(file, target);
@@ -79,12 +72,12 @@ void LoadThread(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& 
 void LoadStory(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target) {
   MessageHeader& header = message.Header;
   SeekToPosition(file, header.AddressOffset);
-  ReadWord(file);
+  ReadForwardTo(file, header.AddressOffset + story_block::kNumber);
   message.To = std::to_string(ReadLong(file));
   header.Date = ReadStamp(file);
   message.From = ReadCountedString(file);
   header.Subject = ReadCountedString(file);
-  file.Skip(4);
+  SkipUnused(file, story_block::kUnusedBeforeLength);
   int32_t bodyLength = ReadLong(file);
   cabinet_detail::ReadCountedBody(file, bodyLength, false, target);
 }
@@ -124,17 +117,8 @@ void ResetMessage(LoadedMessage& message, const std::string& path) {
 
 }  // namespace
 
-int16_t ReadWord(platform::BinaryFile& file) { return static_cast<int16_t>(LittleEndian(file.Read(2))); }
-
-int32_t ReadLong(platform::BinaryFile& file) { return LittleEndian(file.Read(4)); }
-
-std::string ReadCountedString(platform::BinaryFile& file) {
-  uint8_t length = file.ReadByte();
-  return length == 0 ? std::string() : file.Read(length);
-}
-
 int16_t ReadMessageHeader(MessageHeader& header, platform::BinaryFile& file) {
-  file.Seek(0);
+  file.Seek(preamble::kMagic);
   header.Magic = file.Read(3);
   if (header.Magic != kMagic) {
     header.KindText = "Not in cabinet format";
@@ -146,8 +130,8 @@ int16_t ReadMessageHeader(MessageHeader& header, platform::BinaryFile& file) {
     header.BodyLength = 0;
     return 0;
   }
-  file.Skip(4);
-  header.AddressOffset = CheckedWord(9 + int64_t{ReadWord(file)});
+  ReadForwardTo(file, preamble::kHeaderLength);
+  header.AddressOffset = CheckedWord(preamble::kHeaderBlock + int64_t{ReadWord(file)});
   header.Kind = file.ReadByte();
   header.KindText = KindName(header.Kind);
   header.Date = ReadStamp(file);
@@ -160,12 +144,12 @@ int16_t ReadMessageHeader(MessageHeader& header, platform::BinaryFile& file) {
 int16_t ReadAddressBlock(AddressBlock& block, int16_t start, platform::BinaryFile& file) {
   SeekToPosition(file, start);
   block.Length = CheckedWord(int64_t{ReadWord(file)} + 2);
-  ReadSenderAndRecipient(file, block.From, block.To);
+  ReadSenderAndRecipient(file, start, block.From, block.To);
   return 1;
 }
 
 int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) {
-  file.Seek(0);
+  file.Seek(preamble::kMagic);
   if (file.Read(3) != kMagic) {
     summary.Kind = 0;
     summary.Date.clear();
@@ -174,8 +158,8 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
     summary.From.clear();
     return 0;
   }
-  file.Skip(4);
-  int16_t addressOffset = CheckedWord(9 + int64_t{ReadWord(file)});
+  ReadForwardTo(file, preamble::kHeaderLength);
+  int16_t addressOffset = CheckedWord(preamble::kHeaderBlock + int64_t{ReadWord(file)});
   summary.Kind = file.ReadByte();
   summary.Date = ReadStamp(file);
   ReadStamp(file);
@@ -183,8 +167,7 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   summary.Subject = ReadCountedString(file);
   if (summary.Kind == KIND_EMAIL || summary.Kind == KIND_FORUM_MESSAGE) {
     SeekToPosition(file, addressOffset);
-    ReadWord(file);
-    ReadSenderAndRecipient(file, summary.From, summary.To);
+    ReadSenderAndRecipient(file, addressOffset, summary.From, summary.To);
   }
   return 1;
 }
@@ -197,7 +180,7 @@ int16_t LoadMessage(LoadedMessage& message, const std::string& path) {
   std::string errorText;
   try {
     platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
-    overflowName = ChooseOverflowFileName();
+    target.ChooseOverflowName();
     if (ReadMessageHeader(message.Header, file) == 1) LoadKindBlocks(message, file, target);
     target.Finish();
     file.Close();

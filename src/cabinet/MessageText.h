@@ -3,7 +3,9 @@
 // of the overflow file that takes a body too long to keep in memory.
 #include <string>
 
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageRecords.h"
+
+namespace platform { class BinaryFile; }
 
 inline constexpr const char* kRule = "----------------------------------------";
 

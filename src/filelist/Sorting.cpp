@@ -1,9 +1,11 @@
 #include "filelist/Sorting.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "cabinet/DateStamps.h"
+#include "filelist/BubbleOrder.h"
 #include "filelist/TextCompare.h"
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
@@ -25,34 +27,73 @@ std::string_view TextOf(const SortKeyValue& key) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
-bool LessOrEqual(const std::vector<SortRecord>& r, size_t a, size_t b) {
-  return CompareSortKeys(r[a].Key, r[b].Key) <= 0;
+// Position i of the result takes the item at position order[i], moved along each cycle of the
+// permutation with one item held aside.
+template <typename Item>
+void PermuteInPlace(Item* items, const std::vector<uint32_t>& order) {
+  std::vector<bool> placed(order.size());
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start] || order[start] == start) continue;
+    Item held = std::move(items[start]);
+    size_t to = start;
+    while (order[to] != start) {
+      items[to] = std::move(items[order[to]]);
+      placed[to] = true;
+      to = order[to];
+    }
+    items[to] = std::move(held);
+    placed[to] = true;
+  }
 }
 
-bool Greater(const std::vector<SortRecord>& r, size_t a, size_t b) {
-  return CompareSortKeys(r[a].Key, r[b].Key) > 0;
+enum class KeyKind { Numbers, Texts, Mixed };
+
+// The empty key is 0 among numbers and "" among texts.
+KeyKind KindOfKeys(const std::vector<SortRecord>& records) {
+  bool numbers = false, texts = false;
+  for (const SortRecord& record : records) {
+    numbers = numbers || std::holds_alternative<int32_t>(record.Key);
+    texts = texts || std::holds_alternative<std::string>(record.Key);
+  }
+  return numbers && texts ? KeyKind::Mixed : (texts ? KeyKind::Texts : KeyKind::Numbers);
 }
 
-void SiftUp(std::vector<SortRecord>& records, size_t c) {
+// The heap procedure on light items (a key or a key's position) in place of the records, so
+// a swap moves a few bytes; order(a, b) compares two items as CompareSortKeys their keys.
+template <typename Item, typename Order>
+void SiftUp(std::vector<Item>& items, size_t c, const Order& order, platform::EventTurns& turns) {
   while (c > 0) {
-    platform::DoEvents();
+    turns.Step();
     size_t p = c / 2;
-    if (LessOrEqual(records, p, c)) return;
-    std::swap(records[p], records[c]);
+    if (order(items[p], items[c]) <= 0) return;
+    std::swap(items[p], items[c]);
     c = p;
   }
 }
 
 // Within positions 0..last; position 0's only child is 1 (c = 2p gives 0, compared with 1).
-void SiftDown(std::vector<SortRecord>& records, size_t last) {
+template <typename Item, typename Order>
+void SiftDown(std::vector<Item>& items, size_t last, const Order& order, platform::EventTurns& turns) {
   size_t p = 0, c = 0;
   while (c <= last) {
-    platform::DoEvents();
-    if (c < last && Greater(records, c, c + 1)) ++c;
-    if (LessOrEqual(records, p, c)) return;
-    std::swap(records[p], records[c]);
+    turns.Step();
+    if (c < last && order(items[c], items[c + 1]) > 0) ++c;
+    if (order(items[p], items[c]) <= 0) return;
+    std::swap(items[p], items[c]);
     p = c;
     c = 2 * p;
+  }
+}
+
+template <typename Item, typename Order>
+void HeapSortItems(std::vector<Item>& items, const Order& order) {
+  const size_t m = items.size() - 1;
+  platform::EventTurns turns;
+  for (size_t c = 1; c <= m; ++c) SiftUp(items, c, order, turns);
+  for (size_t i = m; i >= 1; --i) {
+    turns.Step();
+    std::swap(items[0], items[i]);
+    SiftDown(items, i - 1, order, turns);
   }
 }
 
@@ -82,38 +123,36 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
 
 void HeapSortDescending(std::vector<SortRecord>& records) {
   if (records.size() < 2) return;
-  size_t m = records.size() - 1;
-  for (size_t c = 1; c <= m; ++c) SiftUp(records, c);
-  for (size_t i = m; i >= 1; --i) {
-    platform::DoEvents();
-    std::swap(records[0], records[i]);
-    SiftDown(records, i - 1);
+  std::vector<uint32_t> order(records.size());
+  switch (KindOfKeys(records)) {
+    case KeyKind::Numbers: {
+      struct Item {
+        int64_t key;
+        uint32_t at;
+      };
+      std::vector<Item> items(records.size());
+      for (size_t i = 0; i < items.size(); ++i) items[i] = {NumberOf(records[i].Key), static_cast<uint32_t>(i)};
+      HeapSortItems(items, [](const Item& a, const Item& b) { return CompareNumbers(a.key, b.key); });
+      for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
+      break;
+    }
+    case KeyKind::Texts: {
+      // Folded once: the folded bytes compare as CompareTextNoCase compares the texts.
+      std::vector<std::string> folded(records.size());
+      for (size_t i = 0; i < folded.size(); ++i) folded[i] = FoldCase(TextOf(records[i].Key));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      HeapSortItems(order, [&folded](uint32_t a, uint32_t b) { return std::string_view(folded[a]).compare(folded[b]); });
+      break;
+    }
+    case KeyKind::Mixed:
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+      break;
   }
+  PermuteInPlace(records.data(), order);
 }
 
 namespace {
-
-// The bubble pass over plain (key, record position) pairs: the same comparisons and swaps
-// as on the records, without moving variants. The group pass of every sort takes this way.
-void BubbleSortNumbers(std::vector<SortRecord>& records, int16_t direction) {
-  struct Pair {
-    int32_t key;
-    size_t from;
-  };
-  std::vector<Pair> pairs(records.size());
-  for (size_t i = 0; i < records.size(); ++i) pairs[i] = {std::get<int32_t>(records[i].Key), i};
-  const size_t m = pairs.size() - 1;
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = m; j >= i + 1; --j) {
-      platform::DoEvents();
-      const int32_t lower = pairs[j].key, upper = pairs[j - 1].key;
-      if ((direction == 0 && lower < upper) || (direction == 1 && lower >= upper)) std::swap(pairs[j], pairs[j - 1]);
-    }
-  }
-  std::vector<SortRecord> sorted(records.size());
-  for (size_t i = 0; i < pairs.size(); ++i) sorted[i] = std::move(records[pairs[i].from]);
-  records = std::move(sorted);
-}
 
 bool AllNumbers(const std::vector<SortRecord>& records) {
   for (const SortRecord& record : records) {
@@ -122,22 +161,63 @@ bool AllNumbers(const std::vector<SortRecord>& records) {
   return true;
 }
 
+// Dense ranks of whole-number keys. A group pass has a handful of distinct keys, looked up
+// in a short list; many distinct keys are found by binary search.
+std::vector<uint32_t> NumberRanks(const std::vector<SortRecord>& records) {
+  constexpr size_t kShortList = 16;
+  std::vector<int32_t> distinct;
+  for (const SortRecord& record : records) {
+    const int32_t key = std::get<int32_t>(record.Key);
+    if (std::find(distinct.begin(), distinct.end(), key) != distinct.end()) continue;
+    distinct.push_back(key);
+    if (distinct.size() > kShortList) break;
+  }
+  if (distinct.size() > kShortList) {
+    distinct.clear();
+    for (const SortRecord& record : records) distinct.push_back(std::get<int32_t>(record.Key));
+  }
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const bool shortList = distinct.size() <= kShortList;
+  std::vector<uint32_t> ranks(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int32_t key = std::get<int32_t>(records[i].Key);
+    const auto at = shortList ? std::find(distinct.begin(), distinct.end(), key)
+                              : std::lower_bound(distinct.begin(), distinct.end(), key);
+    ranks[i] = static_cast<uint32_t>(at - distinct.begin());
+  }
+  return ranks;
+}
+
+// Dense ranks of the keys: equal keys (CompareSortKeys 0) share a rank.
+std::vector<uint32_t> KeyRanks(const std::vector<SortRecord>& records) {
+  if (AllNumbers(records)) return NumberRanks(records);
+  std::vector<uint32_t> ranks(records.size());
+  std::vector<uint32_t> byKey(records.size());
+  for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<uint32_t>(i);
+  std::stable_sort(byKey.begin(), byKey.end(),
+                   [&](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key) < 0; });
+  uint32_t rank = 0;
+  for (size_t i = 0; i < byKey.size(); ++i) {
+    if (i > 0 && CompareSortKeys(records[byKey[i - 1]].Key, records[byKey[i]].Key) != 0) ++rank;
+    ranks[byKey[i]] = rank;
+  }
+  return ranks;
+}
+
 }  // namespace
 
+// Ascending, the loop swaps only strictly smaller keys: the stable ascending order. Descending,
+// the order of the loop is found from the key ranks (BubbleOrder.cpp).
 void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction) {
   if ((direction != 0 && direction != 1) || records.size() < 2) return;
-  if (AllNumbers(records)) {
-    BubbleSortNumbers(records, direction);
+  if (direction == 0) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SortRecord& a, const SortRecord& b) { return CompareSortKeys(a.Key, b.Key) < 0; });
     return;
   }
-  size_t m = records.size() - 1;
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = m; j >= i + 1; --j) {
-      platform::DoEvents();
-      int order = CompareSortKeys(records[j].Key, records[j - 1].Key);
-      if ((direction == 0 && order < 0) || (direction == 1 && order >= 0)) std::swap(records[j], records[j - 1]);
-    }
-  }
+  platform::EventTurns turns;
+  PermuteInPlace(records.data(), DescendingBubbleOrder(KeyRanks(records), turns));
 }
 
 namespace {
@@ -176,13 +256,12 @@ void SortFileList(FileListCore& core) {
     }
     const size_t n = core.FileList.size() - 1;
     std::vector<SortRecord> records(n);
-    std::vector<FileEntry> copy(core.FileList.begin() + 1, core.FileList.end());
     platform::DoEvents();
     for (size_t i = 1; i <= n; ++i) records[i - 1].Index = static_cast<int16_t>(i);
     OrderRecords(core, records);
-    for (size_t i = 1; i <= n; ++i) {
-      core.FileList[i] = std::move(copy[static_cast<size_t>(records[i - 1].Index) - 1]);
-    }
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(records[i].Index - 1);
+    PermuteInPlace(core.FileList.data() + 1, order);
     core.EndBusy();
   } catch (const std::exception&) {
     // Ends at once, without a message and still busy; the caller's refill ends the busy state.

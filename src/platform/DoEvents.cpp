@@ -14,4 +14,9 @@ void DoEvents() {
 
 void SetDoEventsHook(std::function<void()> hook) { Hook() = std::move(hook); }
 
+void EventTurns::Turn() {
+  left_ = kStepsPerTurn;
+  DoEvents();
+}
+
 }  // namespace platform

@@ -1,11 +1,26 @@
 #pragma once
-// The process-wide yield: long loops of the core call DoEvents() once per step. The GUI
-// installs a hook that processes pending events, throttled so a million calls stay cheap.
+// The process-wide yield: long loops of the core give the window its turn through DoEvents().
+// The GUI installs a hook that processes pending events, throttled by the clock. Tight loops
+// (the sort's steps) count with EventTurns instead, so a step costs a decrement.
 #include <functional>
 
 namespace platform {
 
 void DoEvents();
 void SetDoEventsHook(std::function<void()> hook);  // empty: no-op
+
+// Gives the window its turn once every kStepsPerTurn steps. Steps of a few nanoseconds make a
+// turn every few microseconds; the hook's clock decides whether events are due.
+class EventTurns {
+ public:
+  static constexpr unsigned kStepsPerTurn = 4096;
+  void Step() {
+    if (--left_ == 0) Turn();
+  }
+
+ private:
+  void Turn();
+  unsigned left_ = kStepsPerTurn;
+};
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cabinet/DateStamps.h"
+#include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"

@@ -4,10 +4,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 
+#include "filelist/Sorting.h"
+#include "platform/FileSystem.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/QuireProgram.h"
+#include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -112,3 +117,110 @@ TEST_F(ListCommandTest, BadArgumentsAreRefused) {
 }
 
 }  // namespace
+
+// ---- The order of a big mixed directory, for every key, against the old sort ---------------
+
+namespace listorder {
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The printed line of each entry, and the entry as far as the sort looks at it (the texts of
+// this directory need no escapes, so the printed fields are the entry's own).
+struct PrintedEntry {
+  std::string line;
+  FileEntry entry;
+};
+
+std::map<std::string, PrintedEntry> EntriesByFileName(const std::string& out) {
+  std::map<std::string, PrintedEntry> entries;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end + 1 - at);
+    std::vector<std::string> f = Fields(line.substr(0, line.size() - 1));
+    at = end + 1;
+    if (f.size() != 7 || f[2] == "..") continue;
+    FileEntry entry;
+    entry.Kind = static_cast<int16_t>(std::stoi(f[0]));
+    entry.Group = static_cast<int16_t>(std::stoi(f[1]));
+    entry.Caption = f[2];
+    entry.FileName = f[3];
+    entry.DateText = f[4];
+    entry.From = f[5];
+    entry.To = f[6];
+    entries[entry.FileName] = {line, entry};
+  }
+  return entries;
+}
+
+// A few hundred entries of every kind, with keys that repeat in different case.
+void WriteMixedDirectory(TestEnvironment& env) {
+  const char* const subjects[] = {"Re: modems", "re: MODEMS", "Travel", "travel", "", "Zebra", "apple pie"};
+  const char* const people[] = {"Alice", "alice", "Bob", "", "Forum Sysop"};
+  std::mt19937 random(1996);
+  auto pick = [&random](auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
+  for (int i = 0; i < 320; ++i) {
+    const std::string name = "MIX/F" + std::to_string(i);
+    const fixture::Stamp date = fixture::MakeStamp(1994 + static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3), 1);
+    switch (random() % 8) {
+      case 0: env.MakeDir(name); break;
+      case 1: env.WriteFile(name + ".TXT", "plain text"); break;
+      case 2: {
+        fixture::HeaderSpec header;
+        header.kind = static_cast<uint8_t>(4 + random() % 3);
+        header.subject = pick(subjects);
+        header.date = date;
+        env.WriteFile(name + ".MSG", fixture::MakeArticle(header, "body"));
+        break;
+      }
+      default: {
+        fixture::MailSpec mail;
+        mail.header.kind = static_cast<uint8_t>(1 + random() % 2);
+        mail.header.subject = pick(subjects);
+        mail.header.date = date;
+        mail.from = pick(people);
+        mail.to = pick(people);
+        mail.body = "body";
+        env.WriteFile(name + ".MSG", fixture::MakeMail(mail));
+      }
+    }
+  }
+}
+
+}  // namespace listorder
+
+TEST_F(ListCommandTest, EveryKeyPrintsTheOrderOfTheOldSortOnAMixedDirectory) {
+  using namespace listorder;
+  WriteMixedDirectory(env_);
+  std::vector<FileEntry> listing(1);
+  listing[0].Caption = "..";
+  const std::map<std::string, PrintedEntry> printed = EntriesByFileName(Run("--sort none " + Dir("MIX")).out);
+  for (const auto& found : platform::ListDirectory(env_.DosDir("MIX"))) {
+    if (found.name == "." || found.name == "..") continue;
+    ASSERT_TRUE(printed.count(found.name)) << found.name;
+    listing.push_back(printed.at(found.name).entry);
+  }
+  ASSERT_GT(listing.size(), 300u);
+  const char* const keys[] = {"subject", "date", "to", "from", "type", "none"};
+  for (int16_t key = SORT_SUBJECT; key <= SORT_TYPE + 1; ++key) {
+    SCOPED_TRACE(keys[key - 1]);
+    const bool sortOn = key <= SORT_TYPE;
+    std::string expected = kParentLine;
+    for (size_t i = 0; const FileEntry& entry : oracle::OldSortOrder(listing, key, sortOn)) {
+      if (i++ > 0) expected += printed.at(entry.FileName).line;  // entry 0 is ".."
+    }
+    ProgramResult result = Run(std::string("--sort ") + keys[key - 1] + " " + Dir("MIX"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+  }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "cabinet/CabinetFixtures.h"
 #include "cabinet/DateStamps.h"
@@ -91,6 +92,48 @@ TEST(DecodeBodyText, EscapesAndLineEnds) {
       {std::string("\0@\0", 3), std::string("\0@\0", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeBodyText(c.in), c.out) << testing::PrintToString(c.in);
+}
+
+// The decoding as two passes over the text, the way the old program ran it: escapes first,
+// then a CR before every LF that does not follow one.
+std::string TwoPassDecode(const std::string& text) {
+  std::string escaped;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '@') {
+      escaped += '@';
+      i += 2;
+    } else if (text[i] == '@' && i + 2 < text.size() && text[i + 1] == 'b' &&
+               (text[i + 2] == '\n' || text[i + 2] == '\r')) {
+      escaped += '\r';
+      i += text[i + 2] == '\n' ? 2 : 3;
+    } else {
+      escaped += text[i++];
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == '\n' && (i == 0 || escaped[i - 1] != '\r')) out += '\r';
+    out += escaped[i];
+  }
+  return out;
+}
+
+// Texts made mostly of the bytes that matter, cut into pieces at random places (so CR LF and
+// "@b" LF fall apart between pieces, as between the chunks of a body).
+TEST(DecodeBodyText, OnePassGivesTheTwoPassTextPieceByPiece) {
+  const char alphabet[] = {'@', 'b', '\r', '\n', 'x', '\0'};
+  std::mt19937 random(8086);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % sizeof alphabet];
+    size_t at = 0;
+    while (at < text.size()) {
+      const std::string piece = text.substr(at, 1 + random() % 40);
+      ASSERT_EQ(DecodeBodyText(piece), TwoPassDecode(piece)) << testing::PrintToString(piece);
+      at += piece.size();
+    }
+    ASSERT_EQ(DecodeBodyText(text), TwoPassDecode(text)) << "round " << round;
+  }
 }
 
 TEST_F(MessageText, ChunkedBodyOverflowsAfterThirtyThousandBytes) {
@@ -195,6 +238,21 @@ TEST_F(MessageText, ThreadEntryText) {
                          "Hi @ all\r\nbye\r\n";
   EXPECT_EQ(loaded.message.Body, expected);
   EXPECT_EQ(loaded.message.MessageCount, 1);
+}
+
+// The text of an entry is decoded together with its heading: a text that starts with a line
+// end or an escape gives what the two-pass decoding of heading and text as one gives.
+TEST_F(MessageText, ThreadEntryTextDecodesAsOneWithItsHeading) {
+  const std::string heading = kRuleLine + "From: Ann @ 72000,123\r\n" + "To:All @ \r\n" +
+                              "Created: 8:03:09  4-7-1996  Received: 18:30:00   7-5-1996\r\n" + kRuleLine + "\r\n";
+  SetDateStyle(EuropeanStyle);
+  for (const char* text : {"\nfirst line", "@b\nx", "@b\r", "\r\n", "@@b\n", "ends @", "\n\n@"}) {
+    fixture::ThreadSpec thread = Thread();
+    thread.entries = {Entry("Ann", text), EmptyEntry()};
+    Loaded loaded = LoadBytes(env, fixture::MakeThread(thread));
+    ASSERT_EQ(loaded.result, 1);
+    EXPECT_EQ(loaded.message.Body, TwoPassDecode(heading + text) + "\r\n") << testing::PrintToString(text);
+  }
 }
 
 TEST_F(MessageText, ThreadEntryStopsAtTheEndOfTheFile) {

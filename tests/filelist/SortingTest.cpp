@@ -8,6 +8,7 @@
 #include "filelist/Sorting.h"
 #include "platform/DoEvents.h"
 #include "support/FakeFileListView.h"
+#include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
 
 using namespace listfixture;
@@ -34,6 +35,19 @@ std::vector<int32_t> NumberKeys(const std::vector<SortRecord>& records) {
 
 std::string DateTextOf(int year, int month, int day) {
   return StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(year, month, day)).str());
+}
+
+using oracle::LiteralBubbleSort;
+
+// Keys of the shapes that the group pass meets: random with a few distinct values, all equal,
+// already sorted either way.
+std::vector<int32_t> KeysOfShape(int shape, size_t length, int distinct, std::mt19937& random) {
+  std::vector<int32_t> keys(length);
+  for (auto& key : keys) key = static_cast<int32_t>(random() % static_cast<unsigned>(distinct)) * 7 - 10;
+  if (shape == 1) std::fill(keys.begin(), keys.end(), 3);
+  if (shape == 2) std::sort(keys.begin(), keys.end());
+  if (shape == 3) std::sort(keys.begin(), keys.end(), std::greater<>());
+  return keys;
 }
 
 // ---- The two sort routines ---------------------------------------------------------------
@@ -92,6 +106,58 @@ TEST(SortRoutinesTest, BubbleSortGivesTheSameOrderForNumbersAndForTheirTexts) {
       BubbleSortByKey(numbers, direction);
       BubbleSortByKey(texts, direction);
       ASSERT_EQ(Indexes(numbers), Indexes(texts)) << "round " << round << " direction " << direction;
+    }
+  }
+}
+
+TEST(SortRoutinesTest, BubbleSortGivesTheOrderOfTheLiteralLoop) {
+  std::mt19937 random(1994);
+  for (int round = 0; round < 330; ++round) {
+    const size_t length = round < 300 ? random() % 64 : random() % 3000;
+    const int distinct = 1 + static_cast<int>(random() % 6);
+    const int shape = static_cast<int>(random() % 4);
+    const std::vector<int32_t> keys = KeysOfShape(shape, length, distinct, random);
+    for (int16_t direction : {int16_t{0}, int16_t{1}}) {
+      auto fast = NumberRecords(keys);
+      auto literal = NumberRecords(keys);
+      BubbleSortByKey(fast, direction);
+      LiteralBubbleSort(literal, direction);
+      ASSERT_EQ(Indexes(fast), Indexes(literal))
+          << "round " << round << " length " << length << " keys " << distinct << " shape " << shape;
+    }
+  }
+}
+
+TEST(SortRoutinesTest, BubbleSortOnTextKeysGivesTheOrderOfTheLiteralLoop) {
+  const char* const words[] = {"", "alpha", "ALPHA", "Beta", "beta", "gamma", "Re: x"};
+  std::mt19937 random(31);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<SortRecord> fast;
+    for (size_t i = 0, length = random() % 200; i < length; ++i) {
+      fast.push_back({static_cast<int16_t>(i), std::string(words[random() % 7])});
+    }
+    auto literal = fast;
+    BubbleSortByKey(fast, 1);
+    LiteralBubbleSort(literal, 1);
+    ASSERT_EQ(Indexes(fast), Indexes(literal)) << "round " << round;
+  }
+}
+
+TEST(SortRoutinesTest, HeapSortGivesTheOrderOfTheLiteralHeap) {
+  const char* const words[] = {"", "alpha", "ALPHA", "Beta", "beta", "gamma", "Re: x", "\xe9t\xe9", "_x"};
+  std::mt19937 random(4004);
+  for (int round = 0; round < 300; ++round) {
+    const size_t length = random() % 400;
+    std::vector<SortRecord> numbers, texts;
+    for (size_t i = 0; i < length; ++i) {
+      numbers.push_back({static_cast<int16_t>(i), static_cast<int32_t>(random() % 9) - 4});
+      texts.push_back({static_cast<int16_t>(i), std::string(words[random() % 9])});
+    }
+    for (std::vector<SortRecord>* records : {&numbers, &texts}) {
+      auto literal = *records;
+      HeapSortDescending(*records);
+      oracle::LiteralHeapSort(literal);
+      ASSERT_EQ(Indexes(*records), Indexes(literal)) << "round " << round;
     }
   }
 }
