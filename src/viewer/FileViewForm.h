@@ -80,7 +80,6 @@ class FileViewForm : public QWidget {
   // Removes the overflow file of the message, if it made one; a failure is shown.
   void DropOverflowFile();
   void ShowFields();
-  void ShowKindLabels();
   void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
