@@ -1,4 +1,5 @@
 // quire list: one directory as the file list holds it, one TAB-separated line per entry.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -112,34 +113,60 @@ bool DatesAcceptable(const SearchCriteria& criteria) {
   return true;
 }
 
-std::string Escaped(const std::string& field) {
+bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == 127 || byte == '\\'; }
+
+// Appends field to out with backslash, TAB, CR, LF and the other control bytes escaped.
+void AppendEscaped(std::string& out, const std::string& field) {
   static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (char c : field) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  size_t plain = 0;
+  for (size_t i = 0; i < field.size(); ++i) {
+    auto byte = static_cast<unsigned char>(field[i]);
+    if (!NeedsEscape(byte)) continue;
+    out.append(field, plain, i - plain);
+    plain = i + 1;
+    switch (byte) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
-      default:
-        if (byte < 32 || byte == 127) {
-          out += "\\x";
-          out += hex[byte >> 4];
-          out += hex[byte & 15];
-        } else {
-          out += c;
-        }
+      default: {
+        const char code[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        out.append(code, sizeof code);
+      }
     }
   }
-  return out;
+  out.append(field, plain, std::string::npos);
 }
 
-void PrintEntry(const FileEntry& entry) {
-  std::string line = std::to_string(entry.Kind) + '\t' + std::to_string(entry.Group) + '\t' + Escaped(entry.Caption) +
-                     '\t' + Escaped(entry.FileName) + '\t' + Escaped(entry.DateText) + '\t' + Escaped(entry.From) +
-                     '\t' + Escaped(entry.To) + '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendEntry(std::string& out, const FileEntry& entry) {
+  AppendNumber(out, entry.Kind);
+  out += '\t';
+  AppendNumber(out, entry.Group);
+  for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To}) {
+    out += '\t';
+    AppendEscaped(out, *field);
+  }
+  out += '\n';
+}
+
+// The lines go out in large writes, not one per entry.
+void PrintEntries(const std::vector<FileEntry>& entries) {
+  constexpr size_t kChunk = 256 * 1024;
+  std::string out;
+  out.reserve(kChunk + 4096);
+  for (const FileEntry& entry : entries) {
+    AppendEntry(out, entry);
+    if (out.size() < kChunk) continue;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 std::string DosDirectoryOf(const char* dir) {
@@ -178,6 +205,6 @@ int RunListCommand(int argc, char** argv) {
     std::fprintf(stderr, "quire: %s could not be listed\n", options.dir);
     return 1;
   }
-  for (const FileEntry& entry : core.FileList) PrintEntry(entry);
+  PrintEntries(core.FileList);
   return 0;
 }

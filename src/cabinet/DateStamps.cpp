@@ -8,11 +8,6 @@ namespace {
 
 int16_t g_dateStyle = 0;  // 0 until the settings have been read
 
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return value < 10 ? "0" + text : text;
-}
-
 // The pieces of a date text: the time with two of its three blanks, and month, day, year.
 struct DateParts {
   std::string timePart;
@@ -60,8 +55,26 @@ void SetDateStyle(int16_t style) { g_dateStyle = style; }
 std::string StampText(const std::string& bytes) {
   if (bytes.size() < 6) return "";
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
-  return std::to_string(field(2)) + ":" + TwoDigits(field(1)) + ":" + TwoDigits(field(0)) + "   " +
-         std::to_string(field(4)) + "-" + std::to_string(field(3)) + "-" + std::to_string(1970 + field(5));
+  // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file.
+  std::string text;
+  text.reserve(20);
+  auto put = [&text](int value, bool twoDigits) {
+    char digits[8];
+    if (twoDigits && value < 10) text += '0';
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  put(field(2), false);
+  text += ':';
+  put(field(1), true);
+  text += ':';
+  put(field(0), true);
+  text += "   ";
+  put(field(4), false);
+  text += '-';
+  put(field(3), false);
+  text += '-';
+  put(1970 + field(5), false);
+  return text;
 }
 
 std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpTo(6)); }

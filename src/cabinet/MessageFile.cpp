@@ -162,7 +162,8 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   int16_t addressOffset = CheckedWord(preamble::kHeaderBlock + int64_t{ReadWord(file)});
   summary.Kind = file.ReadByte();
   summary.Date = ReadStamp(file);
-  ReadStamp(file);
+  char secondStamp[6];
+  file.ReadUpTo(secondStamp, sizeof secondStamp);  // as ReadStamp reads it, without its text
   ReadLong(file);
   summary.Subject = ReadCountedString(file);
   if (summary.Kind == KIND_EMAIL || summary.Kind == KIND_FORUM_MESSAGE) {

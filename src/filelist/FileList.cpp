@@ -120,7 +120,7 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = entry.Group = 0;
   MessageSummary summary;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir.Listed(entry.FileName));
+    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir, entry.FileName);
     ReadMessageSummary(summary, file);
     file.Close();
   }
@@ -238,6 +238,7 @@ void FileListCore::ScanDirectory() {
   FileList.push_back(parent);
   if (failure) std::rethrow_exception(failure);
   FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
+  if (dir) dir->OpenForNames();
   for (const platform::DirEntry& found : listing) {
     if (found.name == "." || found.name == "..") continue;
     platform::DoEvents();

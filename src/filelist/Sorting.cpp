@@ -121,33 +121,57 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
   }
 }
 
+namespace {
+
+struct KeyedItem {
+  int64_t key;
+  uint32_t at;
+};
+
+// Dense ranks of text keys: each text folded once into one block, ranked by the folded bytes,
+// which order as CompareTextNoCase orders the texts (equal texts share a rank).
+std::vector<int64_t> TextRanks(const std::vector<SortRecord>& records) {
+  std::string block;
+  std::vector<size_t> start(records.size() + 1);
+  for (size_t i = 0; i < records.size(); ++i) {
+    start[i] = block.size();
+    block += TextOf(records[i].Key);
+  }
+  start.back() = block.size();
+  block = FoldCase(block);
+  auto folded = [&](uint32_t i) { return std::string_view(block).substr(start[i], start[i + 1] - start[i]); };
+  std::vector<uint32_t> byKey(records.size());
+  for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<uint32_t>(i);
+  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return folded(a) < folded(b); });
+  std::vector<int64_t> ranks(records.size());
+  int64_t rank = 0;
+  for (size_t i = 0; i < byKey.size(); ++i) {
+    if (i > 0 && folded(byKey[i - 1]) != folded(byKey[i])) ++rank;
+    ranks[byKey[i]] = rank;
+  }
+  return ranks;
+}
+
+}  // namespace
+
+// The heap compares light items (a number or a rank, and a position), so a swap moves a few
+// bytes and a comparison touches no text.
 void HeapSortDescending(std::vector<SortRecord>& records) {
   if (records.size() < 2) return;
   std::vector<uint32_t> order(records.size());
-  switch (KindOfKeys(records)) {
-    case KeyKind::Numbers: {
-      struct Item {
-        int64_t key;
-        uint32_t at;
-      };
-      std::vector<Item> items(records.size());
-      for (size_t i = 0; i < items.size(); ++i) items[i] = {NumberOf(records[i].Key), static_cast<uint32_t>(i)};
-      HeapSortItems(items, [](const Item& a, const Item& b) { return CompareNumbers(a.key, b.key); });
-      for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
-      break;
+  const KeyKind kind = KindOfKeys(records);
+  if (kind == KeyKind::Mixed) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+  } else {
+    std::vector<int64_t> ranks;
+    if (kind == KeyKind::Texts) ranks = TextRanks(records);
+    std::vector<KeyedItem> items(records.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i] = {kind == KeyKind::Texts ? ranks[i] : NumberOf(records[i].Key), static_cast<uint32_t>(i)};
     }
-    case KeyKind::Texts: {
-      // Folded once: the folded bytes compare as CompareTextNoCase compares the texts.
-      std::vector<std::string> folded(records.size());
-      for (size_t i = 0; i < folded.size(); ++i) folded[i] = FoldCase(TextOf(records[i].Key));
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-      HeapSortItems(order, [&folded](uint32_t a, uint32_t b) { return std::string_view(folded[a]).compare(folded[b]); });
-      break;
-    }
-    case KeyKind::Mixed:
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-      HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
-      break;
+    HeapSortItems(items, [](const KeyedItem& a, const KeyedItem& b) { return CompareNumbers(a.key, b.key); });
+    for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
   }
   PermuteInPlace(records.data(), order);
 }

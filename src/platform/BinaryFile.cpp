@@ -83,9 +83,21 @@ BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
 BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
   int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrnoForPath(errno, path.host);
+  return ReadFirstBlock(fd, path.dos);
+}
+
+BinaryFile BinaryFile::OpenListedFile(const ResolvedDirectory& dir, const std::string& name) {
+  if (dir.Descriptor() < 0) return OpenListedFile(dir.Listed(name));
+  int fd = host::OpenAt(dir.Descriptor(), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowErrnoForPath(errno, dir.Listed(name).host);
+  return ReadFirstBlock(fd, dir.Dos() + name);
+}
+
+// Takes over fd and reads its first block.
+BinaryFile BinaryFile::ReadFirstBlock(int fd, std::string dosPath) {
   BinaryFile f;
   f.fd_ = fd;
-  f.dosPath_ = path.dos;
+  f.dosPath_ = std::move(dosPath);
   ssize_t got = host::ReadAt(fd, f.BufferOf(kFirstBlock), kFirstBlock, 0);
   struct stat st {};
   if (got < 0 || static_cast<size_t>(got) == kFirstBlock) {
@@ -180,24 +192,33 @@ size_t BinaryFile::ReadDirect(char* into, size_t count) {
   return got;
 }
 
+size_t BinaryFile::ReadUpTo(char* into, size_t count) {
+  if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  int64_t available = length_ - position_;
+  if (available <= 0) return 0;
+  if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
+  if (!Buffered(position_, count)) {
+    if (count >= kRefill) {
+      size_t got = ReadDirect(into, count);
+      position_ += static_cast<int64_t>(got);
+      return got;
+    }
+    Fill(position_, count);
+  }
+  size_t offset = std::min(static_cast<size_t>(position_ - bufferStart_), bufferSize_);
+  size_t got = std::min(count, bufferSize_ - offset);
+  if (got > 0) std::memcpy(into, buffer_.get() + offset, got);
+  position_ += static_cast<int64_t>(got);
+  return got;
+}
+
 std::string BinaryFile::ReadUpTo(size_t count) {
   if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   int64_t available = length_ - position_;
   if (available <= 0) return {};
   if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
-  std::string bytes;
-  if (!Buffered(position_, count)) {
-    if (count >= kRefill) {
-      bytes.resize(count);
-      bytes.resize(ReadDirect(bytes.data(), count));
-      position_ += static_cast<int64_t>(bytes.size());
-      return bytes;
-    }
-    Fill(position_, count);
-  }
-  size_t offset = static_cast<size_t>(position_ - bufferStart_);
-  bytes.assign(buffer_.get() + std::min(offset, bufferSize_), std::min(count, bufferSize_ - std::min(offset, bufferSize_)));
-  position_ += static_cast<int64_t>(bytes.size());
+  std::string bytes(count, '\0');
+  bytes.resize(ReadUpTo(bytes.data(), count));
   return bytes;
 }
 
@@ -205,6 +226,18 @@ std::string BinaryFile::Read(size_t count) {
   std::string bytes = ReadUpTo(count);
   if (bytes.size() < count) ThrowError(ERR_INPUT_PAST_END);
   return bytes;
+}
+
+void BinaryFile::Read(char* into, size_t count) {
+  if (ReadUpTo(into, count) < count) ThrowError(ERR_INPUT_PAST_END);
+}
+
+void BinaryFile::ReadPast(size_t count) {
+  if (fd_ >= 0 && !writable_ && static_cast<int64_t>(count) <= length_ - position_ && Buffered(position_, count)) {
+    position_ += static_cast<int64_t>(count);
+    return;
+  }
+  Read(count);
 }
 
 uint8_t BinaryFile::ReadByte() {

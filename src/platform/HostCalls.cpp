@@ -18,6 +18,11 @@ int Open(const std::string& path, int flags, mode_t mode) {
   return ::open(path.c_str(), flags, mode);
 }
 
+int OpenAt(int dirFd, const std::string& name, int flags) {
+  ++opens;
+  return ::openat(dirFd, name.c_str(), flags);
+}
+
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
   ++reads;
   ssize_t got;
