@@ -55,26 +55,28 @@ void SetDateStyle(int16_t style) { g_dateStyle = style; }
 std::string StampText(const std::string& bytes) {
   if (bytes.size() < 6) return "";
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
-  // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file.
-  std::string text;
-  text.reserve(20);
-  auto put = [&text](int value, bool twoDigits) {
-    char digits[8];
-    if (twoDigits && value < 10) text += '0';
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file. Fields are bytes (at
+  // most three digits), the year 1970 to 2225.
+  char text[24];
+  char* at = text;
+  auto put = [&at](int value, bool twoDigits) {
+    if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+    if (value >= 10 || twoDigits) *at++ = static_cast<char>('0' + value / 10 % 10);
+    *at++ = static_cast<char>('0' + value % 10);
   };
   put(field(2), false);
-  text += ':';
+  *at++ = ':';
   put(field(1), true);
-  text += ':';
+  *at++ = ':';
   put(field(0), true);
-  text += "   ";
+  for (int i = 0; i < 3; ++i) *at++ = ' ';
   put(field(4), false);
-  text += '-';
+  *at++ = '-';
   put(field(3), false);
-  text += '-';
-  put(1970 + field(5), false);
-  return text;
+  *at++ = '-';
+  const int year = 1970 + field(5);
+  for (int unit : {1000, 100, 10, 1}) *at++ = static_cast<char>('0' + year / unit % 10);
+  return std::string(text, at);
 }
 
 std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpTo(6)); }

@@ -132,22 +132,20 @@ struct KeyedItem {
 // which order as CompareTextNoCase orders the texts (equal texts share a rank).
 std::vector<int64_t> TextRanks(const std::vector<SortRecord>& records) {
   std::string block;
-  std::vector<size_t> start(records.size() + 1);
-  for (size_t i = 0; i < records.size(); ++i) {
-    start[i] = block.size();
-    block += TextOf(records[i].Key);
-  }
-  start.back() = block.size();
+  for (const SortRecord& record : records) block += TextOf(record.Key);
   block = FoldCase(block);
-  auto folded = [&](uint32_t i) { return std::string_view(block).substr(start[i], start[i + 1] - start[i]); };
-  std::vector<uint32_t> byKey(records.size());
-  for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<uint32_t>(i);
-  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return folded(a) < folded(b); });
+  std::vector<std::pair<std::string_view, uint32_t>> byKey(records.size());
+  for (size_t i = 0, start = 0; i < records.size(); ++i) {
+    const size_t length = TextOf(records[i].Key).size();
+    byKey[i] = {std::string_view(block.data() + start, length), static_cast<uint32_t>(i)};
+    start += length;
+  }
+  std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int64_t> ranks(records.size());
   int64_t rank = 0;
   for (size_t i = 0; i < byKey.size(); ++i) {
-    if (i > 0 && folded(byKey[i - 1]) != folded(byKey[i])) ++rank;
-    ranks[byKey[i]] = rank;
+    if (i > 0 && byKey[i - 1].first != byKey[i].first) ++rank;
+    ranks[byKey[i].second] = rank;
   }
   return ranks;
 }
@@ -258,9 +256,11 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
     HeapSortDescending(records);
   }
   platform::DoEvents();
-  for (SortRecord& record : records) {
-    record.Key = static_cast<int32_t>(core.FileList[static_cast<size_t>(record.Index)].Group);
-  }
+  // The groups in list order first: the records come in the order of the keys, and a look
+  // into the entries in that order would jump all over them.
+  std::vector<int16_t> groups(n + 1);
+  for (size_t i = 1; i <= n; ++i) groups[i] = core.FileList[i].Group;
+  for (SortRecord& record : records) record.Key = static_cast<int32_t>(groups[static_cast<size_t>(record.Index)]);
   progress.SetText("Shuffling Files");
   progress.Show();
   platform::DoEvents();
