@@ -252,6 +252,8 @@ class TextStreamer {
   BodyTextDecoder decoder_;
   std::string decoded_;
   bool stopped_ = false;
+  // A piece (10,000 bytes at most) or a thread entry decodes in microseconds.
+  platform::EventTurns turns_{64};
 };
 
 // count bytes from the current position, read a part at a time.
@@ -272,7 +274,7 @@ void TextStreamer::StreamBytes(int64_t count, bool decode) {
 // any of it is used.
 void TextStreamer::StreamPiece(int64_t length, bool decode) {
   if (file_.Length() - file_.Position() < length) platform::ThrowError(platform::ERR_INPUT_PAST_END);
-  platform::DoEvents();
+  turns_.Step();
   StreamBytes(length, decode);
   if (decode && !stopped_) EndPiece();
 }
@@ -340,7 +342,7 @@ void TextStreamer::StreamThread(const HeaderFacts& header) {
 void TextStreamer::StreamThreadEntries() {
   int32_t count = 0;
   while (!stopped_ && file_.Position() < file_.Length()) {
-    platform::DoEvents();
+    turns_.Step();
     EntryStart entry = ReadEntryStart(file_);
     Word16(++count);  // the thread's message count is a 16-bit integer
     if (entry.empty) continue;
