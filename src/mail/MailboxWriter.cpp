@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "cabinet/MessageKinds.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
+#include "platform/Drives.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -84,17 +86,21 @@ class MboxFile : public MailboxFile {
   platform::BinaryFile file_;
 };
 
+// The directory is resolved once: each new name is looked up in its index, not by listing the
+// growing directory again.
 class EmlDirectory : public MailboxFile {
  public:
   explicit EmlDirectory(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
+    dir_.emplace(path_);
   }
   void Add(const MailItem& item) override {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
-    std::string path = path_ + "\\" + name;
+    platform::ResolvedPath path = dir_->Find(name);
     platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
-    files_.push_back(path);
+    dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
+    files_.push_back(std::move(path));
     file.Write(FormatMessage(item, MailFormat::Eml));
     file.Close();
   }
@@ -104,7 +110,12 @@ class EmlDirectory : public MailboxFile {
   }
   void Discard() noexcept override {
     if (path_.empty()) return;
-    for (const std::string& file : files_) DeleteQuietly(file);
+    for (const platform::ResolvedPath& file : files_) {
+      try {
+        platform::DeleteFile(file);
+      } catch (const platform::FileError&) {
+      }
+    }
     try {
       platform::RemoveDirectory(path_);
     } catch (const platform::FileError&) {
@@ -113,7 +124,8 @@ class EmlDirectory : public MailboxFile {
 
  private:
   std::string path_;
-  std::vector<std::string> files_;
+  std::optional<platform::ResolvedDirectory> dir_;
+  std::vector<platform::ResolvedPath> files_;
 };
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
