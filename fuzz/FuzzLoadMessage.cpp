@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzWorkspace.h"
 #include "cabinet/MessageFile.h"
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
@@ -20,23 +21,9 @@ namespace {
 
 constexpr size_t kMaxInput = 256 * 1024;
 
-struct Workspace {
-  std::string root;
-  platform::CollectingMessageBoxes boxes;
-  Workspace() {
-    char pattern[] = "/tmp/quire-fuzz-XXXXXX";
-    root = ::mkdtemp(pattern);
-    std::filesystem::create_directories(root + "/PROG");
-    ::setenv("QUIRE_PROGDIR", (root + "/PROG").c_str(), 1);
-    platform::SetDriveTable("C=" + root);
-    platform::SetMessageBoxes(&boxes);
-  }
-};
+using fuzzing::Workspace;
 
-Workspace& TheWorkspace() {
-  static Workspace workspace;
-  return workspace;
-}
+Workspace& TheWorkspace() { return fuzzing::TheWorkspace(); }
 
 void WriteInput(const std::string& host, const uint8_t* data, size_t size) {
   std::ofstream out(host, std::ios::binary | std::ios::trunc);

@@ -1,10 +1,54 @@
-// Writes a seed corpus for the message-reader fuzzer: one small valid file of every kind, and
-// a forum message without a recipient.
+// Writes the seed corpora of the fuzz targets, one directory each under DIR: message files
+// of every kind, cabinet indexes, settings files, date texts and stamps, drive tables with
+// DOS paths. All are made by the fixture writer of the tests.
 #include <cstdio>
 #include <string>
 
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
+
+namespace {
+
+void Messages(const std::string& dir) {
+  for (const sample::File& file : sample::EveryKind()) fixture::WriteHostFile(dir + "/" + file.name, file.bytes);
+  fixture::MailSpec forum = sample::ForumMessage();
+  forum.hasRecipient = false;
+  fixture::WriteHostFile(dir + "/NORECIP", fixture::MakeMail(forum));
+}
+
+void CabinetIndexes(const std::string& dir) {
+  fixture::WriteHostFile(dir + "/EMPTY", "");
+  fixture::WriteHostFile(dir + "/HEADER", std::string(19, '\0'));
+  fixture::WriteHostFile(dir + "/TWO", fixture::MakeCabinetDat({{1, "Travel"}, {999, "Last folder"}}));
+  fixture::WriteHostFile(dir + "/SPACES", fixture::MakeCabinetDat({{0, "General", ' '}, {12, "A very long title here"}}));
+  fixture::WriteHostFile(dir + "/CUT", fixture::MakeCabinetDat({{3, "Cut off"}}).substr(0, 30));
+}
+
+void SettingsFiles(const std::string& dir) {
+  fixture::WriteHostFile(dir + "/DEFAULT",
+                         "[Quire20]\r\nversion=2.0\r\nLastDir=c:\\\r\nLastTargetDir=c:\\\r\nCabinetDir=c:\\\r\n"
+                         "SortOn = 1\r\nSortPriority=1\r\nDateStyle=2\r\n");
+  fixture::WriteHostFile(dir + "/MESSY",
+                         "; comment\n[quire20] trailing\nFuzzKey = \"quoted\"\r\n\r\nnoequals\n[Other]\nx=1\n[QUIRE20]\ny=2");
+  fixture::WriteHostFile(dir + "/EMPTY", "");
+}
+
+void Dates(const std::string& dir) {
+  const char* texts[] = {"3/14/95", "14-3-1995", "2/29/2000", "12/31/29", "13/1/1999", "1/1/", "9:05:07   3-14-1995"};
+  int i = 0;
+  for (const char* text : texts) fixture::WriteHostFile(dir + "/TEXT" + std::to_string(i++), text);
+  fixture::WriteHostFile(dir + "/STAMP", fixture::Bytes().StampBytes(fixture::MakeStamp(1995, 3, 14, 9, 5, 7)).str());
+  fixture::WriteHostFile(dir + "/LASTSTAMP", fixture::Bytes().StampBytes(fixture::MakeStamp(2225, 12, 31, 23, 59, 59)).str());
+}
+
+void DriveTables(const std::string& dir) {
+  fixture::WriteHostFile(dir + "/PLAIN", "C=/srv/c;D=/mnt/floppy\nC:\\Sub\\Deeper\\file.txt");
+  fixture::WriteHostFile(dir + "/CLIMB", "C=/\nC:\\..\\..\\Sub\\..\\..\\etc");
+  fixture::WriteHostFile(dir + "/CASE", "garbage\nd:/one/../ONE/./x.");
+  fixture::WriteHostFile(dir + "/BAD", "C=relative;;1=/tmp\nE:\\nothing");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -12,9 +56,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  for (const sample::File& file : sample::EveryKind()) fixture::WriteHostFile(dir + "/" + file.name, file.bytes);
-  fixture::MailSpec forum = sample::ForumMessage();
-  forum.hasRecipient = false;
-  fixture::WriteHostFile(dir + "/NORECIP", fixture::MakeMail(forum));
+  Messages(dir + "/message");
+  CabinetIndexes(dir + "/cabinet");
+  SettingsFiles(dir + "/settings");
+  Dates(dir + "/dates");
+  DriveTables(dir + "/drives");
   return 0;
 }

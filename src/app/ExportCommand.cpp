@@ -1,6 +1,9 @@
 // quire export: the export of the file list without a display, for whole cabinets rescued
 // from a script. It runs the same ExportFiles as the window, with a dialog that answers from
 // the command line and message boxes that go to standard error.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
+#include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
 #include "fileops/Export.h"
 #include "platform/BinaryFile.h"
@@ -31,15 +36,19 @@ struct ExportArguments {
   std::vector<std::string> paths;
 };
 
-// Every box is an error of the run: its text goes to standard error.
+// Every box is an error of the run: its text goes to standard error, naming the message file
+// being read when there is one.
 class StderrMessageBoxes : public platform::MessageBoxes {
  public:
   platform::Answer Ask(const platform::MessageBoxRequest& request) override {
-    std::fprintf(stderr, "%s\n", request.text.c_str());
+    if (subject_.empty()) std::fprintf(stderr, "%s\n", request.text.c_str());
+    else ReportPathError("export", subject_, request.text);
     ++shown_;
     return request.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
   }
   int Shown() const { return shown_; }
+  // The host path the next boxes concern; "" for none.
+  void SetSubject(const std::string& hostPath) { subject_ = hostPath; }
   StderrMessageBoxes() { platform::SetMessageBoxes(this); }
   ~StderrMessageBoxes() override { platform::SetMessageBoxes(nullptr); }
   StderrMessageBoxes(const StderrMessageBoxes&) = delete;
@@ -47,6 +56,7 @@ class StderrMessageBoxes : public platform::MessageBoxes {
 
  private:
   int shown_ = 0;
+  std::string subject_;
 };
 
 // The list's window is not there; the list core needs a view all the same.
@@ -60,11 +70,12 @@ class NullFileListView : public FileListView {
   void SetLineSelected(int, bool) override {}
   int LastClickedLine() const override { return -1; }
   void SetBusy(bool) override {}
-  void SetListEnabled(bool) override {}
+  void SetListEnabled(bool enabled) override { scanFailed = scanFailed || !enabled; }
   void SetSortAndSearchEnabled(bool) override {}
   void FocusList() override {}
   bool FolderListEmpty() const override { return false; }
   void ShowFolderList(const std::vector<std::string>&) override {}
+  bool scanFailed = false;
 };
 
 class CommandLineExportDialog : public ExportDialog {
@@ -117,27 +128,67 @@ std::optional<std::string> DosPathOf(const std::string& hostPath) {
   return dos;
 }
 
-// The message entries of a directory in the order of its list with the default sort.
-void AddDirectory(const std::string& dosDir, std::vector<FileEntry>& entries) {
+// The reason a file of the list could not be read, as a fresh read of its summary gives it.
+std::string UnreadableReason(const FileEntry& entry) {
+  try {
+    MessageSummary summary;
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
+    ReadMessageSummary(summary, file);
+  } catch (const platform::FileError& error) {
+    return error.what();
+  }
+  return "it changed while it was read";
+}
+
+// Counts the entries first: a directory that cannot be listed, or one too large for the
+// list, is refused before anything is written. False (with the reason) then.
+bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
+  try {
+    if (platform::ListDirectory(dosDir).size() < static_cast<size_t>(INT16_MAX)) return true;
+    ReportPathError("export", hostDir, "more than 32766 entries, too many for one list; export it in parts");
+  } catch (const platform::FileError& error) {
+    ReportPathError("export", hostDir, std::string("cannot be listed: ") + error.what());
+  }
+  return false;
+}
+
+// The message entries of a directory in the order of its list with the default sort; false
+// when the directory could not be taken whole (every file it could not read is named).
+bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::vector<FileEntry>& entries) {
+  if (!CheckListable(dosDir, hostDir)) return false;
   NullFileListView view;
   FileListCore directory(view);
   directory.CurrentDir = AddBackslash(dosDir);
   directory.BuildFileList();
-  for (const FileEntry& entry : directory.FileList)
+  if (view.scanFailed) {
+    ReportPathError("export", hostDir, "could not be listed to its end");
+    return false;
+  }
+  bool allRead = true;
+  for (const FileEntry& entry : directory.FileList) {
     if (entry.Group == GROUP_MESSAGE) entries.push_back(entry);
+    if (entry.Kind != KIND_UNREADABLE) continue;
+    ReportPathError("export", HostName(entry.Dir + entry.FileName), "could not be read: " + UnreadableReason(entry));
+    allRead = false;
+  }
+  return allRead;
 }
 
-// One message file as its list entry; false when it is not a message file.
-bool AddFile(const std::string& dosPath, std::vector<FileEntry>& entries) {
+// One message file as its list entry; false (with the reason) when it cannot be read or is
+// not a message file.
+bool AddFile(const std::string& dosPath, const std::string& hostPath, std::vector<FileEntry>& entries) {
   MessageSummary summary;
   try {
     platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
     ReadMessageSummary(summary, file);
   } catch (const platform::FileError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    ReportPathError("export", hostPath, std::string("could not be read: ") + error.what());
     return false;
   }
-  if (summary.Kind == 0) return false;
+  if (summary.Kind == 0) {
+    ReportPathError("export", hostPath, "not a message file");
+    return false;
+  }
   size_t slash = dosPath.find_last_of('\\');
   FileEntry entry;
   entry.Dir = dosPath.substr(0, slash + 1);
@@ -158,9 +209,11 @@ bool CollectEntries(const std::vector<std::string>& paths, std::vector<FileEntry
     if (!dos) {
       allTaken = false;
     } else if (std::filesystem::is_directory(path, ec)) {
-      AddDirectory(*dos, entries);
-    } else if (!AddFile(*dos, entries)) {
-      std::fprintf(stderr, "quire export: %s is not a message file\n", path.c_str());
+      allTaken = AddDirectory(*dos, path, entries) && allTaken;
+    } else if (IsSpecialFile(path)) {
+      ReportPathError("export", path, "is not a regular file");
+      allTaken = false;
+    } else if (!AddFile(*dos, path, entries)) {
       allTaken = false;
     }
   }
@@ -178,23 +231,42 @@ bool SetTarget(const std::string& hostDir) {
   return dos.has_value();
 }
 
-// A GUI run removes the overflow files at its end; a command has to do it itself.
-void RemoveOverflowFile(const LoadedMessage& message) {
-  if (message.Overflowed != 1 || message.OverflowFile.empty()) return;
-  try {
-    platform::DeleteFile(message.OverflowFile);
-  } catch (const platform::FileError&) {
-  }
-}
+// What the command does around ExportFiles: the paths written go to standard output and each
+// box names the message being read.
+struct CommandHooks {
+  StderrMessageBoxes& boxes;
 
-void PrintWritten(const std::string& dosPath) {
-  std::string host = dosPath;
-  try {
-    host = platform::DosToHost(dosPath);
-  } catch (const platform::FileError&) {
+  // Flushed at once, so a script that reads along sees each file when it is there.
+  void Written(const std::string& dosPath) const {
+    if (WriteOutput(HostName(dosPath) + "\n")) FlushOutput();
   }
-  std::printf("%s\n", host.c_str());
-  std::fflush(stdout);
+
+  void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(dosPath)); }
+
+  void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
+
+  ExportHooks Hooks() const {
+    return ExportHooks{[this](const std::string& path) { Written(path); },
+                       [this](const LoadedMessage& message) { Finished(message); },
+                       [this](const std::string& path) { Reading(path); }};
+  }
+};
+
+// A single file whose name is a directory is refused before anything is read (the name
+// resolves on the drive as the export will resolve it).
+bool SingleNameFree(const ExportArguments& args) {
+  if (!args.single) return true;
+  const std::string given = args.to + "/" + *args.single;
+  struct stat st;
+  try {
+    if (::stat(platform::DosToHost(GetTargetDirectory() + *args.single).c_str(), &st) != 0) return true;
+  } catch (const platform::FileError& error) {
+    ReportPathError("export", given, error.what());
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) return true;  // the export refuses it in its own words
+  ReportPathError("export", given, "is a directory, not a file to write");
+  return false;
 }
 
 }  // namespace
@@ -205,7 +277,7 @@ int RunExportCommand(int argc, char** argv) {
   if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);
   StderrMessageBoxes boxes;
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
-  if (!SetTarget(args.to)) return 1;
+  if (!SetTarget(args.to) || !SingleNameFree(args)) return 1;
 
   NullFileListView view;
   FileListCore list(view);
@@ -222,6 +294,7 @@ int RunExportCommand(int argc, char** argv) {
     return 1;
   }
   CommandLineExportDialog dialog(args);
-  ExportFiles(list, selected, dialog, ExportHooks{PrintWritten, RemoveOverflowFile});
-  return allTaken && boxes.Shown() == 0 ? 0 : 1;
+  CommandHooks hooks{boxes};
+  ExportFiles(list, selected, dialog, hooks.Hooks());
+  return FinishOutput("export", allTaken && boxes.Shown() == 0 ? 0 : 1);
 }

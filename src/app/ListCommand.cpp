@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "filelist/FileList.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
 #include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 
@@ -163,10 +166,10 @@ void PrintEntries(const std::vector<FileEntry>& entries) {
   for (const FileEntry& entry : entries) {
     AppendEntry(out, entry);
     if (out.size() < kChunk) continue;
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOutput(out);
     out.clear();
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  WriteOutput(out);
 }
 
 std::string DosDirectoryOf(const char* dir) {
@@ -179,6 +182,16 @@ std::string DosDirectoryOf(const char* dir) {
   auto dosPath = platform::HostToDos(host.string());
   if (!dosPath) std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", dir);
   return dosPath ? AddBackslash(*dosPath) : std::string();
+}
+
+// Why a directory could not be listed, as a fresh listing gives it.
+std::string ListingFailure(const std::string& dosDir) {
+  try {
+    platform::ListDirectory(dosDir);
+  } catch (const platform::FileError& error) {
+    return error.what();
+  }
+  return "one of its files stopped the scan";
 }
 
 }  // namespace
@@ -202,9 +215,9 @@ int RunListCommand(int argc, char** argv) {
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
   if (!view.listEnabled) {
-    std::fprintf(stderr, "quire: %s could not be listed\n", options.dir);
+    ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;
   }
   PrintEntries(core.FileList);
-  return 0;
+  return FinishOutput("list", 0);
 }

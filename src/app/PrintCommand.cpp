@@ -3,14 +3,23 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "app/CommandError.h"
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
@@ -75,12 +84,16 @@ bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::st
   return true;
 }
 
-// The overflow file is removed at the end of a GUI run; a command has to do it itself.
-void RemoveOverflowFile(const LoadedMessage& record) {
-  if (record.Overflowed != 1 || record.OverflowFile.empty()) return;
+// The overflow file is removed at the end of a GUI run; a command has to do it itself. False
+// (with the reason on standard error) when it could not be removed.
+bool RemoveOverflowFile(const LoadedMessage& record) {
+  if (record.Overflowed != 1 || record.OverflowFile.empty()) return true;
   try {
-    platform::DeleteFile(record.OverflowFile);
-  } catch (const platform::FileError&) {
+    if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
+    return true;
+  } catch (const platform::FileError& error) {
+    ReportPathError("print", HostName(record.OverflowFile), std::string("could not be removed: ") + error.what());
+    return false;
   }
 }
 
@@ -104,6 +117,105 @@ std::string PrinterProblem(const platform::FileError& error, const LoadedMessage
   return PathError(pdf, std::string(error.what()) + ": " + PdfProblem(pdf));
 }
 
+// The PDF is written under a temporary name beside the target and takes the target's name
+// only once it is complete: a failure keeps the old file and removes the new one.
+class PendingPdf {
+ public:
+  explicit PendingPdf(const std::string& target) : target_(target) {
+    std::filesystem::path path(target);
+    std::string pattern = (path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()).string() +
+                          "/." + path.filename().string() + ".XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    temporary_ = pattern;
+  }
+  ~PendingPdf() {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  }
+  PendingPdf(const PendingPdf&) = delete;
+  PendingPdf& operator=(const PendingPdf&) = delete;
+
+  const std::string& Temporary() const { return temporary_; }
+  const std::string& Error() const { return error_; }
+
+  // Checks that the PDF is whole, makes it durable and gives it its name; false with the
+  // reason in Error() otherwise.
+  bool Commit() {
+    if (!Complete()) return false;
+    int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced || ::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed(std::strerror(errno));
+    temporary_.clear();
+    SyncDirectory();
+    return true;
+  }
+
+  bool Failed(const std::string& reason) {
+    if (error_.empty()) error_ = reason;
+    return false;
+  }
+
+ private:
+  // A PDF that was cut off lacks its trailer; a full disk is the usual reason.
+  bool Complete() {
+    std::ifstream in(temporary_, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 32)), '\0');
+    in.seekg(size - static_cast<std::streamoff>(tail.size()));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (size > 0 && tail.find("%%EOF") != std::string::npos) return true;
+    return Failed(DiskFull() ? std::strerror(ENOSPC) : "the PDF was not written to its end");
+  }
+
+ public:
+  bool DiskFull() const {
+    struct statvfs disk;
+    return ::statvfs(temporary_.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < 65536;
+  }
+
+ private:
+  void SyncDirectory() const {
+    std::filesystem::path dir = std::filesystem::path(target_).parent_path();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+  }
+
+  std::string target_;
+  std::string temporary_;
+  std::string error_;
+};
+
+int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& printer) {
+  PendingPdf pending(pdf);
+  if (pending.Temporary().empty()) return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromLocal8Bit(pending.Temporary().c_str()));
+  SetPrinterFactory(QtPrinterFactory(printer));
+  bool printed = true;
+  try {
+    PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
+  } catch (const platform::FileError& error) {
+    SetPrinterFactory({});
+    if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
+    // The printer's own number says nothing of a file; a full disk is what it usually means.
+    printed = pending.Failed(pending.DiskFull() ? std::strerror(ENOSPC) : PdfProblem(pdf));
+  }
+  SetPrinterFactory({});
+  if (!printed || !pending.Commit())
+    return Fail(PathError(pdf, "could not be written: " + pending.Error() + "; an old file of that name is kept"));
+  return 0;
+}
+
 int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
@@ -111,10 +223,8 @@ int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QPrinter printer(QPrinter::HighResolution);
-  if (!pdf.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromLocal8Bit(pdf.c_str()));
-  } else if (QPrinterInfo::defaultPrinter().isNull()) {
+  if (!pdf.empty()) return PrintToPdf(record, pdf, printer);
+  if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail("there is no default printer (use --pdf OUT.pdf)");
   }
   SetPrinterFactory(QtPrinterFactory(printer));
@@ -138,6 +248,5 @@ int RunPrintCommand(int argc, char** argv) {
   std::string error;
   const bool loaded = LoadForPrinting(options->file, record, error);
   const int status = loaded ? PrintRecord(record, options->pdf) : Fail(error);
-  RemoveOverflowFile(record);
-  return status;
+  return RemoveOverflowFile(record) ? status : 1;
 }

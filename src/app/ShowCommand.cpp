@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandError.h"
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
@@ -19,14 +20,27 @@ namespace {
 
 constexpr size_t kPiece = 5000;
 
-void WriteOut(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
-
-// The whole overflow file, in pieces, and then the file itself: nobody else will remove it.
-void WriteOverflowFile(const std::string& path) {
+// The whole overflow file, in pieces; false when standard output failed (FinishOutput says
+// why).
+bool WriteOverflowFile(const std::string& path) {
   platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
-  for (std::string piece = file.ReadUpTo(kPiece); !piece.empty(); piece = file.ReadUpTo(kPiece)) WriteOut(piece);
+  for (std::string piece = file.ReadUpTo(kPiece); !piece.empty(); piece = file.ReadUpTo(kPiece))
+    if (!WriteOutput(piece)) return false;
   file.Close();
-  platform::DeleteFile(path);
+  return true;
+}
+
+// The overflow file of the load goes on every way out: nobody else will remove it. False
+// (with the reason on standard error) when it could not be removed.
+bool RemoveOverflowFile(const LoadedMessage& message) {
+  if (message.Overflowed != 1 || message.OverflowFile.empty()) return true;
+  try {
+    if (platform::FileExists(message.OverflowFile)) platform::DeleteFile(message.OverflowFile);
+    return true;
+  } catch (const platform::FileError& error) {
+    ReportPathError("show", HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
+    return false;
+  }
 }
 
 int Usage() {
@@ -43,6 +57,19 @@ int16_t LoadQuietly(LoadedMessage& message, const std::string& dosPath, const st
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) ReportPathError("show", file, text);
   return result;
+}
+
+// Header text and body on standard output; false after a failure, which it or FinishOutput
+// reports.
+bool ShowMessage(const LoadedMessage& message, const std::string& hostPath) {
+  try {
+    if (!WriteOutput(BuildHeaderText(message))) return false;
+    if (message.Overflowed == 1) return WriteOverflowFile(message.OverflowFile);
+    return WriteOutput(message.Body);
+  } catch (const platform::FileError& error) {
+    ReportPathError("show", hostPath, error.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -63,18 +90,11 @@ int RunShowCommand(int argc, char** argv) {
   std::error_code ignored;
   auto dosPath = platform::HostToDos(std::filesystem::absolute(file, ignored).lexically_normal().string());
   if (!dosPath) return ReportPathError("show", file, "does not lie on any drive of QUIRE_DRIVES", 2);
+  if (IsSpecialFile(file)) return ReportPathError("show", file, "is not a regular file");
   SetDateStyle(european ? EuropeanStyle : AmericanStyle);
   LoadedMessage message;
-  if (LoadQuietly(message, *dosPath, file) != 1) return 1;
-  try {
-    WriteOut(BuildHeaderText(message));
-    if (message.Overflowed == 1) {
-      WriteOverflowFile(message.OverflowFile);
-    } else {
-      WriteOut(message.Body);
-    }
-  } catch (const platform::FileError& error) {
-    return ReportPathError("show", file, error.what());
-  }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  bool loaded = LoadQuietly(message, *dosPath, file) == 1;
+  bool shown = loaded && ShowMessage(message, file);
+  bool removed = RemoveOverflowFile(message);
+  return FinishOutput("show", loaded && shown && removed ? 0 : 1);
 }

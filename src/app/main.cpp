@@ -67,9 +67,16 @@ int OpenPath(const std::string& arg) {
   return RunDesktopProgram({host.string()});
 }
 
+// A table that means nothing must not become the whole file system.
+int RefuseDriveTable(const std::string& problem) {
+  std::fprintf(stderr, "quire: %s\n", problem.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto problem = platform::DriveEnvironmentProblem()) return RefuseDriveTable(*problem);
   if (argc < 2) return RunDesktopProgram({});
   const char* command = argv[1];
   if (Is(command, {"--help", "-h", "help"})) {

@@ -70,6 +70,11 @@ std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& ti
 
 namespace {
 
+// The records of 1000 folders ("FOLDER", two bytes, number, title, 13 unused bytes) are all
+// an index can hold; a huge or sparse file is read no further than that.
+constexpr int64_t kFolderRecordBytes = 43;
+constexpr int64_t kIndexRecordSpan = 1000 * kFolderRecordBytes;
+
 int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::string, 1000>& titles) {
   for (auto& title : titles) title.clear();
   std::string text;
@@ -77,7 +82,7 @@ int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::s
     platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
     if (file.Length() > 19) {
       file.Seek(19);
-      text = file.ReadUpTo(static_cast<size_t>(file.Length() - 19));
+      text = file.ReadUpTo(static_cast<size_t>(std::min(file.Length() - 19, kIndexRecordSpan)));
     }
     file.Close();
   }

@@ -1,6 +1,8 @@
 #include "fileops/Export.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 #include "cabinet/MessageText.h"
 #include "fileops/FileOpSupport.h"
@@ -11,11 +13,13 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
+#include "platform/PendingFile.h"
 #include "platform/ProgressBox.h"
 #include "util/SharedValues.h"
 
 using platform::BinaryFile;
 using platform::MsgBox;
+using platform::PendingFile;
 
 namespace {
 
@@ -36,65 +40,162 @@ void ShowProgress(int16_t i, int16_t n) {
   platform::CurrentProgressBox().SetText(Count(i) + " files exported out of " + Count(n));
 }
 
-// Header text block and body of one message, appended to the output file.
-void WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
-  LoadedMessage record;
-  LoadMessage(record, entry.Dir + entry.FileName);
-  out.Write(BuildHeaderText(record));
-  WriteMessageBody(out, record);
+// Once the export is done with a message, written or not, its overflow file goes (the frame
+// would only remove it at the end of the session) and the message is handed on.
+void FinishMessage(const ExportRun& run, const LoadedMessage& record) {
+  if (record.Overflowed == 1 && !record.OverflowFile.empty()) {
+    try {
+      if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
+    } catch (const platform::FileError& error) {
+      MsgBox(platform::LeftoverText(record.OverflowFile, error));
+    }
+  }
   if (run.hooks.exported) run.hooks.exported(record);
 }
 
-// The file stub + the lowest free four-digit number + ".txt", created exclusively: a name
-// taken between the test and the creation moves on to the next number. False after "Out of
-// names!".
-bool CreateNumbered(BinaryFile& out, const std::string& target, const std::string& stub) {
-  for (int16_t k = 1;; ++k) {
+// Header text block and body of one message, appended to the output file. False when the
+// message could not be read whole (the load has said why): nothing of it is written then.
+bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry) {
+  const std::string path = entry.Dir + entry.FileName;
+  if (run.hooks.reading) run.hooks.reading(path);
+  LoadedMessage record;
+  bool loaded = false;
+  try {
+    loaded = LoadMessage(record, path) == 1;
+    if (run.hooks.reading) run.hooks.reading("");
+    if (loaded) {
+      out.Write(BuildHeaderText(record));
+      WriteMessageBody(out, record);
+    }
+  } catch (...) {
+    FinishMessage(run, record);
+    throw;
+  }
+  FinishMessage(run, record);
+  return loaded;
+}
+
+// The numbers of stub + four digits + ".txt" that are taken in the target directory: read
+// from one listing, then kept up to date with the names this run makes. Names are compared
+// without regard to case, as the drive resolves them.
+class NumberedNames {
+ public:
+  NumberedNames(const platform::ResolvedDirectory& target, const std::string& stub) : stub_(stub), taken_(10001, false) {
+    for (const platform::DirEntry& entry : platform::ListDirectory(target))
+      if (int k = NumberOf(entry.name)) taken_[static_cast<size_t>(k)] = true;
+  }
+  // The lowest free number; the numbers below it stay taken for the rest of the run, so the
+  // search goes on from there. 10000 when all are taken.
+  int LowestFree() {
+    while (next_ <= 9999 && taken_[static_cast<size_t>(next_)]) ++next_;
+    return next_;
+  }
+  void Take(int k) { taken_[static_cast<size_t>(k)] = true; }
+
+ private:
+  int NumberOf(const std::string& name) const {
+    if (name.size() != stub_.size() + 8 || !EqualNoCase(name.substr(0, stub_.size()), stub_) ||
+        !EqualNoCase(name.substr(stub_.size() + 4), ".txt"))
+      return 0;
+    int k = 0;
+    for (size_t i = stub_.size(); i < stub_.size() + 4; ++i) {
+      if (name[i] < '0' || name[i] > '9') return 0;
+      k = k * 10 + (name[i] - '0');
+    }
+    return k;
+  }
+  static bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+
+  std::string stub_;
+  std::vector<bool> taken_;
+  int next_ = 1;
+};
+
+// Removes the temporary file of a failed output; a removal that fails is reported as well.
+void DiscardReporting(PendingFile& pending) {
+  try {
+    pending.Discard();
+  } catch (const platform::FileError& error) {
+    MsgBox(platform::LeftoverText(pending.TemporaryPath(), error));
+  }
+}
+
+// Gives the complete file the lowest free number, never over an existing file: a name taken
+// since the listing moves it on to the next number. The path, or "" after "Out of names!".
+std::string CommitNumbered(PendingFile& pending, NumberedNames& names, platform::ResolvedDirectory& target,
+                           const std::string& stub) {
+  for (;;) {
+    const int k = names.LowestFree();
     if (k > 9999) {
       MsgBox("Out of names!");
-      return false;
+      return "";
     }
-    const std::string path = target + NumberedBase(stub, k) + ".txt";
-    if (platform::PathExists(path)) continue;
+    const std::string name = NumberedBase(stub, static_cast<int16_t>(k)) + ".txt";
     try {
-      out = BinaryFile::CreateNew(path);
-      return true;
+      pending.CommitNoReplaceIn(target, name);
+      names.Take(k);
+      return target.Dos() + name;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS) throw;
+      names.Take(k);
     }
   }
+}
+
+// One message to the file of the next free number; false when the names ran out.
+bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, platform::ResolvedDirectory& target,
+                       const std::string& stub, const FileEntry& entry) {
+  if (names.LowestFree() > 9999) {
+    MsgBox("Out of names!");
+    return false;
+  }
+  PendingFile pending(target);
+  std::string path;
+  try {
+    if (!WriteMessage(run, pending.File(), entry)) {
+      DiscardReporting(pending);
+      return true;  // the others still go
+    }
+    path = CommitNumbered(pending, names, target, stub);
+  } catch (...) {
+    DiscardReporting(pending);
+    throw;
+  }
+  if (path.empty()) {
+    DiscardReporting(pending);
+    return false;
+  }
+  ReportWritten(run, path);
+  return true;
 }
 
 // One numbered file per message; false when the names ran out.
 bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int16_t n = UpperBound(run.selected);
+  platform::ResolvedDirectory target(run.target);
+  NumberedNames names(target, stub);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
     // A copy: reading a long message lets the window act, which may change the list.
     const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
-    BinaryFile out;
-    if (!CreateNumbered(out, run.target, stub)) return false;
-    WriteMessage(run, out, entry);
-    out.Close();
-    ReportWritten(run, out.DosPath());
+    if (!ExportOneNumbered(run, names, target, stub, entry)) return false;
     ShowProgress(i, n);
   }
   return true;
 }
 
-// All messages into one new file; false when a file of that name exists.
-bool ExportSingle(const ExportRun& run, const std::string& name) {
-  const std::string path = run.target + name;
-  BinaryFile out;
-  try {
-    if (platform::PathExists(path)) platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
-    out = BinaryFile::CreateNew(path);
-  } catch (const platform::FileError& error) {
-    if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS) throw;
-    MsgBox("A file by that name already exists.");
-    return false;
-  }
+bool RefuseExisting() {
+  MsgBox("A file by that name already exists.");
+  return false;
+}
+
+// Every message of the selection, one after the other.
+void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
   const int16_t n = UpperBound(run.selected);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
@@ -103,7 +204,27 @@ bool ExportSingle(const ExportRun& run, const std::string& name) {
     WriteMessage(run, out, entry);
     ShowProgress(i, n);
   }
-  out.Close();
+}
+
+// All messages into one new file; false when a file of that name exists (also when one
+// appeared while the messages were written).
+bool ExportSingle(const ExportRun& run, const std::string& name) {
+  const std::string path = run.target + name;
+  if (platform::PathExists(path)) return RefuseExisting();
+  PendingFile pending(path);
+  try {
+    WriteAllMessages(run, pending.File());
+  } catch (...) {
+    DiscardReporting(pending);
+    throw;
+  }
+  try {
+    pending.CommitNoReplace(path);
+  } catch (const platform::FileError& error) {
+    DiscardReporting(pending);
+    if (error.Number() == platform::ERR_FILE_ALREADY_EXISTS) return RefuseExisting();
+    throw;
+  }
   ReportWritten(run, path);
   return true;
 }

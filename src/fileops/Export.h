@@ -29,8 +29,11 @@ class ExportDialog {
 struct ExportHooks {
   // The DOS path of every output file once it is complete.
   std::function<void(const std::string& path)> written;
-  // Every message once its body has been written (its overflow file is no longer needed).
+  // Every message once the export is done with it, written or not (its overflow file, if it
+  // had one, is removed by then).
   std::function<void(const LoadedMessage& message)> exported;
+  // The DOS path of every message file before it is read, and "" once it has been read.
+  std::function<void(const std::string& path)> reading;
 };
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,

@@ -24,7 +24,7 @@ thread_local size_t spareCapacity = 0;
 
 // Closes a descriptor that does not become a file, and reports why.
 [[noreturn]] void CloseAndThrow(int fd, int err) {
-  host::Close(fd);
+  host::CloseUnchecked(fd);
   ThrowErrno(err);
 }
 
@@ -53,7 +53,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 BinaryFile::~BinaryFile() { Release(); }
 
 void BinaryFile::Release() noexcept {
-  if (fd_ >= 0) host::Close(fd_);
+  // A file dropped without Close was only read, or is given up after a failure.
+  if (fd_ >= 0) host::CloseUnchecked(fd_);
   fd_ = -1;
   if (bufferCapacity_ > spareCapacity && bufferCapacity_ <= kRefill) {
     spareBuffer = std::move(buffer_);
@@ -132,6 +133,11 @@ void BinaryFile::Close() {
   fd_ = -1;
   Release();
   if (host::Close(fd) != 0) ThrowErrno(errno);
+}
+
+void BinaryFile::Sync() {
+  if (fd_ < 0 || !writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  if (host::Fsync(fd_) != 0) ThrowErrno(errno);
 }
 
 int64_t BinaryFile::Length() const {

@@ -37,6 +37,9 @@ class BinaryFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   void Close();  // a failed close throws (61 on a full disk)
+  // Makes the bytes written durable, so a later rename over another file never leaves an
+  // empty or cut-off file after a power cut.
+  void Sync();
 
   int64_t Length() const;
   int64_t Position() const { return position_; }  // 0-based

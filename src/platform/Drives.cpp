@@ -108,6 +108,33 @@ std::vector<DriveMapping> ParseDriveTable(const std::string& spec) {
   return result;
 }
 
+std::optional<std::string> DriveTableProblem(const std::string& spec) {
+  std::string seen;
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t end = std::min(spec.find(';', start), spec.size());
+    std::string item = spec.substr(start, end - start);
+    bool last = end == spec.size();
+    start = end + 1;
+    if (item.empty() && last && !seen.empty()) break;  // "C=/srv/c;"
+    if (item.empty()) return "QUIRE_DRIVES: '" + spec + "' has an empty entry";
+    bool shaped = item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=';
+    if (!shaped) return "QUIRE_DRIVES: '" + item + "' is not a drive entry LETTER=/absolute/directory";
+    if (item[2] != '/') return "QUIRE_DRIVES: '" + item + "' does not map its drive to an absolute directory";
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+    if (seen.find(letter) != std::string::npos)
+      return "QUIRE_DRIVES: '" + item + "' maps drive " + std::string(1, letter) + ": a second time";
+    seen += letter;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DriveEnvironmentProblem() {
+  const char* env = std::getenv("QUIRE_DRIVES");
+  if (!env || !*env) return std::nullopt;
+  return DriveTableProblem(env);
+}
+
 const std::vector<DriveMapping>& Drives() { return Table(); }
 
 void SetDriveTable(const std::string& spec) {

@@ -21,6 +21,11 @@ const std::vector<DriveMapping>& Drives();
 // Replaces the table; an empty text restores the environment's table. Used by tests.
 void SetDriveTable(const std::string& spec);
 std::vector<DriveMapping> ParseDriveTable(const std::string& spec);
+// What is wrong with a table text, naming the bad entry; nothing for a valid one. Entries are
+// LETTER=/absolute/directory separated by ";", each letter once; one ";" may end the text.
+std::optional<std::string> DriveTableProblem(const std::string& spec);
+// The same for QUIRE_DRIVES; unset or empty keeps the default C=/ and is no problem.
+std::optional<std::string> DriveEnvironmentProblem();
 
 std::optional<DriveMapping> FindDrive(char letter);
 

@@ -11,6 +11,7 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
 
@@ -81,6 +82,7 @@ std::string DirectoryPart(const std::string& dosPath) {
 std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
+  if (int err = InjectedError(FsCall::List)) ThrowErrno(err);
   std::vector<DirEntry> entries;
   bool listed = host::ListNames(dir.Host(), [&](const char* name, unsigned char type) {
     if (name[0] == '.') return true;
@@ -135,6 +137,7 @@ void CopyInto(BinaryFile& in, const ResolvedPath& destination) {
       if (piece.empty()) break;
       out.Write(piece);
     }
+    out.Sync();
     out.Close();
   } catch (...) {
     host::Unlink(destination.host);
@@ -158,6 +161,7 @@ void CopyFileSafely(const std::string& source, const std::string& destination) {
   try {
     CopyWholeFile(source, temporary);
     RenameReplace(temporary, destination);
+    SyncDirectoryOf(destination);
   } catch (...) {
     host::Unlink(DosToHost(temporary));
     throw;
@@ -172,6 +176,7 @@ void CopyFileSafely(const ResolvedPath& source, ResolvedDirectory& target, const
     ResolvedPath final = target.Find(destination);
     RenameReplace(temporary, final);
     target.Created(final.host.substr(final.host.find_last_of('/') + 1));
+    SyncDirectory(target);
   } catch (...) {
     host::Unlink(temporary.host);
     throw;
@@ -190,8 +195,10 @@ void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
   BinaryFile out = BinaryFile::CreateNew(temporary);
   try {
     out.Write(bytes);
+    out.Sync();
     out.Close();
     RenameReplace(temporary, dosPath);
+    SyncDirectoryOf(dosPath);
   } catch (...) {
     out = BinaryFile();
     host::Unlink(DosToHost(temporary));
@@ -208,8 +215,12 @@ void DeleteFile(const ResolvedPath& path) {
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
-  std::string hostFrom = DosToHost(from);
-  std::string hostTo = DosToHost(to);
+  RenameNoReplace(ResolvedPath{from, DosToHost(from)}, ResolvedPath{to, DosToHost(to)});
+}
+
+void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
+  const std::string& hostFrom = from.host;
+  const std::string& hostTo = to.host;
   if (host::RenameNoReplace(hostFrom, hostTo) == 0) return;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) ThrowRenameError(err, hostFrom, hostTo);
@@ -255,6 +266,15 @@ ResolvedPath TemporaryPathIn(ResolvedDirectory& dir) {
     if (!StatHost(candidate.host, st)) return candidate;
   }
   ThrowError(ERR_TOO_MANY_FILES);
+}
+
+void SyncDirectoryOf(const std::string& dosPath) {
+  std::string host = DosToHost(DirectoryPart(dosPath));
+  if (host::SyncDirectory(host) != 0) ThrowErrnoForPath(errno, host);
+}
+
+void SyncDirectory(const ResolvedDirectory& dir) {
+  if (host::SyncDirectory(dir.Host()) != 0) ThrowErrnoForPath(errno, dir.Host());
 }
 
 std::string CurrentDirectoryOfDrive(char letter) {

@@ -56,8 +56,15 @@ void DeleteFile(const ResolvedPath& path);
 
 // Renames; never replaces an existing file (58 "File already exists", also under a race).
 void RenameNoReplace(const std::string& from, const std::string& to);
+// The same between paths already resolved.
+void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to);
 // Renames over an existing file (used to put a completed temporary file in place).
 void RenameReplace(const std::string& from, const std::string& to);
+
+// Makes a rename or a new name in the directory of the given path durable (fsync of the
+// directory).
+void SyncDirectoryOf(const std::string& dosPath);
+void SyncDirectory(const ResolvedDirectory& dir);
 
 // A name for a temporary file in the directory of the given path that does not exist yet.
 std::string TemporaryPathBeside(const std::string& dosPath);

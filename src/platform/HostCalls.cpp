@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/FaultInjection.h"
+
 namespace platform::host {
 namespace {
 std::atomic<int64_t> opens{0}, reads{0}, stats{0}, listings{0};
 }  // namespace
 
 int Open(const std::string& path, int flags, mode_t mode) {
+  if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
   ++opens;
   return ::open(path.c_str(), flags, mode);
 }
@@ -24,6 +27,7 @@ int OpenAt(int dirFd, const std::string& name, int flags) {
 }
 
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
+  if (int err = InjectedError(FsCall::Read)) return errno = err, -1;
   ++reads;
   ssize_t got;
   do got = ::pread(fd, into, count, static_cast<off_t>(offset));
@@ -32,13 +36,40 @@ ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
 }
 
 ssize_t WriteAt(int fd, const char* bytes, size_t count, int64_t offset) {
+  if (int err = InjectedError(FsCall::Write)) return errno = err, -1;
   ssize_t put;
   do put = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
   while (put < 0 && errno == EINTR);
   return put;
 }
 
-int Close(int fd) { return ::close(fd); }
+int Close(int fd) {
+  if (int err = InjectedError(FsCall::Close)) return ::close(fd), errno = err, -1;
+  return ::close(fd);
+}
+
+int CloseUnchecked(int fd) { return ::close(fd); }
+
+int Fsync(int fd) {
+  if (int err = InjectedError(FsCall::Fsync)) return errno = err, -1;
+  int done;
+  do done = ::fsync(fd);
+  while (done < 0 && errno == EINTR);
+  return done;
+}
+
+int SyncDirectory(const std::string& path) {
+  if (int err = InjectedError(FsCall::Fsync)) return errno = err, -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int done = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // A file system that cannot sync a directory has nothing to make durable.
+  if (done < 0 && err == EINVAL) return 0;
+  errno = err;
+  return done;
+}
 
 bool Stat(const std::string& path, struct stat& st) {
   ++stats;
@@ -50,15 +81,25 @@ bool StatOpen(int fd, struct stat& st) {
   return ::fstat(fd, &st) == 0;
 }
 
-int Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int Unlink(const std::string& path) {
+  if (int err = InjectedError(FsCall::Unlink)) return errno = err, -1;
+  return ::unlink(path.c_str());
+}
 
-int Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int Rename(const std::string& from, const std::string& to) {
+  if (int err = InjectedError(FsCall::Rename)) return errno = err, -1;
+  return ::rename(from.c_str(), to.c_str());
+}
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int err = InjectedError(FsCall::Rename)) return errno = err, -1;
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
-int Link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+int Link(const std::string& from, const std::string& to) {
+  if (int err = InjectedError(FsCall::Link)) return errno = err, -1;
+  return ::link(from.c_str(), to.c_str());
+}
 
 int MakeDirectory(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The host system calls of the platform layer, each in one small function, so that every
-// open, read, write, close, rename, link, unlink, stat and directory listing passes one place.
+// open, read, write, close, rename, link, unlink, sync, stat and directory listing passes one
+// place, where the test seam of FaultInjection.h can make any of them fail (a listing there
+// only where ListDirectory asks for one: the look-ups of name resolution may fail quietly).
 // They report as the system does (-1 or false, and errno); the callers turn that into FileError.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +21,12 @@ ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset);
 // Writes up to count bytes at offset; the bytes written, -1 on a failure.
 ssize_t WriteAt(int fd, const char* bytes, size_t count, int64_t offset);
 int Close(int fd);
+// A close whose result nobody could act on: a file only read, or one given up on a failure
+// and removed. It is not offered to the fault hook.
+int CloseUnchecked(int fd);
+int Fsync(int fd);
+// Opens the directory, syncs it and closes it; 0 also where the file system cannot sync one.
+int SyncDirectory(const std::string& path);
 bool Stat(const std::string& path, struct stat& st);  // follows symlinks
 bool StatOpen(int fd, struct stat& st);
 int Unlink(const std::string& path);

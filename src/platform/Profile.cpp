@@ -1,11 +1,14 @@
 #include "platform/Profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string_view>
 #include <vector>
 
+#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemServices.h"
@@ -99,24 +102,109 @@ Lines SplitLines(const std::string& bytes) {
 
 enum class Load { Ok, Missing, Failed };
 
-Load LoadLines(const std::string& fileName, Lines& lines) {
+// A file beyond this is no settings file: reading it would only eat memory.
+constexpr int64_t kMaxProfileBytes = 1 << 20;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The file of the running session, read once and kept while it stays the same file.
+struct Session {
+  std::string path;  // as ProfilePath gives it
+  bool unreadable = false;
+  bool loaded = false;
+  struct stat identity {};
+  Lines lines;
+};
+
+Session& CurrentSession() {
+  static Session session;
+  return session;
+}
+
+std::string& LastFailure() {
+  static std::string text;
+  return text;
+}
+
+bool InSession(const std::string& path) {
+  const Session& session = CurrentSession();
+  return !session.path.empty() && EqualNoCase(session.path, path);
+}
+
+// True with the file's identity when it exists; a file that is no regular file of a sane
+// size fails with the reason.
+Load StatProfile(const std::string& path, struct stat& st, std::string& problem) {
+  std::string host = DosToHost(path);
+  if (::stat(host.c_str(), &st) != 0) return Load::Missing;  // the read tells why
+  if (S_ISDIR(st.st_mode)) problem = "it is a directory";
+  else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
+  else if (st.st_size > kMaxProfileBytes) problem = "it is larger than 1 MB";
+  return problem.empty() ? Load::Ok : Load::Failed;
+}
+
+Load ReadProfile(const std::string& path, Lines& lines, struct stat& st, std::string& problem) {
   try {
-    lines = SplitLines(ReadWholeFile(ProfilePath(fileName)));
+    if (StatProfile(path, st, problem) == Load::Failed) return Load::Failed;
+    lines = SplitLines(ReadWholeFile(path));
     return Load::Ok;
   } catch (const FileError& e) {
-    return e.Number() == ERR_FILE_NOT_FOUND ? Load::Missing : Load::Failed;
+    if (e.Number() == ERR_FILE_NOT_FOUND) return Load::Missing;
+    problem = e.what();
+    return Load::Failed;
   }
+}
+
+bool SessionCopyCurrent(const Session& session) {
+  if (!session.loaded) return false;
+  struct stat st;
+  try {
+    return ::stat(DosToHost(session.path).c_str(), &st) == 0 && SameFile(st, session.identity);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+Load LoadLines(const std::string& fileName, Lines& lines, std::string* problem = nullptr) {
+  std::string path = ProfilePath(fileName);
+  Session& session = CurrentSession();
+  bool inSession = InSession(path);
+  if (inSession && session.unreadable) return Load::Failed;
+  if (inSession && SessionCopyCurrent(session)) {
+    lines = session.lines;
+    return Load::Ok;
+  }
+  std::string reason;
+  struct stat st {};
+  Load result = ReadProfile(path, lines, st, reason);
+  if (problem) *problem = reason;
+  if (inSession) {
+    session.loaded = result == Load::Ok;
+    if (session.loaded) session.lines = lines, session.identity = st;
+  }
+  return result;
 }
 
 bool StoreLines(const std::string& fileName, const Lines& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
+  std::string path = ProfilePath(fileName);
   try {
-    WriteFileSafely(ProfilePath(fileName), text);
-    return true;
-  } catch (const FileError&) {
+    WriteFileSafely(path, text);
+  } catch (const FileError& e) {
+    LastFailure() = e.what();
     return false;
   }
+  Session& session = CurrentSession();
+  if (InSession(path)) {
+    struct stat st;
+    session.loaded = ::stat(DosToHost(path).c_str(), &st) == 0;
+    session.lines = lines;
+    session.identity = st;
+  }
+  return true;
 }
 
 int PlaceValue(const std::string& value, std::string& result, int size) {
@@ -248,12 +336,30 @@ bool WritePrivateProfileString(const ProfileText& section, const ProfileText& ke
   // A key with "=" would read back as another key.
   if (key && key->find('=') != std::string::npos) return false;
   Lines lines;
-  if (LoadLines(fileName, lines) == Load::Failed) return false;
+  if (LoadLines(fileName, lines) == Load::Failed) {
+    LastFailure() = "the file could not be read, so it is left as it is";
+    return false;
+  }
   bool changed = !key     ? DeleteSection(lines, *section)
                  : !value ? DeleteKey(lines, *section, *key)
                           : SetKey(lines, *section, *key, *value);
   return !changed || StoreLines(fileName, lines);
 }
+
+std::optional<std::string> BeginProfileSession(const std::string& fileName) {
+  Session& session = CurrentSession();
+  session = Session{};
+  session.path = ProfilePath(fileName);
+  Lines lines;
+  std::string problem;
+  if (LoadLines(fileName, lines, &problem) != Load::Failed) return std::nullopt;
+  session.unreadable = true;
+  return problem;
+}
+
+bool ProfileSessionUnreadable() { return CurrentSession().unreadable; }
+
+std::string LastProfileFailure() { return LastFailure(); }
 
 int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
                      std::string& result, int size) {

@@ -36,6 +36,17 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName);
 
+// The settings file of a session: read once when the session begins and then kept while the
+// file stays the same (device, inode, size and time), so reading a key costs no read of the
+// file. Returns the reason when the file exists but cannot be read (a read error, a
+// directory, more than 1 MB): then no value of it is read and nothing is written to it until
+// the next session begins, so the defaults in use never replace what it holds.
+std::optional<std::string> BeginProfileSession(const std::string& fileName);
+// Whether the session's file could not be read when it began.
+bool ProfileSessionUnreadable();
+// Why the last profile write failed.
+std::string LastProfileFailure();
+
 // The same on Win.Ini in the Windows directory.
 int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
                      std::string& result, int size);

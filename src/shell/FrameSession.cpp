@@ -6,6 +6,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
 #include "shell/SettingsFile.h"
 #include "util/IniAccess.h"
 #include "util/PathHelpers.h"
@@ -43,11 +44,20 @@ void DeleteOverflowFiles() {
   for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) platform::DeleteFile(dir + name);
 }
 
+// The frame's keys; false after the first write that failed, which it reports.
+bool WriteFrameSettings() {
+  // Reported at the start already: the file keeps what it holds.
+  if (SettingsFileUnreadable()) return true;
+  if (IniPutString("LastTargetDir", GetTargetDirectory()) && IniPutString("CabinetDir", GetCabinetDirectory()) &&
+      IniPutInt("DateStyle", GetDateStyle()))
+    return true;
+  platform::MsgBox("The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
+  return false;
+}
+
 bool EndFrameSession() {
   try {
-    IniPutString("LastTargetDir", GetTargetDirectory());
-    IniPutString("CabinetDir", GetCabinetDirectory());
-    IniPutInt("DateStyle", GetDateStyle());
+    if (!WriteFrameSettings()) return false;
     DeleteOverflowFiles();
     return true;
   } catch (const std::exception& error) {

@@ -3,6 +3,8 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
 #include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 
@@ -38,8 +40,17 @@ void CreateSettingsFile(const std::string& path) {
   }
 }
 
+std::string UnreadableSettingsText(const std::string& path, const std::string& reason) {
+  return "The settings file " + path + " cannot be read: " + reason +
+         ".  Quire starts with its default settings and leaves the file as it is.";
+}
+
 void OpenSettingsFile() {
   std::string path = SettingsFilePath();
-  if (!platform::FileExists(path)) CreateSettingsFile(path);
+  if (!platform::PathExists(path)) CreateSettingsFile(path);
+  if (auto problem = platform::BeginProfileSession(path))
+    platform::MsgBox(UnreadableSettingsText(path, *problem), platform::Buttons::Ok, platform::Icon::Exclamation);
   RegisterIniFile(kSettingsSection, path);
 }
+
+bool SettingsFileUnreadable() { return platform::ProfileSessionUnreadable(); }

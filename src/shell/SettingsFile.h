@@ -22,5 +22,11 @@ std::string SettingsFilePath();
 // Writes the eight default lines to a new file (never over an existing one). Throws
 // platform::FileError; a file that could not be written completely is removed again.
 void CreateSettingsFile(const std::string& path);
-// Locates the file, creates it when missing and registers it. Throws platform::FileError.
+// Locates the file, creates it when missing, reads it and registers it. A file that exists
+// but cannot be read is reported once in a message box: the session then runs on the
+// defaults and writes nothing over it. Throws platform::FileError.
 void OpenSettingsFile();
+// True when the session's settings file could not be read (it is left alone).
+bool SettingsFileUnreadable();
+// The message for a settings file that cannot be read.
+std::string UnreadableSettingsText(const std::string& path, const std::string& reason);

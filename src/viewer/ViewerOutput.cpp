@@ -5,6 +5,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/FileAttributes.h"
+#include "platform/PendingFile.h"
 
 void ReadInPieces(const std::string& dosPath, size_t pieceSize,
                   const std::function<void(const std::string& piece)>& sink) {
@@ -50,25 +51,21 @@ void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, co
   ReadInPieces(message.OverflowFile, SAVE_PIECE_SIZE, [&out](const std::string& piece) { out.Write(piece); });
 }
 
-void RemoveQuietly(const std::string& dosPath) {
-  try {
-    if (platform::FileExists(dosPath)) platform::DeleteFile(dosPath);
-  } catch (const platform::FileError&) {
-  }
-}
-
 }  // namespace
 
 void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText) {
   platform::RefuseReadOnlyFile(dosPath);
-  const std::string temporary = platform::TemporaryPathBeside(dosPath);
+  platform::PendingFile pending(dosPath);
   try {
-    platform::BinaryFile out = platform::BinaryFile::CreateNew(temporary);
-    WriteViewerText(out, message, shownText);
-    out.Close();
-    platform::RenameReplace(temporary, dosPath);
-  } catch (...) {
-    RemoveQuietly(temporary);
+    WriteViewerText(pending.File(), message, shownText);
+    pending.CommitReplace(dosPath);
+  } catch (const platform::FileError& error) {
+    try {
+      pending.Discard();
+    } catch (const platform::FileError& leftover) {
+      throw platform::FileError(error.Number(), std::string(error.what()) + "\r\n" +
+                                                    platform::LeftoverText(pending.TemporaryPath(), leftover));
+    }
     throw;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
+#include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +121,57 @@ TEST_F(PrintCommandTest, EuropeanStyleGivesDayFirstDates) {
   const std::string european = PdfText(Pdf());
   EXPECT_NE(american.find("3-14-1995"), std::string::npos) << american;
   EXPECT_NE(european.find("14-3-1995"), std::string::npos) << european;
+}
+
+}  // namespace
+
+namespace {
+
+// The PDF goes to a temporary name beside the target first: a disk that fills up keeps the
+// old PDF, leaves nothing behind and says why in words.
+TEST(PrintCommandPdf, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  TestEnvironment env;
+  ScratchMount mounts;
+  SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("SMALL"), "48k"));
+  fixture::MailSpec mail;
+  mail.header.kind = 1;
+  mail.header.subject = "Long";
+  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.from = "Ann";
+  mail.to = "Bob";
+  for (int i = 0; i < 2500; ++i) mail.body += "Line " + std::to_string(i) + " of a long message that fills pages\r\n";
+  env.WriteFile("LONG.MSG", fixture::MakeMail(mail));
+  env.WriteFile("SMALL/out.pdf", "old pdf");
+  auto result = RunQuire(env, "print", "--pdf '" + env.Host("SMALL/out.pdf") + "' '" + env.Host("LONG.MSG") + "'");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(env.Host("SMALL/out.pdf") + ": could not be written: No space left on device"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(env.ReadFile("SMALL/out.pdf"), "old pdf");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(env.Host("SMALL"))) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+  EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));
+}
+
+TEST(PrintCommandPdf, ANewPdfReplacesTheOldOneOnlyWhole) {
+  TestEnvironment env;
+  fixture::MailSpec mail;
+  mail.header.kind = 1;
+  mail.header.subject = "Short";
+  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.body = "Body\r\n";
+  env.WriteFile("SHORT.MSG", fixture::MakeMail(mail));
+  env.WriteFile("OUT/out.pdf", "old pdf");
+  auto result = RunQuire(env, "print", "--pdf '" + env.Host("OUT/out.pdf") + "' '" + env.Host("SHORT.MSG") + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string pdf = env.ReadFile("OUT/out.pdf");
+  EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(env.Host("OUT"))) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(fs::status(env.Host("OUT/out.pdf")).permissions() & fs::perms::others_read, fs::perms::others_read);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "fileops/Export.h"
 #include "fileops/FileOpsFixtures.h"
 #include "platform/BinaryFile.h"
+#include "platform/FaultInjection.h"
+#include "support/SampleMessages.h"
 
 using opsfixture::FileOpsTest;
 using platform::Answer;
@@ -178,7 +180,7 @@ TEST_F(ExportTest, OverflowBodiesAreCopiedByteForByte) {
   }
 }
 
-TEST_F(ExportTest, AFailureShowsTheSystemTextAloneAndKeepsWhatWasWritten) {
+TEST_F(ExportTest, AFullDiskShowsTheSystemTextAloneAndLeavesNoPartialFile) {
   SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("TARGET"), "64k"));
   WriteMails({"A.MSG", "B.MSG", "C.MSG"}, std::string(24000, 'q'));
   Open("CAB");
@@ -187,12 +189,62 @@ TEST_F(ExportTest, AFailureShowsTheSystemTextAloneAndKeepsWhatWasWritten) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"Disk full"});
   EXPECT_EQ(env.ReadFile("TARGET/zorb0001.txt"), Exported("CAB/A.MSG"));
   EXPECT_EQ(env.ReadFile("TARGET/zorb0002.txt"), Exported("CAB/B.MSG"));
-  // The file being written stays as far as it got.
-  ASSERT_TRUE(env.Exists("TARGET/zorb0003.txt"));
-  EXPECT_LT(env.ReadFile("TARGET/zorb0003.txt").size(), Exported("CAB/C.MSG").size());
+  // The file being written goes, and with it its temporary name.
+  EXPECT_EQ(HostNames("TARGET"), (std::vector<std::string>{"zorb0001.txt", "zorb0002.txt"}));
   EXPECT_EQ(env.Progress().Text(), "2 files exported out of 3");
   EXPECT_FALSE(view.busy);
   EXPECT_TRUE(env.Progress().OkButtonVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class ExportOverflowTest : public FileOpsTest {
+ protected:
+  ~ExportOverflowTest() override { platform::faults::Reset(); }
+  void Run() {
+    ScriptedExportDialog dialog;
+    dialog.choice = {false, true, "long", ""};
+    RunExportFilesCommand(list, 1, dialog);
+  }
+};
+
+// The overflow file of each message goes once the export is done with it, on every way out:
+// written, failed to load, failed to write.
+TEST_F(ExportOverflowTest, EveryOverflowFileGoesWhateverBecameOfItsMessage) {
+  WriteMails({"A.MSG"}, std::string(45000, 'a'));  // long enough to overflow
+  fixture::StorySpec story = sample::Story();       // a long story whose end is missing
+  story.body = std::string(40000, 's');
+  story.declaredLength = 60000;
+  env.WriteFile("CAB/CUT.MSG", fixture::MakeEnsStory(story));
+  Open("CAB");
+  env.AllowUnexpectedBoxes();
+  Run();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Input past end of file"});
+  EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"long0001.txt"});
+  EXPECT_TRUE(HostNames("QUIRE").empty());
+
+  std::filesystem::remove(env.Host("CAB/CUT.MSG"));
+  Open("CAB");
+  env.Boxes().Clear();
+  // The load writes the overflow file in two pieces; the third write goes to the output.
+  platform::faults::ArmFor(platform::FsCall::Write, 3, ENOSPC);
+  Run();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Disk full"});
+  EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"long0001.txt"});
+  EXPECT_TRUE(HostNames("QUIRE").empty());
+}
+
+TEST_F(ExportOverflowTest, AnOverflowFileThatCannotBeRemovedIsReported) {
+  WriteMails({"A.MSG"}, std::string(45000, 'a'));
+  Open("CAB");
+  env.AllowUnexpectedBoxes();
+  platform::faults::ArmFor(platform::FsCall::Unlink, 1, EACCES);
+  Run();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("\\QUIRE\\ovf"), std::string::npos) << Shown()[0];
+  EXPECT_NE(Shown()[0].find("could not be removed: Permission denied"), std::string::npos) << Shown()[0];
 }
 
 }  // namespace

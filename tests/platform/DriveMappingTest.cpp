@@ -132,3 +132,37 @@ TEST_F(DosPaths, DriveIsUsableOnlyWhenItsRootIsADirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DriveTableProblem, NamesTheFirstEntryThatIsNoDriveMapping) {
+  struct Case {
+    const char* spec;
+    const char* problem;  // "" for a valid table
+  } cases[] = {
+      {"C=/", ""},
+      {"C=/srv/c;d=/mnt/floppy", ""},
+      {"C=/srv/c;", ""},
+      {"garbage", "'garbage' is not a drive entry"},
+      {"C=relative/dir", "'C=relative/dir' does not map its drive to an absolute directory"},
+      {"1=/tmp", "'1=/tmp' is not a drive entry"},
+      {"CC=/tmp", "'CC=/tmp' is not a drive entry"},
+      {";;;", "';;;' has an empty entry"},
+      {"C=/a;;D=/b", "has an empty entry"},
+      {"C=/a;c=/b", "'c=/b' maps drive C: a second time"},
+      {"C=/a;D=", "'D=' is not a drive entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    auto problem = platform::DriveTableProblem(c.spec);
+    if (!*c.problem) {
+      EXPECT_FALSE(problem.has_value()) << *problem;
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+      EXPECT_EQ(problem->rfind("QUIRE_DRIVES: ", 0), 0u) << *problem;
+    }
+  }
+}
+
+}  // namespace

@@ -43,10 +43,12 @@ std::string PrivateState(const TestEnvironment& env) {
 
 }  // namespace
 
-ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, const std::string& args) {
+ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, const std::string& args,
+                       const std::string& stdoutPath) {
+  const std::string out = stdoutPath.empty() ? env.Host(".quire-out") : stdoutPath;
   const std::string shell = PrivateState(env) + "QUIRE_DRIVES='C=" + env.HostRoot() + "' '" + QuireExecutable() +
-                            "' " + command + " " + args + " >'" + env.Host(".quire-out") + "' 2>'" +
-                            env.Host(".quire-err") + "' </dev/null";
+                            "' " + command + " " + args + " >'" + out + "' 2>'" + env.Host(".quire-err") +
+                            "' </dev/null";
   ProgramResult result;
   const int raw = std::system(shell.c_str());
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

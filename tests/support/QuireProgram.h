@@ -11,5 +11,7 @@ struct ProgramResult {
   std::string err;
 };
 
-// "quire <command> <args>"; args are shell words as written (quote paths yourself).
-ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, const std::string& args);
+// "quire <command> <args>"; args are shell words as written (quote paths yourself). With
+// stdoutPath, standard output goes there (such as /dev/full) instead of into the result.
+ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, const std::string& args,
+                       const std::string& stdoutPath = "");

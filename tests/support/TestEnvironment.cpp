@@ -31,9 +31,11 @@ int ErrorOf(const std::function<void()>& call) {
 
 std::string QuireExecutable() { return std::string(std::getenv("QUIRE_BUILD_DIR")) + "/quire"; }
 
-TestEnvironment::TestEnvironment() {
-  char pattern[] = "/tmp/quire-test-XXXXXX";
-  base_ = ::mkdtemp(pattern);
+TestEnvironment::TestEnvironment() : TestEnvironment("/tmp") {}
+
+TestEnvironment::TestEnvironment(const std::string& parentDir) {
+  std::string pattern = parentDir + "/quire-test-XXXXXX";
+  base_ = ::mkdtemp(pattern.data());
   root_ = base_ + "/c";
   fs::create_directories(root_ + "/WINDOWS");
   fs::create_directories(root_ + "/QUIRE");

@@ -17,6 +17,8 @@ std::string QuireExecutable();
 class TestEnvironment {
  public:
   TestEnvironment();
+  // The same under another host directory than /tmp (a tmpfs, where syncs cost nothing).
+  explicit TestEnvironment(const std::string& parentDir);
   ~TestEnvironment();
   TestEnvironment(const TestEnvironment&) = delete;
   TestEnvironment& operator=(const TestEnvironment&) = delete;

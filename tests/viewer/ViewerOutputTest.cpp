@@ -6,6 +6,7 @@
 
 #include "cabinet/MessageText.h"
 #include "platform/FileError.h"
+#include "support/FaultSweep.h"
 #include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
 #include "viewer/ViewerOutput.h"
@@ -121,6 +122,40 @@ TEST_F(ViewerOutputTest, SavesTheOverflowFileByteForByteAfterTheHeader) {
   SaveViewerText(env.Dos("OUT/saved.txt"), message, "only the part shown");
   EXPECT_EQ(env.ReadFile("OUT/saved.txt"), BuildHeaderText(message) + whole);
   EXPECT_EQ(ClipboardText(message, "only the part shown"), BuildHeaderText(message) + whole);
+}
+
+}  // namespace
+
+namespace {
+
+// Every call of a Save As over an old file made to fail in turn: the old file stays or the
+// new one is complete, nothing temporary is left, and a failure always reaches the caller.
+TEST(ViewerOutputSweep, SaveAsOverAnOldFile) {
+  faultsweep::Sweep([](TestEnvironment& env, const faultsweep::Run&, const std::function<void()>& arm) {
+    env.WriteFile("OUT/SAVED.TXT", "old text");
+    env.WriteFile("QUIRE/BODY.DAT", std::string(70000, 'b'));  // the viewer's long body
+    LoadedMessage message;
+    message.Header.Path = env.Dos("CAB/A.MSG");
+    message.Header.KindText = "E-Mail Message";
+    message.Header.Kind = 1;
+    message.Overflowed = 1;
+    message.OverflowFile = env.Dos("QUIRE/BODY.DAT");
+    const std::string complete = ClipboardText(message, "");
+    const faultsweep::Snapshot old = faultsweep::TakeSnapshot(env.Host("OUT"));
+    const faultsweep::Snapshot body = faultsweep::TakeSnapshot(env.Host("QUIRE"));
+    bool failed = false;
+    arm();
+    try {
+      SaveViewerText(env.Dos("OUT/SAVED.TXT"), message, "");
+    } catch (const platform::FileError&) {
+      failed = true;
+    }
+    const faultsweep::Snapshot now = faultsweep::TakeSnapshot(env.Host("OUT"));
+    EXPECT_EQ(faultsweep::TakeSnapshot(env.Host("QUIRE")), body);
+    faultsweep::ExpectWholeOrAbsent(now, {{"SAVED.TXT", complete}}, old);
+    EXPECT_EQ(faultsweep::Leftovers(env), std::vector<std::string>{});
+    faultsweep::ExpectHonestReport(failed, now.at("SAVED.TXT") == complete);
+  });
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "platform/FaultInjection.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/FileError.h"
+
+namespace platform {
+namespace {
+
+std::atomic<int64_t> calls{0};
+std::atomic<int64_t> failAt{0};  // 0: nothing armed
+std::atomic<int> failErrno{0};
+std::atomic<bool> persistent{false};
+std::atomic<bool> fired{false};
+std::atomic<bool> tracing{false};
+std::atomic<bool> filtered{false};
+std::atomic<FsCall> only{FsCall::Open};
+std::atomic<int64_t> matching{0};
+std::mutex traceMutex;
+std::vector<FsCall> trace;
+
+}  // namespace
+
+int InjectedError(FsCall call) {
+  int64_t n = ++calls;
+  if (tracing) {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    trace.push_back(call);
+  }
+  if (filtered) {
+    if (call != only.load()) return 0;
+    n = ++matching;
+  }
+  int64_t at = failAt.load();
+  if (at == 0 || n < at || (n > at && !persistent.load())) return 0;
+  fired = true;
+  return failErrno.load();
+}
+
+void ThrowIfInjected(FsCall call) {
+  if (int err = InjectedError(call)) ThrowErrno(err);
+}
+
+void ThrowIfInjectedForPath(FsCall call, const std::string& hostPath) {
+  if (int err = InjectedError(call)) ThrowErrnoForPath(err, hostPath);
+}
+
+namespace faults {
+
+void Arm(int64_t nth, int err, bool persist) {
+  tracing = false;
+  filtered = false;
+  matching = 0;
+  calls = 0;
+  fired = false;
+  failErrno = err;
+  persistent = persist;
+  failAt = nth;
+}
+
+void ArmFor(FsCall kind, int64_t nth, int err, bool persist) {
+  Arm(nth, err, persist);
+  only = kind;
+  filtered = true;
+}
+
+void Reset() { Arm(0, 0); }
+
+int64_t Calls() { return calls.load(); }
+
+bool Fired() { return fired.load(); }
+
+void StartTrace() {
+  Reset();
+  std::lock_guard<std::mutex> lock(traceMutex);
+  trace.clear();
+  tracing = true;
+}
+
+std::vector<FsCall> Trace() {
+  std::lock_guard<std::mutex> lock(traceMutex);
+  return trace;
+}
+
+}  // namespace faults
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// A test seam in the platform layer: makes the Nth file-system call fail with a chosen errno.
+// Every open, read, write, close, rename, link, unlink, fsync and directory listing of the
+// platform layer asks InjectedError() first; unarmed, the hook only counts. Tests arm it to
+// sweep a failure through every call of an operation in turn.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class FsCall { Open, Read, Write, Close, Rename, Link, Unlink, Fsync, List };
+
+// Counts the call; the errno armed for it, else 0.
+int InjectedError(FsCall call);
+// Throws the FileError of the armed errno, if this call is the one.
+void ThrowIfInjected(FsCall call);
+// The same for a call on hostPath (a missing directory reads as "Path not found").
+void ThrowIfInjectedForPath(FsCall call, const std::string& hostPath);
+
+namespace faults {
+
+// From now on, call number nth (1-based) fails with err; with persist, so does every later
+// one (a device that stays broken).
+void Arm(int64_t nth, int err, bool persist = false);
+// The same, counting only the calls of one kind (the nth unlink, say).
+void ArmFor(FsCall kind, int64_t nth, int err, bool persist = false);
+// Counts from zero and fails nothing.
+void Reset();
+// Calls counted since the last Arm or Reset.
+int64_t Calls();
+// Whether an armed failure has been handed out since the last Arm.
+bool Fired();
+// Counts from zero as Reset, and keeps the kind of every call from now on.
+void StartTrace();
+std::vector<FsCall> Trace();
+
+}  // namespace faults
+}  // namespace platform
