@@ -255,7 +255,7 @@ void ResolvedDirectory::OpenForNames() {
   int fd = host::Open(host_, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
   if (fd < 0) return;
   fd_ = std::shared_ptr<const int>(new int(fd), [](const int* opened) {
-    host::Close(*opened);
+    host::CloseUnchecked(*opened);  // only names were opened through it
     delete opened;
   });
 }

@@ -22,6 +22,7 @@ int Open(const std::string& path, int flags, mode_t mode) {
 }
 
 int OpenAt(int dirFd, const std::string& name, int flags) {
+  if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
   ++opens;
   return ::openat(dirFd, name.c_str(), flags);
 }
