@@ -121,12 +121,13 @@ bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == 127 || byte =
 // Appends field to out with backslash, TAB, CR, LF and the other control bytes escaped.
 void AppendEscaped(std::string& out, const std::string& field) {
   static const char hex[] = "0123456789abcdef";
-  size_t plain = 0;
-  for (size_t i = 0; i < field.size(); ++i) {
-    auto byte = static_cast<unsigned char>(field[i]);
+  const char* plain = field.data();
+  const char* end = field.data() + field.size();
+  for (const char* at = plain; at != end; ++at) {
+    auto byte = static_cast<unsigned char>(*at);
     if (!NeedsEscape(byte)) continue;
-    out.append(field, plain, i - plain);
-    plain = i + 1;
+    out.append(plain, at);
+    plain = at + 1;
     switch (byte) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
@@ -138,7 +139,7 @@ void AppendEscaped(std::string& out, const std::string& field) {
       }
     }
   }
-  out.append(field, plain, std::string::npos);
+  out.append(plain, end);
 }
 
 void AppendNumber(std::string& out, int value) {
