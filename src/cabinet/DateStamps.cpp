@@ -52,7 +52,7 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
 int16_t GetDateStyle() { return g_dateStyle; }
 void SetDateStyle(int16_t style) { g_dateStyle = style; }
 
-std::string StampText(const std::string& bytes) {
+std::string StampText(std::string_view bytes) {
   if (bytes.size() < 6) return "";
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
   // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file. Fields are bytes (at
@@ -79,7 +79,7 @@ std::string StampText(const std::string& bytes) {
   return std::string(text, at);
 }
 
-std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpTo(6)); }
+std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpToView(6)); }
 
 std::string DateForDisplay(const std::string& dateText) {
   if (GetDateStyle() == AmericanStyle) return dateText;

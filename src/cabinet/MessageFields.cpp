@@ -26,7 +26,7 @@ int32_t ReadLong(platform::BinaryFile& file) {
 
 std::string ReadCountedString(platform::BinaryFile& file) {
   uint8_t length = file.ReadByte();
-  return length == 0 ? std::string() : file.Read(length);
+  return length == 0 ? std::string() : std::string(file.ReadView(length));
 }
 
 void SkipUnused(platform::BinaryFile& file, int64_t count) { ReadForwardTo(file, file.Position() + count); }
