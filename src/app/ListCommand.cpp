@@ -118,59 +118,63 @@ bool DatesAcceptable(const SearchCriteria& criteria) {
 
 bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == 127 || byte == '\\'; }
 
-// Appends field to out with backslash, TAB, CR, LF and the other control bytes escaped.
-void AppendEscaped(std::string& out, const std::string& field) {
+// Puts field at out with backslash, TAB, CR, LF and the other control bytes escaped; out has
+// room for four bytes per byte of the field.
+char* PutEscaped(char* out, const std::string& field) {
   static const char hex[] = "0123456789abcdef";
-  const char* plain = field.data();
-  const char* end = field.data() + field.size();
-  for (const char* at = plain; at != end; ++at) {
-    auto byte = static_cast<unsigned char>(*at);
-    if (!NeedsEscape(byte)) continue;
-    out.append(plain, at);
-    plain = at + 1;
+  for (char c : field) {
+    auto byte = static_cast<unsigned char>(c);
+    if (!NeedsEscape(byte)) {
+      *out++ = c;
+      continue;
+    }
+    *out++ = '\\';
     switch (byte) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: {
-        const char code[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-        out.append(code, sizeof code);
-      }
+      case '\\': *out++ = '\\'; break;
+      case '\t': *out++ = 't'; break;
+      case '\r': *out++ = 'r'; break;
+      case '\n': *out++ = 'n'; break;
+      default:
+        *out++ = 'x';
+        *out++ = hex[byte >> 4];
+        *out++ = hex[byte & 15];
     }
   }
-  out.append(plain, end);
+  return out;
 }
 
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+// The most bytes the line of an entry can take.
+size_t LineBound(const FileEntry& entry) {
+  return 32 + 4 * (entry.Caption.size() + entry.FileName.size() + entry.DateText.size() + entry.From.size() +
+                   entry.To.size());
 }
 
-void AppendEntry(std::string& out, const FileEntry& entry) {
-  AppendNumber(out, entry.Kind);
-  out += '\t';
-  AppendNumber(out, entry.Group);
+char* PutLine(char* out, const FileEntry& entry) {
+  out = std::to_chars(out, out + 8, entry.Kind).ptr;
+  *out++ = '\t';
+  out = std::to_chars(out, out + 8, entry.Group).ptr;
   for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To}) {
-    out += '\t';
-    AppendEscaped(out, *field);
+    *out++ = '\t';
+    out = PutEscaped(out, *field);
   }
-  out += '\n';
+  *out++ = '\n';
+  return out;
 }
 
 // The lines go out in large writes, not one per entry.
 void PrintEntries(const std::vector<FileEntry>& entries) {
-  constexpr size_t kChunk = 256 * 1024;
-  std::string out;
-  out.reserve(kChunk + 4096);
+  std::string out(256 * 1024, '\0');
+  size_t used = 0;
   for (const FileEntry& entry : entries) {
-    AppendEntry(out, entry);
-    if (out.size() < kChunk) continue;
-    WriteOutput(out);
-    out.clear();
+    const size_t bound = LineBound(entry);
+    if (used + bound > out.size()) {
+      WriteOutput(std::string_view(out.data(), used));
+      used = 0;
+      if (bound > out.size()) out.resize(bound);
+    }
+    used = static_cast<size_t>(PutLine(out.data() + used, entry) - out.data());
   }
-  WriteOutput(out);
+  WriteOutput(std::string_view(out.data(), used));
 }
 
 std::string DosDirectoryOf(const char* dir) {
