@@ -22,6 +22,7 @@
 #include "ScanFloor.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
+#include "filelist/HeadlessFileListView.h"
 #include "filelist/Sorting.h"
 #include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
@@ -204,26 +205,6 @@ double FloorSeconds(const Cabinet& cab) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class QuietView : public FileListView {
- public:
-  void ShowPathName(const std::string&) override {}
-  void ClearLines() override { lines_ = 0; }
-  void AddLine(const std::string&, int16_t) override { ++lines_; }
-  int LineCount() const override { return lines_; }
-  bool IsLineSelected(int) const override { return false; }
-  void SetLineSelected(int, bool) override {}
-  int LastClickedLine() const override { return -1; }
-  void SetBusy(bool) override {}
-  void SetListEnabled(bool) override {}
-  void SetSortAndSearchEnabled(bool) override {}
-  void FocusList() override {}
-  bool FolderListEmpty() const override { return false; }
-  void ShowFolderList(const std::vector<std::string>&) override {}
-
- private:
-  int lines_ = 0;
-};
-
 
 // The list as `quire list` builds it (or only its scan), inside this process.
 double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
@@ -236,7 +217,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   auto start = Clock::now();
   double seconds = 0;
   {
-    QuietView view;
+    HeadlessFileListView view;
     FileListCore core(view);
     core.CurrentDir = cab.dosDir;
     core.SortKey = SORT_SUBJECT;

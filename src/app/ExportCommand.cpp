@@ -17,6 +17,7 @@
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
+#include "filelist/HeadlessFileListView.h"
 #include "fileops/Export.h"
 #include "platform/BinaryFile.h"
 #include "platform/Drives.h"
@@ -57,25 +58,6 @@ class StderrMessageBoxes : public platform::MessageBoxes {
  private:
   int shown_ = 0;
   std::string subject_;
-};
-
-// The list's window is not there; the list core needs a view all the same.
-class NullFileListView : public FileListView {
- public:
-  void ShowPathName(const std::string&) override {}
-  void ClearLines() override {}
-  void AddLine(const std::string&, int16_t) override {}
-  int LineCount() const override { return 0; }
-  bool IsLineSelected(int) const override { return false; }
-  void SetLineSelected(int, bool) override {}
-  int LastClickedLine() const override { return -1; }
-  void SetBusy(bool) override {}
-  void SetListEnabled(bool enabled) override { scanFailed = scanFailed || !enabled; }
-  void SetSortAndSearchEnabled(bool) override {}
-  void FocusList() override {}
-  bool FolderListEmpty() const override { return false; }
-  void ShowFolderList(const std::vector<std::string>&) override {}
-  bool scanFailed = false;
 };
 
 class CommandLineExportDialog : public ExportDialog {
@@ -156,11 +138,11 @@ bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
 // when the directory could not be taken whole (every file it could not read is named).
 bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::vector<FileEntry>& entries) {
   if (!CheckListable(dosDir, hostDir)) return false;
-  NullFileListView view;
+  HeadlessFileListView view;
   FileListCore directory(view);
   directory.CurrentDir = AddBackslash(dosDir);
   directory.BuildFileList();
-  if (view.scanFailed) {
+  if (view.ListWasDisabled()) {
     ReportPathError("export", hostDir, "could not be listed to its end");
     return false;
   }
@@ -279,7 +261,7 @@ int RunExportCommand(int argc, char** argv) {
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   if (!SetTarget(args.to) || !SingleNameFree(args)) return 1;
 
-  NullFileListView view;
+  HeadlessFileListView view;
   FileListCore list(view);
   list.FileList.resize(1);  // entry 0 stands for the ".." line, which never takes part
   bool allTaken = CollectEntries(args.paths, list.FileList);

@@ -8,6 +8,7 @@
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "filelist/FileList.h"
+#include "filelist/HeadlessFileListView.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
 #include "platform/Drives.h"
@@ -17,29 +18,6 @@
 #include "util/PathHelpers.h"
 
 namespace {
-
-// A list box nobody sees: it only remembers whether the scan left the list usable.
-class HeadlessView : public FileListView {
- public:
-  void ShowPathName(const std::string&) override {}
-  void ClearLines() override { lines_ = 0; }
-  void AddLine(const std::string&, int16_t) override { ++lines_; }
-  int LineCount() const override { return lines_; }
-  bool IsLineSelected(int) const override { return false; }
-  void SetLineSelected(int, bool) override {}
-  int LastClickedLine() const override { return -1; }
-  void SetBusy(bool) override {}
-  void SetListEnabled(bool enabled) override { listEnabled = enabled; }
-  void SetSortAndSearchEnabled(bool) override {}
-  void FocusList() override {}
-  bool FolderListEmpty() const override { return false; }
-  void ShowFolderList(const std::vector<std::string>&) override {}
-
-  bool listEnabled = true;
-
- private:
-  int lines_ = 0;
-};
 
 struct ListOptions {
   int16_t sortKey = SORT_SUBJECT;
@@ -210,16 +188,16 @@ int RunListCommand(int argc, char** argv) {
 
   platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
-  HeadlessView view;
+  HeadlessFileListView view;
   FileListCore core(view);
   core.CurrentDir = currentDir;
   core.SortKey = options.sortKey;
   core.SortEnabled = options.sortEnabled;
   core.BuildFileList();
-  if (options.search && view.listEnabled) SearchFileList(core, options.criteria);
+  if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
-  if (!view.listEnabled) {
+  if (!view.ListEnabled()) {
     ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;
   }

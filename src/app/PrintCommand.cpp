@@ -84,18 +84,6 @@ bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::st
   return true;
 }
 
-// The overflow file is removed at the end of a GUI run; a command has to do it itself. False
-// (with the reason on standard error) when it could not be removed.
-bool RemoveOverflowFile(const LoadedMessage& record) {
-  if (record.Overflowed != 1 || record.OverflowFile.empty()) return true;
-  try {
-    if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
-    return true;
-  } catch (const platform::FileError& error) {
-    ReportPathError("print", HostName(record.OverflowFile), std::string("could not be removed: ") + error.what());
-    return false;
-  }
-}
 
 // Why a PDF file cannot be written, in words, as far as its directory tells.
 std::string PdfProblem(const std::string& pdf) {
@@ -248,5 +236,5 @@ int RunPrintCommand(int argc, char** argv) {
   std::string error;
   const bool loaded = LoadForPrinting(options->file, record, error);
   const int status = loaded ? PrintRecord(record, options->pdf) : Fail(error);
-  return RemoveOverflowFile(record) ? status : 1;
+  return RemoveOverflowFile("print", record) ? status : 1;
 }

@@ -30,18 +30,6 @@ bool WriteOverflowFile(const std::string& path) {
   return true;
 }
 
-// The overflow file of the load goes on every way out: nobody else will remove it. False
-// (with the reason on standard error) when it could not be removed.
-bool RemoveOverflowFile(const LoadedMessage& message) {
-  if (message.Overflowed != 1 || message.OverflowFile.empty()) return true;
-  try {
-    if (platform::FileExists(message.OverflowFile)) platform::DeleteFile(message.OverflowFile);
-    return true;
-  } catch (const platform::FileError& error) {
-    ReportPathError("show", HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
-    return false;
-  }
-}
 
 int Usage() {
   std::fputs("usage: quire show [--european] FILE\n", stderr);
@@ -95,6 +83,6 @@ int RunShowCommand(int argc, char** argv) {
   LoadedMessage message;
   bool loaded = LoadQuietly(message, *dosPath, file) == 1;
   bool shown = loaded && ShowMessage(message, file);
-  bool removed = RemoveOverflowFile(message);
+  bool removed = RemoveOverflowFile("show", message);
   return FinishOutput("show", loaded && shown && removed ? 0 : 1);
 }

@@ -170,30 +170,37 @@ std::string DecodeBodyText(const std::string& text) {
   return out;
 }
 
-std::string ReadThreadEntry(platform::BinaryFile& file) {
+bool ReadStoredThreadEntry(platform::BinaryFile& file, StoredThreadEntry& entry) {
   const int64_t start = file.Position();
-  if (ReadWord(file) == 0) return "";
+  if (ReadWord(file) == 0) return false;
   ReadForwardTo(file, start + thread_entry::kCreated);
-  std::string created = ReadStamp(file);
-  std::string received = ReadStamp(file);
-  std::string senderName = ReadCountedString(file);
-  std::string senderAddress = ReadCountedString(file);
-  std::string recipientName = ReadCountedString(file);
-  std::string recipientAddress = ReadCountedString(file);
+  entry.Created = ReadStamp(file);
+  entry.Received = ReadStamp(file);
+  entry.SenderName = ReadCountedString(file);
+  entry.SenderAddress = ReadCountedString(file);
+  entry.RecipientName = ReadCountedString(file);
+  entry.RecipientAddress = ReadCountedString(file);
+  SkipUnused(file, thread_entry::kUnusedBeforeCount);
+  int16_t count = ReadWord(file);
+  entry.Text = ReadEntryText(file, count);
+  return true;
+}
+
+std::string ReadThreadEntry(platform::BinaryFile& file) {
+  StoredThreadEntry stored;
+  if (!ReadStoredThreadEntry(file, stored)) return "";
   std::string text;
   text.reserve(200);
   text.append(kRule).append(kCrLf);
-  text.append("From: ").append(senderName).append(" @ ").append(senderAddress).append(kCrLf);
-  text.append("To:").append(recipientName).append(" @ ").append(recipientAddress).append(kCrLf);
+  text.append("From: ").append(stored.SenderName).append(" @ ").append(stored.SenderAddress).append(kCrLf);
+  text.append("To:").append(stored.RecipientName).append(" @ ").append(stored.RecipientAddress).append(kCrLf);
   // The received date keeps the stored month-first form whatever the date style.
-  text.append("Created: ").append(DateForDisplay(created)).append("  Received: ").append(received).append(kCrLf);
-  text.append(kRule).append(kCrLf).append(kCrLf);
-  SkipUnused(file, thread_entry::kUnusedBeforeCount);
-  int16_t count = ReadWord(file);
+  text.append("Created: ").append(DateForDisplay(stored.Created)).append("  Received: ").append(stored.Received);
+  text.append(kCrLf).append(kRule).append(kCrLf).append(kCrLf);
   // The heading ends in CR LF, so no escape or line end reaches across into the text: the
-  // two decoded one after the other give the whole decoded, without copying the text in.
+  // two decoded one after the other give the whole decoded.
   std::string entry = DecodeBodyText(text);
-  AppendDecoded(ReadEntryText(file, count), entry);
+  AppendDecoded(stored.Text, entry);
   entry.append(kCrLf);
   return entry;
 }

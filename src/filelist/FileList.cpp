@@ -257,14 +257,14 @@ void FileListCore::ScanDirectory() {
 
 // ---- Selection, compaction, list box --------------------------------------------------
 
-int16_t FileListCore::CollectSelection(SelectionArray& selected, int16_t allFlag) {
+int16_t FileListCore::CollectSelection(SelectionArray& selected, bool allFlag) {
   selected.assign(1, 0);
   int lines = view_.LineCount();
   if (lines == 0) return 0;
   auto isMessage = [this](int line) {
     return static_cast<size_t>(line) < FileList.size() && FileList[static_cast<size_t>(line)].Group == GROUP_MESSAGE;
   };
-  if (allFlag == 1) {
+  if (allFlag) {
     for (int i = 1; i < lines; ++i) view_.SetLineSelected(i, isMessage(i));
   }
   // Line 0 is the ".." line: a range selection may have taken it, it is never acted upon.

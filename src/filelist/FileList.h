@@ -84,7 +84,7 @@ class FileListCore {
   // Rebuilds the list of CurrentDir, sorts it and refills the list box.
   void BuildFileList();
   int16_t ReadCabinetIndex(std::array<std::string, 1000>& titles);
-  int16_t CollectSelection(SelectionArray& selected, int16_t allFlag);
+  int16_t CollectSelection(SelectionArray& selected, bool allFlag);
   static void ClearEntry(FileEntry& entry);
   // Drops the entries that ClearEntry blanked (empty Caption), keeping the others' order.
   void CompactFileList();

@@ -16,6 +16,7 @@
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ChangeDirForm.h"
+#include "filelist/FileListDialogs.h"
 #include "filelist/FolderForm.h"
 #include "filelist/QtListPictures.h"
 #include "filelist/SearchForm.h"
@@ -53,25 +54,84 @@ constexpr const char* kListHint =
     "Shift-Click to select range.";
 constexpr const char* kPathNameHint = "This is the directory whose files are displayed below.";
 constexpr const char* kDetailHint = "Data on last file clicked.";
-constexpr const char* kMailboxHint = "Export the selected messages to a mailbox file that any mail program can open";
+
+// The eight buttons: design place (twips; all 315 high), command and hint.
+struct ButtonSpec {
+  const char* name;
+  const char* caption;
+  int left, top, width;
+  void (*command)(FileListForm&);
+  const char* hint;
+};
+
+enum ButtonIndex { kChangeDir, kSort, kSearch, kCab, kCopy, kMove, kUnsearch, kExport };
+
+const ButtonSpec kButtons[] = {
+    {"ChangeDirButton", "Path", 60, 60, 855, [](FileListForm& f) { f.ChangeDirectory(); },
+     "Change which directory's files are displayed in the list box."},
+    {"SortButton", "Sort", 960, 60, 855, [](FileListForm& f) { f.SortList(); },
+     "Sort the files displayed in the list box according to subject, date, etc."},
+    {"SearchButton", "Search", 1860, 60, 915, [](FileListForm& f) { f.SearchList(); },
+     "Search the files in the list box by subject, date etc."},
+    {"CabButton", "To Cabinet", 2820, 60, 1215, [](FileListForm& f) { f.ToCabinet(); },
+     "Go directly to your file cabinet directory."},
+    {"CopyButton", "Copy", 60, 420, 855, [](FileListForm& f) { f.CopyCommand(false); },
+     "Copy the selected files to the target directory.  To copy ALL the files, use the Copy All menu command or "
+     "hit Ctl-F3."},
+    {"MoveButton", "Move", 960, 420, 855, [](FileListForm& f) { f.MoveCommand(false); },
+     "Move the selected files to the target directory.  To Move ALL the files, use the Move All menu command or "
+     "hit Ctl-F2."},
+    {"UnsearchButton", "UnSearch", 1860, 420, 915, [](FileListForm& f) { f.Unsearch(); },
+     "Restore all the files from this directory to the list box."},
+    {"ExportButton", "Export", 2820, 420, 1215, [](FileListForm& f) { f.ExportCommand(false); },
+     "Export the selected files to text files.  To export ALL the files, use the Export All menu command or hit "
+     "Ctl-F5."},
+};
 
 const char* ButtonHint(const QString& name) {
-  if (name == "ChangeDirButton") return "Change which directory's files are displayed in the list box.";
-  if (name == "SortButton") return "Sort the files displayed in the list box according to subject, date, etc.";
-  if (name == "SearchButton") return "Search the files in the list box by subject, date etc.";
-  if (name == "CabButton") return "Go directly to your file cabinet directory.";
-  if (name == "UnsearchButton") return "Restore all the files from this directory to the list box.";
-  if (name == "CopyButton")
-    return "Copy the selected files to the target directory.  To copy ALL the files, use the Copy All menu command "
-           "or hit Ctl-F3.";
-  if (name == "MoveButton")
-    return "Move the selected files to the target directory.  To Move ALL the files, use the Move All menu command "
-           "or hit Ctl-F2.";
-  if (name == "ExportButton")
-    return "Export the selected files to text files.  To export ALL the files, use the Export All menu command or "
-           "hit Ctl-F5.";
+  for (const ButtonSpec& button : kButtons)
+    if (name == button.name) return button.hint;
   return nullptr;
 }
+
+// The three file menus and their items; the items act only while the list has the focus.
+struct FileMenuSpec {
+  const char* name;
+  const char* caption;
+};
+
+const FileMenuSpec kFileMenus[] = {
+    {"CopyMenu", "&Copy/Move/Rename"},
+    {"DeleteMenu", "&Delete"},
+    {"ExportMenu", "&Export"},
+};
+
+struct FileMenuItemSpec {
+  size_t menu;  // index in kFileMenus
+  const char* name;
+  const char* caption;
+  int shortcut;  // a key combination, 0 for none
+  void (*command)(FileListForm&);
+  const char* hint = nullptr;  // shown while the item is hovered
+};
+
+constexpr int Ctrl(Qt::Key key) { return (Qt::CTRL | key).toCombined(); }
+
+const FileMenuItemSpec kFileMenuItems[] = {
+    {0, "CopySelectedMenu", "&Copy Selected", Qt::Key_F3, [](FileListForm& f) { f.CopyCommand(false); }},
+    {0, "CopyAllMenu", "Copy &All", Ctrl(Qt::Key_F3), [](FileListForm& f) { f.CopyCommand(true); }},
+    {0, "MoveSelectedMenu", "&Move Selected", Qt::Key_F2, [](FileListForm& f) { f.MoveCommand(false); }},
+    {0, "MoveAllMenu", "Mo&ve All", Ctrl(Qt::Key_F2), [](FileListForm& f) { f.MoveCommand(true); }},
+    {0, "RenameMenu", "&Rename", Qt::Key_F4, [](FileListForm& f) { f.RenameCommand(); }},
+    {1, "DeleteSelectedMenu", "Delete &Selected", Qt::Key_Delete, [](FileListForm& f) { f.DeleteCommand(false); }},
+    {1, "DeleteAllMenu", "Delete All", 0, [](FileListForm& f) { f.DeleteCommand(true); }},
+    {2, "ExportSelectedMenu", "&Export Selected to Text Files ...", Qt::Key_F5,
+     [](FileListForm& f) { f.ExportCommand(false); }},
+    {2, "ExportAllMenu", "Export &All to Text Files ...", Ctrl(Qt::Key_F5),
+     [](FileListForm& f) { f.ExportCommand(true); }},
+    {2, "ExportMailboxMenu", "Export as &Mailbox...", 0, [](FileListForm& f) { f.MailboxCommand(); },
+     "Export the selected messages to a mailbox file that any mail program can open"},
+};
 
 // Names of files and directories are host paths; subjects and folder titles are message
 // text in code page 1252.
@@ -90,7 +150,8 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-FileListForm::FileListForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame), core_(*this) {
+FileListForm::FileListForm(Frame& frame, QWidget* parent)
+    : QWidget(parent), frame_(frame), core_(*this), dialogs_(*this, frame) {
   setObjectName("FileListForm");
   setWindowTitle("List of Files");
   setMouseTracking(true);
@@ -107,10 +168,7 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent) : QWidget(parent), fra
   resize(twips::Size(kDesignWidth, 5115));
 }
 
-FileListForm::~FileListForm() {
-  // Without a frame the folder window is a window of its own; in a frame, the frame owns it.
-  if (folderForm_ && !folderForm_->parent()) delete folderForm_;
-}
+FileListForm::~FileListForm() = default;
 
 QWidget* FileListForm::Open(Frame& frame) {
   auto* form = new FileListForm(frame);
@@ -142,28 +200,15 @@ void FileListForm::ReadOpeningSettings() {
 // ---- Controls -------------------------------------------------------------------------
 
 void FileListForm::BuildButtons() {
-  changeDirButton_ = AddButton("ChangeDirButton", "Path", 60, 60, 855, &FileListForm::ChangeDirectory);
-  sortButton_ = AddButton("SortButton", "Sort", 960, 60, 855, &FileListForm::SortList);
-  searchButton_ = AddButton("SearchButton", "Search", 1860, 60, 915, &FileListForm::SearchList);
-  cabButton_ = AddButton("CabButton", "To Cabinet", 2820, 60, 1215, &FileListForm::ToCabinet);
-  copyButton_ = AddButton("CopyButton", "Copy", 60, 420, 855, nullptr);
-  moveButton_ = AddButton("MoveButton", "Move", 960, 420, 855, nullptr);
-  unsearchButton_ = AddButton("UnsearchButton", "UnSearch", 1860, 420, 915, &FileListForm::Unsearch);
-  exportButton_ = AddButton("ExportButton", "Export", 2820, 420, 1215, nullptr);
-  connect(copyButton_, &QPushButton::clicked, this, [this] { CopyCommand(0); });
-  connect(moveButton_, &QPushButton::clicked, this, [this] { MoveCommand(0); });
-  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportCommand(0); });
-  buttons_ = {changeDirButton_, sortButton_, searchButton_, cabButton_,
-              copyButton_,      moveButton_, unsearchButton_, exportButton_};
-}
-
-QPushButton* FileListForm::AddButton(const char* name, const char* caption, int left, int top, int width,
-                                     void (FileListForm::*command)()) {
-  auto* button = new QPushButton(caption, this);
-  button->setObjectName(name);
-  twips::Place(button, left, top, width, 315);
-  if (command) connect(button, &QPushButton::clicked, this, command);
-  return button;
+  static_assert(std::size(kButtons) == std::tuple_size_v<decltype(buttons_)>);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const ButtonSpec& spec = kButtons[i];
+    auto* button = new QPushButton(spec.caption, this);
+    button->setObjectName(spec.name);
+    twips::Place(button, spec.left, spec.top, spec.width, 315);
+    connect(button, &QPushButton::clicked, this, [this, command = spec.command] { command(*this); });
+    buttons_[i] = button;
+  }
 }
 
 void FileListForm::BuildList() {
@@ -283,31 +328,18 @@ void FileListForm::BuildMenus() {
 }
 
 void FileListForm::BuildFileMenus() {
-  copyMenu_ = new QMenu("&Copy/Move/Rename", this);
-  menuBar_->addMenu(copyMenu_);
-  copyMenu_->setObjectName("CopyMenu");
-  AddMenuItem(copyMenu_, "CopySelectedMenu", "&Copy Selected", Qt::Key_F3, [this] { CopyCommand(0); });
-  AddMenuItem(copyMenu_, "CopyAllMenu", "Copy &All", Qt::CTRL | Qt::Key_F3, [this] { CopyCommand(1); });
-  AddMenuItem(copyMenu_, "MoveSelectedMenu", "&Move Selected", Qt::Key_F2, [this] { MoveCommand(0); });
-  AddMenuItem(copyMenu_, "MoveAllMenu", "Mo&ve All", Qt::CTRL | Qt::Key_F2, [this] { MoveCommand(1); });
-  AddMenuItem(copyMenu_, "RenameMenu", "&Rename", Qt::Key_F4, [this] { RenameCommand(); });
-  deleteMenu_ = new QMenu("&Delete", this);
-  menuBar_->addMenu(deleteMenu_);
-  deleteMenu_->setObjectName("DeleteMenu");
-  AddMenuItem(deleteMenu_, "DeleteSelectedMenu", "Delete &Selected", Qt::Key_Delete, [this] { DeleteCommand(0); });
-  AddMenuItem(deleteMenu_, "DeleteAllMenu", "Delete All", {}, [this] { DeleteCommand(1); });
-  exportMenu_ = new QMenu("&Export", this);
-  menuBar_->addMenu(exportMenu_);
-  exportMenu_->setObjectName("ExportMenu");
-  AddMenuItem(exportMenu_, "ExportSelectedMenu", "&Export Selected to Text Files ...", Qt::Key_F5,
-              [this] { ExportCommand(0); });
-  AddMenuItem(exportMenu_, "ExportAllMenu", "Export &All to Text Files ...", Qt::CTRL | Qt::Key_F5,
-              [this] { ExportCommand(1); });
-  QAction* mailbox =
-      AddMenuItem(exportMenu_, "ExportMailboxMenu", "Export as &Mailbox...", {}, [this] { MailboxCommand(); });
-  connect(mailbox, &QAction::hovered, this, [this] { SetHint(kMailboxHint); });
-  for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_})
-    menu->menuAction()->setObjectName(menu->objectName());
+  static_assert(std::size(kFileMenus) == std::tuple_size_v<decltype(fileMenus_)>);
+  for (size_t i = 0; i < fileMenus_.size(); ++i) {
+    fileMenus_[i] = new QMenu(kFileMenus[i].caption, this);
+    fileMenus_[i]->setObjectName(kFileMenus[i].name);
+    fileMenus_[i]->menuAction()->setObjectName(kFileMenus[i].name);
+    menuBar_->addMenu(fileMenus_[i]);
+  }
+  for (const FileMenuItemSpec& item : kFileMenuItems) {
+    QAction* action = AddMenuItem(fileMenus_[item.menu], item.name, item.caption, QKeySequence(item.shortcut),
+                                  [this, command = item.command] { command(*this); });
+    if (item.hint) connect(action, &QAction::hovered, this, [this, hint = item.hint] { SetHint(hint); });
+  }
 }
 
 QAction* FileListForm::AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
@@ -329,7 +361,7 @@ void FileListForm::ConnectDateStyle() {
 
 // The file operations act only while the list has the focus, their shortcuts too.
 void FileListForm::SetFileMenusEnabled(bool enabled) {
-  for (QMenu* menu : {copyMenu_, deleteMenu_, exportMenu_}) {
+  for (QMenu* menu : fileMenus_) {
     menu->menuAction()->setEnabled(enabled);
     for (QAction* item : menu->actions()) item->setEnabled(enabled);
   }
@@ -469,12 +501,12 @@ void FileListForm::ChangeDirectory() {
 }
 
 void FileListForm::SortList() {
-  RunCommand([this] { ApplySortChoice(core_, Sorter().Run(core_.SortKey, core_.SortEnabled)); });
+  RunCommand([this] { ApplySortChoice(core_, dialogs_.Sorter().Run(core_.SortKey, core_.SortEnabled)); });
 }
 
 void FileListForm::SearchList() {
   RunCommand([this] {
-    if (Searcher().Run()) SearchFileList(core_, Searcher().Criteria());
+    if (dialogs_.Searcher().Run()) SearchFileList(core_, dialogs_.Searcher().Criteria());
   });
 }
 
@@ -486,59 +518,28 @@ void FileListForm::Unsearch() {
   RunCommand([this] { core_.BuildFileList(); });
 }
 
-void FileListForm::CopyCommand(int16_t all) {
+void FileListForm::CopyCommand(bool all) {
   RunCommand([this, all] { RunCopyCommand(core_, all); });
 }
 
-void FileListForm::MoveCommand(int16_t all) {
+void FileListForm::MoveCommand(bool all) {
   RunCommand([this, all] { RunMoveCommand(core_, all); });
 }
 
 void FileListForm::RenameCommand() {
-  RunCommand([this] { ::RenameFiles(core_, Renamer()); });
+  RunCommand([this] { ::RenameFiles(core_, dialogs_.Renamer()); });
 }
 
-void FileListForm::DeleteCommand(int16_t all) {
+void FileListForm::DeleteCommand(bool all) {
   RunCommand([this, all] { ::DeleteFiles(core_, all); });
 }
 
-void FileListForm::ExportCommand(int16_t all) {
-  RunCommand([this, all] { RunExportFilesCommand(core_, all, Exporter()); });
+void FileListForm::ExportCommand(bool all) {
+  RunCommand([this, all] { RunExportFilesCommand(core_, all, dialogs_.Exporter()); });
 }
 
 void FileListForm::MailboxCommand() {
-  RunCommand([this] { mail::RunExportMailboxCommand(core_, 0, MailboxNamer()); });
-}
-
-// The dialogs are made when first used and then hidden, never destroyed.
-SortForm& FileListForm::Sorter() {
-  if (!sortForm_) sortForm_ = new SortForm(this);
-  return *sortForm_;
-}
-
-SearchForm& FileListForm::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(this, &frame_);
-  return *searchForm_;
-}
-
-ExportForm& FileListForm::Exporter() {
-  if (!exportForm_) exportForm_ = new ExportForm(this);
-  return *exportForm_;
-}
-
-MailboxNameForm& FileListForm::MailboxNamer() {
-  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(this);
-  return *mailboxNameForm_;
-}
-
-RenameForm& FileListForm::Renamer() {
-  if (!renameForm_) renameForm_ = new RenameForm(this);
-  return *renameForm_;
-}
-
-FolderForm& FileListForm::Folders() {
-  if (!folderForm_) folderForm_ = new FolderForm(frame_);
-  return *folderForm_;
+  RunCommand([this] { mail::RunExportMailboxCommand(core_, false, dialogs_.MailboxNamer()); });
 }
 
 // ---- The core's view ------------------------------------------------------------------
@@ -599,8 +600,8 @@ void FileListForm::SetBusy(bool busy) {
 void FileListForm::SetListEnabled(bool enabled) { fileListBox_->setEnabled(enabled); }
 
 void FileListForm::SetSortAndSearchEnabled(bool enabled) {
-  searchButton_->setEnabled(enabled);
-  sortButton_->setEnabled(enabled);
+  buttons_[kSearch]->setEnabled(enabled);
+  buttons_[kSort]->setEnabled(enabled);
 }
 
 // As in any frame, giving a control of a child window the focus makes that child the active
@@ -611,6 +612,6 @@ void FileListForm::FocusList() {
   fileListBox_->setFocus(Qt::OtherFocusReason);
 }
 
-bool FileListForm::FolderListEmpty() const { return !folderForm_ || folderForm_->IsEmpty(); }
+bool FileListForm::FolderListEmpty() const { return dialogs_.FolderListEmpty(); }
 
-void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { Folders().ShowLines(lines); }
+void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialogs_.Folders().ShowLines(lines); }

@@ -15,12 +15,10 @@
 #include <memory>
 
 #include "filelist/FileList.h"
+#include "filelist/FileListDialogs.h"
 #include "filelist/Navigation.h"
 #include "widgets/QtChildMenuProvider.h"
 
-class ExportForm;
-class MailboxNameForm;
-class FolderForm;
 class Frame;
 class QAction;
 class QLabel;
@@ -28,9 +26,6 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class RenameForm;
-class SearchForm;
-class SortForm;
 
 class FileListForm : public QWidget, public FileListView, public QtChildMenuProvider {
   Q_OBJECT
@@ -43,18 +38,13 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   // the settings, shows it and builds the list.
   static QWidget* Open(Frame& frame);
 
-  // Opening steps 1, 2 and 5: "LastDir", "SortPriority" and "SortOn", and the date-style
-  // check marks. The window is then shown and builds its list.
+  // Reads the settings "LastDir", "SortPriority" and "SortOn" into the list core and sets the
+  // date-style check marks; Open then shows the window and builds its list.
   void ReadOpeningSettings();
 
   FileListCore& Core() { return core_; }
   QMenuBar* ChildMenuBar() override;
-  SortForm& Sorter();
-  SearchForm& Searcher();
-  FolderForm& Folders();
-  ExportForm& Exporter();
-  MailboxNameForm& MailboxNamer();
-  RenameForm& Renamer();
+  FileListDialogs& Dialogs() { return dialogs_; }
 
   // --- FileListView ---
   void ShowPathName(const std::string& text) override;
@@ -80,11 +70,12 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void SearchList();
   void ToCabinet();
   void Unsearch();
-  void CopyCommand(int16_t all);
-  void MoveCommand(int16_t all);
+  // all: every message line, else the lines selected.
+  void CopyCommand(bool all);
+  void MoveCommand(bool all);
   void RenameCommand();
-  void DeleteCommand(int16_t all);
-  void ExportCommand(int16_t all);
+  void DeleteCommand(bool all);
+  void ExportCommand(bool all);
   void MailboxCommand();
 
  protected:
@@ -95,8 +86,6 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
 
  private:
   void BuildButtons();
-  QPushButton* AddButton(const char* name, const char* caption, int left, int top, int width,
-                         void (FileListForm::*command)());
   void BuildList();
   void BuildDetailFrame();
   QLabel* AddDetailLabel(const char* name, const char* caption, int left, int top, int width);
@@ -120,9 +109,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   Frame& frame_;
   FileListCore core_;
   std::unique_ptr<QMenuBar> menuBar_;
-  std::array<QPushButton*, 8> buttons_{};
-  QPushButton *changeDirButton_, *sortButton_, *searchButton_, *cabButton_;
-  QPushButton *copyButton_, *moveButton_, *unsearchButton_, *exportButton_;
+  std::array<QPushButton*, 8> buttons_{};  // in the order of the button table
   QLabel* pathNameBox_;
   QListWidget* fileListBox_;
   QWidget* detailFrame_;
@@ -130,14 +117,9 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   QLabel *label3_, *label5_, *label6_, *label7_;
   std::array<QLabel*, 9> pictures_{};
   std::array<QIcon, 9> icons_;
-  QMenu *copyMenu_, *deleteMenu_, *exportMenu_;
+  std::array<QMenu*, 3> fileMenus_{};  // Copy/Move/Rename, Delete, Export
   QAction *americanCheck_, *europeanCheck_;
-  QPointer<SortForm> sortForm_;
-  QPointer<SearchForm> searchForm_;
-  QPointer<FolderForm> folderForm_;
-  QPointer<ExportForm> exportForm_;
-  QPointer<MailboxNameForm> mailboxNameForm_;
-  QPointer<RenameForm> renameForm_;
+  FileListDialogs dialogs_;
   QPointer<QWidget> focusBeforeBusy_;
   int lastClicked_ = -1;
   bool busy_ = false;

@@ -10,7 +10,7 @@ int16_t IsSameDirectory(const FileListCore& list);
 void CopyFiles(FileListCore& list, const SelectionArray& selected);
 void MoveFiles(FileListCore& list, const SelectionArray& selected);
 
-// The commands: CopySelectedMenu / CopyButton (all = 0), CopyAllMenu (all = 1), and the same
+// The commands: CopySelectedMenu / CopyButton (all false), CopyAllMenu (all true), and the same
 // for move.
-void RunCopyCommand(FileListCore& list, int16_t all);
-void RunMoveCommand(FileListCore& list, int16_t all);
+void RunCopyCommand(FileListCore& list, bool all);
+void RunMoveCommand(FileListCore& list, bool all);

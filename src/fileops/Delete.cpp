@@ -15,9 +15,8 @@ using platform::MsgBox;
 
 namespace {
 
-bool ConfirmDelete(int16_t all, int16_t n) {
-  const std::string text = all == 1
-                               ? "Are you sure you want to delete the whole directory of " + Count(n) + " files?"
+bool ConfirmDelete(bool all, int16_t n) {
+  const std::string text = all ? "Are you sure you want to delete the whole directory of " + Count(n) + " files?"
                                : "Are you sure you want to delete these " + Count(n) + " files?";
   return MsgBox(text, platform::Buttons::YesNo, platform::Icon::Exclamation, "Delete Files") ==
          platform::Answer::Yes;
@@ -40,11 +39,11 @@ void DeleteOne(FileListCore& list, FileEntry& entry) {
 
 }  // namespace
 
-void DeleteFiles(FileListCore& list, int16_t all) {
+void DeleteFiles(FileListCore& list, bool all) {
   platform::OperationScope operation;
   SelectionArray selected;
   const int16_t n = list.CollectSelection(selected, all);
-  if (all != 1 && n == 0) return;
+  if (!all && n == 0) return;
   if (!ConfirmDelete(all, n)) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   box.SetCaption("Deleting files");

@@ -4,5 +4,5 @@
 
 #include "filelist/FileList.h"
 
-// DeleteSelectedMenu (all = 0) and DeleteAllMenu (all = 1).
-void DeleteFiles(FileListCore& list, int16_t all);
+// DeleteSelectedMenu (all false) and DeleteAllMenu (all true).
+void DeleteFiles(FileListCore& list, bool all);

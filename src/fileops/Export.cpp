@@ -285,7 +285,7 @@ void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialo
   if (completed) box.Show();
 }
 
-void RunExportFilesCommand(FileListCore& list, int16_t all, ExportDialog& dialog) {
+void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) ExportFiles(list, selected, dialog);
 }

@@ -39,8 +39,8 @@ struct ExportHooks {
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
                  const ExportHooks& hooks = {});
 
-// ExportSelectedMenu / ExportButton (all = 0) and ExportAllMenu (all = 1).
-void RunExportFilesCommand(FileListCore& list, int16_t all, ExportDialog& dialog);
+// ExportSelectedMenu / ExportButton (all false) and ExportAllMenu (all true).
+void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog);
 
 // Writes the body of a loaded message: Body, or the whole overflow file in pieces of at most
 // 5000 bytes.

@@ -81,7 +81,7 @@ bool RenameNumbered(FileListCore& list, const SelectionArray& selected, const st
 
 void RenameSelection(FileListCore& list, const RenameChoice& choice) {
   SelectionArray selected;
-  if (list.CollectSelection(selected, choice.mode == RenameMode::All ? 1 : 0) == 0) return;
+  if (list.CollectSelection(selected, choice.mode == RenameMode::All) == 0) return;
   std::string stub = choice.stub;
   ApplyStubRules(stub);
   if (stub.empty()) return;

@@ -1,17 +1,11 @@
 #include "mail/MailText.h"
 
-#include <array>
 #include <cstdint>
+
+#include "util/CodePage1252.h"
 
 namespace mail {
 namespace {
-
-// Characters of the bytes 0x80..0x9F; the five undefined ones stand for themselves.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr size_t kEncodedWordLimit = 75;
 constexpr size_t kQuotedPrintableWidth = 76;
@@ -31,8 +25,6 @@ void AppendUtf8(char32_t c, std::string& out) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-char32_t CharacterOf(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte; }
 
 void AppendHexByte(unsigned char byte, std::string& out) {
   out += '=';
@@ -89,7 +81,7 @@ std::string Utf8FromCodePage1252(std::string_view bytes) {
   for (char byte : bytes) {
     const auto b = static_cast<unsigned char>(byte);
     if (b < 0x80) out += byte;
-    else AppendUtf8(CharacterOf(b), out);
+    else AppendUtf8(cp1252::CharacterOf(b), out);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
+#include "filelist/HeadlessFileListView.h"
 #include "filelist/TextCompare.h"
 #include "mail/MailText.h"
 #include "mail/MailboxWriter.h"
@@ -17,24 +18,6 @@
 namespace mail {
 namespace {
 
-// The scan needs a view; nothing of it is shown.
-class UnseenFileListView : public FileListView {
- public:
-  void ShowPathName(const std::string&) override {}
-  void ClearLines() override {}
-  void AddLine(const std::string&, int16_t) override {}
-  int LineCount() const override { return 0; }
-  bool IsLineSelected(int) const override { return false; }
-  void SetLineSelected(int, bool) override {}
-  int LastClickedLine() const override { return -1; }
-  void SetBusy(bool) override {}
-  void SetListEnabled(bool) override {}
-  void SetSortAndSearchEnabled(bool) override {}
-  void FocusList() override {}
-  bool FolderListEmpty() const override { return false; }
-  void ShowFolderList(const std::vector<std::string>&) override {}
-};
-
 struct ScannedDirectory {
   std::vector<FileEntry> entries;
   std::array<std::string, 1000> titles;
@@ -42,7 +25,7 @@ struct ScannedDirectory {
 };
 
 ScannedDirectory Scan(const std::string& dosDir) {
-  UnseenFileListView view;
+  HeadlessFileListView view;
   FileListCore list(view);
   list.CurrentDir = AddBackslash(dosDir);
   list.BuildFileList();
@@ -87,7 +70,7 @@ std::string TitleOf(const std::array<std::string, 1000>& titles, const std::stri
 std::string DirectoryMailboxName(const std::string& dosDir) {
   const std::string name = LastComponent(dosDir);
   if (IsFolderName(name)) {
-    UnseenFileListView view;
+    HeadlessFileListView view;
     FileListCore parent(view);
     parent.CurrentDir = ParentDirectory(AddBackslash(dosDir));
     try {

@@ -45,7 +45,7 @@ std::optional<std::string> AcceptedName(const std::string& name, const std::stri
 
 }  // namespace
 
-void RunExportMailboxCommand(FileListCore& list, int16_t all, MailboxNameDialog& dialog) {
+void RunExportMailboxCommand(FileListCore& list, bool all, MailboxNameDialog& dialog) {
   platform::OperationScope operation;  // holds the frame's close while the mailbox is written
   SelectionArray selected;
   if (list.CollectSelection(selected, all) == 0) return;

@@ -18,7 +18,7 @@ class MailboxNameDialog {
   virtual std::optional<std::string> AskName(const std::string& proposed) = 0;
 };
 
-// all = 1 takes every message line, as Export All does.
-void RunExportMailboxCommand(FileListCore& list, int16_t all, MailboxNameDialog& dialog);
+// all takes every message line, as Export All does.
+void RunExportMailboxCommand(FileListCore& list, bool all, MailboxNameDialog& dialog);
 
 }  // namespace mail

@@ -9,31 +9,16 @@
 namespace mail {
 namespace {
 
-// C bytes of text; a read that reaches the end of the file ends the text without its byte,
-// as the thread's text in the viewer has it.
-std::string ReadEntryText(platform::BinaryFile& file, int16_t count) {
-  if (count <= 0) return {};
-  int64_t available = file.Length() - file.Position();
-  if (available <= 0) return {};
-  if (count < available) return file.Read(static_cast<size_t>(count));
-  std::string text = file.Read(static_cast<size_t>(available - 1));
-  file.Skip(1);
-  return text;
-}
-
 // One entry from its tag on; false for an empty entry (only its tag is read).
 bool ReadEntry(platform::BinaryFile& file, ThreadEntryFields& entry) {
-  if (ReadWord(file) == 0) return false;
-  file.Skip(17);
-  entry.created = ReadStamp(file);
-  ReadStamp(file);  // received
-  entry.senderName = ReadCountedString(file);
-  entry.senderAddress = ReadCountedString(file);
-  entry.recipientName = ReadCountedString(file);
-  entry.recipientAddress = ReadCountedString(file);
-  file.Skip(1);
-  int16_t count = ReadWord(file);
-  entry.text = DecodeBodyText(ReadEntryText(file, count));
+  StoredThreadEntry stored;
+  if (!ReadStoredThreadEntry(file, stored)) return false;
+  entry.created = std::move(stored.Created);
+  entry.senderName = std::move(stored.SenderName);
+  entry.senderAddress = std::move(stored.SenderAddress);
+  entry.recipientName = std::move(stored.RecipientName);
+  entry.recipientAddress = std::move(stored.RecipientAddress);
+  entry.text = DecodeBodyText(stored.Text);
   return true;
 }
 

@@ -1,20 +1,25 @@
 #pragma once
 // Profile routines over one registered private profile file and section (so callers name
 // only the key), a registered Win.Ini section, and the device lines of System.Ini.
+//
+// The program itself uses only the first five: the frame registers the settings file once,
+// and the windows read and write their keys by name. Everything below them is kept for the
+// settings-file tools only; nothing in the program calls it, and the tests hold it to its
+// behaviour.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+// --- what the program uses ---
 void RegisterIniFile(const std::string& section, const std::string& filePath);
 std::string IniGetString(const std::string& key, const std::string& defaultValue);
 int16_t IniGetInt(const std::string& key, int16_t defaultValue);
 int16_t IniPutString(const std::string& key, const std::string& value);
 int16_t IniPutInt(const std::string& key, int16_t value);
-// The rest of the module (IniGetBool, IniPutBool, IniClearValue, IniDeleteKey, ...) is
-// declared below this line by the module's implementation.
 
-#include <array>
-#include <functional>
-#include <vector>
+// ---- kept for the settings-file tools only ----------------------------------------------
 
 // Key names in row 0 and their values in row 1, one column per key.
 using IniKeyTable = std::array<std::vector<std::string>, 2>;

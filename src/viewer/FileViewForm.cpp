@@ -16,8 +16,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "cabinet/DateStamps.h"
-#include "cabinet/MessageKinds.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
@@ -28,6 +26,7 @@
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "viewer/ViewerOutput.h"
+#include "viewer/ViewerPanel.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtModal.h"
@@ -250,45 +249,22 @@ bool FileViewForm::FileThere(const std::string& path) {
 
 void FileViewForm::ShowFields() {
   tooLongLabel_->setVisible(record_.Overflowed != 0);
-  subjectBox_->setText(cp1252::Decode(record_.Header.Subject));
-  dateBox_->setText(cp1252::Decode(DateForDisplay(record_.Header.Date)));
-  typeBox_->setText(cp1252::Decode(KindName(record_.Header.Kind)));
-  ShowKindLabels();
+  const ViewerPanel panel = ViewerPanelOf(record_);
+  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
+  dateBox_->setText(cp1252::Decode(panel.DateBox));
+  typeBox_->setText(cp1252::Decode(panel.TypeBox));
+  toLabel_->setText(cp1252::Decode(panel.ToLabel));
+  toBox_->setText(cp1252::Decode(panel.ToBox));
+  fromLabel_->setText(cp1252::Decode(panel.FromLabel));
+  fromBox_->setText(cp1252::Decode(panel.FromBox));
+  forumLabel_->setText(cp1252::Decode(panel.ForumLabel));
+  forumBox_->setText(cp1252::Decode(panel.ForumBox));
+  sectionLabel_->setText(cp1252::Decode(panel.SectionLabel));
+  sectionBox_->setText(cp1252::Decode(panel.SectionBox));
   FitPanelToTexts();
   shownBody_ = record_.Body;
   text1_->setPlainText(cp1252::Decode(record_.Body));
   text1_->document()->setModified(false);
-}
-
-void FileViewForm::ShowKindLabels() {
-  const LoadedMessage& m = record_;
-  QString toCaption, fromCaption, forumCaption, sectionCaption;
-  std::string to, from, forum, section;
-  switch (m.Header.Kind) {
-    case KIND_FORUM_MESSAGE:
-      forumCaption = "Forum:", forum = m.Forum, sectionCaption = "Section:", section = m.Section;
-      [[fallthrough]];
-    case KIND_EMAIL:
-      toCaption = "To:", to = m.To, fromCaption = "From:", from = m.From;
-      break;
-    case KIND_FORUM_THREAD:
-      fromCaption = "Thread:", from = std::to_string(m.MessageCount) + " messages.";
-      forumCaption = "Forum:", forum = m.Forum, sectionCaption = "Section:", section = m.Section;
-      break;
-    case KIND_ENS_STORY:
-      toCaption = "Story #", to = m.To, fromCaption = "Service:", from = m.From;
-      break;
-    default:
-      break;
-  }
-  toLabel_->setText(toCaption);
-  toBox_->setText(cp1252::Decode(to));
-  fromLabel_->setText(fromCaption);
-  fromBox_->setText(cp1252::Decode(from));
-  forumLabel_->setText(forumCaption);
-  forumBox_->setText(cp1252::Decode(forum));
-  sectionLabel_->setText(sectionCaption);
-  sectionBox_->setText(cp1252::Decode(section));
 }
 
 // --- the text as bytes ---

@@ -74,7 +74,6 @@ class FileViewForm : public QWidget {
   void LoadFile(const std::string& path);
   static bool FileThere(const std::string& path);
   void ShowFields();
-  void ShowKindLabels();
   void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();

@@ -9,6 +9,7 @@
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 #include "support/QuireProgram.h"
 #include "support/TestEnvironment.h"
 
@@ -17,13 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Mail(const std::string& subject, const std::string& body) {
-  fixture::MailSpec mail;
-  mail.header.subject = subject;
-  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
-  mail.from = "Alice";
-  mail.to = "Bob";
-  mail.body = body;
-  return fixture::MakeMail(mail);
+  return fixture::MakeMail(sample::PlainMail(subject, "Alice", "Bob", sample::MailDate(), body));
 }
 
 class ExportCommandTest : public ::testing::Test {

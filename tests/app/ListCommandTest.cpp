@@ -10,6 +10,7 @@
 #include "filelist/Sorting.h"
 #include "platform/FileSystem.h"
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 #include "support/QuireProgram.h"
 #include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
@@ -20,13 +21,7 @@ namespace {
 
 std::string Mail(const std::string& subject, const std::string& from, const std::string& to,
                  const fixture::Stamp& date) {
-  fixture::MailSpec mail;
-  mail.header.subject = subject;
-  mail.header.date = date;
-  mail.from = from;
-  mail.to = to;
-  mail.body = "Body";
-  return fixture::MakeMail(mail);
+  return fixture::MakeMail(sample::PlainMail(subject, from, to, date, "Body"));
 }
 
 class ListCommandTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 #include "support/QuireProgram.h"
 #include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
@@ -19,14 +20,9 @@ class PrintCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
-    fixture::MailSpec mail;
-    mail.header.kind = 1;
-    mail.header.subject = "Printing test";
-    mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
-    mail.from = "Ann Sender";
-    mail.to = "Bob Reader";
-    mail.body = "First line of the body\r\nSecond line\r\n";
-    env_.WriteFile("CAB/GENERAL/MAIL.MSG", fixture::MakeMail(mail));
+    env_.WriteFile("CAB/GENERAL/MAIL.MSG",
+                   fixture::MakeMail(sample::PlainMail("Printing test", "Ann Sender", "Bob Reader", sample::MailDate(),
+                                                       "First line of the body\r\nSecond line\r\n")));
   }
   ProgramResult Run(const std::string& args) { return RunQuire(env_, "print", args); }
 
@@ -101,10 +97,7 @@ TEST_F(PrintCommandTest, FailuresExitNonZeroWithTheErrorOnStderr) {
 }
 
 TEST_F(PrintCommandTest, ALongBodyLeavesNoOverflowFileBehind) {
-  fixture::MailSpec mail;
-  mail.header.subject = "Long";
-  mail.from = "A";
-  mail.to = "B";
+  fixture::MailSpec mail = sample::PlainMail("Long", "A", "B", fixture::Stamp{}, "");
   for (int i = 0; mail.body.size() < 40000; ++i) mail.body += "line " + std::to_string(i) + "\r\n";
   env_.WriteFile("CAB/GENERAL/LONG.MSG", fixture::MakeMail(mail));
   auto result = Run("--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/LONG.MSG") + "'");

@@ -18,14 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fixture::MailSpec Email(const std::string& body) {
-  fixture::MailSpec mail;
-  mail.header.kind = 1;
-  mail.header.subject = "Lunch";
-  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
-  mail.from = "Jane Doe";
-  mail.to = "76543,210";
-  mail.body = body;
-  return mail;
+  return sample::PlainMail("Lunch", "Jane Doe", "76543,210", sample::MailDate(), body);
 }
 
 class ShowCommandTest : public ::testing::Test {

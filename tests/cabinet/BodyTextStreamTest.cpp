@@ -46,14 +46,6 @@ void RemoveOverflowFiles(const TestEnvironment& env) {
   for (const auto& entry : std::filesystem::directory_iterator(env.Host("QUIRE"))) std::filesystem::remove(entry);
 }
 
-testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                     << ", first difference at " << at;
-}
-
 class Random {
  public:
   explicit Random(uint32_t seed) : engine_(seed) {}

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the cabinet tests: the typical messages and loading them.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "cabinet/MessageFile.h"
@@ -28,6 +30,15 @@ inline Loaded LoadBytes(TestEnvironment& env, const std::string& bytes, const st
   Loaded loaded;
   loaded.result = LoadMessage(loaded.message, env.Dos(name));
   return loaded;
+}
+
+// Compares long texts without printing them whole.
+inline testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                     << ", first difference at " << at;
 }
 
 }  // namespace cabinet_test

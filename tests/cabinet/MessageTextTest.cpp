@@ -31,15 +31,6 @@ std::string OverflowText(const TestEnvironment& env, const LoadedMessage& messag
   return env.ReadFile("QUIRE/" + message.OverflowFile.substr(9));
 }
 
-// Compares long texts without printing them whole.
-testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                     << ", first difference at " << at;
-}
-
 int OpenDescriptors() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;

@@ -6,20 +6,16 @@
 #include "filelist/FileList.h"
 #include "platform/FileSystem.h"
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 
 namespace listfixture {
 
 inline std::string Mail(const std::string& subject, const std::string& from, const std::string& to,
                         const fixture::Stamp& date = fixture::MakeStamp(1995, 3, 14), uint8_t kind = 1) {
-  fixture::MailSpec mail;
+  fixture::MailSpec mail = sample::PlainMail(subject, from, to, date, "Body text.");
   mail.header.kind = kind;
-  mail.header.subject = subject;
-  mail.header.date = date;
-  mail.from = from;
-  mail.to = to;
   mail.section = "General";
   mail.forum = "Forum";
-  mail.body = "Body text.";
   return fixture::MakeMail(mail);
 }
 

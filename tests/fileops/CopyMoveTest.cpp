@@ -154,7 +154,7 @@ TEST_F(CopyMoveTest, ReadOnlyTargetShowsTheAccessTextOfEachCommand) {
   SKIP_UNLESS_MOUNTED(mounts.Tmpfs(env.Host("TARGET"), "64k", /*readOnly=*/true));
   WriteMails({"A.MSG", "B.MSG"});
   struct Case {
-    void (*command)(FileListCore&, int16_t);
+    void (*command)(FileListCore&, bool);
     const char* text;
   };
   const Case cases[] = {
@@ -248,7 +248,7 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
   };
   std::vector<Told> told;
   SetTargetDirectoryWatcher([&](const std::string& dir) { told.push_back({dir, env.Boxes().Shown().size()}); });
-  const std::pair<void (*)(FileListCore&, int16_t), std::string> commands[] = {
+  const std::pair<void (*)(FileListCore&, bool), std::string> commands[] = {
       {RunCopyCommand, "Are you sure you want to copy 1 files?"},
       {RunMoveCommand, "Are you sure you want to move these 1 files to C:\\?"},
   };
@@ -271,7 +271,7 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
 
 TEST_F(CopyMoveTest, YesToOverwritingAReadOnlyFileFailsWithAccessDeniedAndKeepsIt) {
   WriteMails({"A.MSG", "B.MSG"});
-  const std::pair<void (*)(FileListCore&, int16_t), const char*> commands[] = {{RunCopyCommand, kCopyAccess},
+  const std::pair<void (*)(FileListCore&, bool), const char*> commands[] = {{RunCopyCommand, kCopyAccess},
                                                                               {RunMoveCommand, kMoveAccess}};
   for (const auto& [command, text] : commands) {
     env.WriteFile("TARGET/A.MSG", "read-only copy");

@@ -12,6 +12,7 @@
 #include "platform/MessageBoxes.h"
 #include "support/FakeFileListView.h"
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 #include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
 #include "util/SharedValues.h"
@@ -19,14 +20,7 @@
 namespace opsfixture {
 
 inline std::string Mail(const std::string& subject, const std::string& body = "Body text.") {
-  fixture::MailSpec mail;
-  mail.header.kind = 1;
-  mail.header.subject = subject;
-  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
-  mail.from = "Ann Sender";
-  mail.to = "Bob Recipient";
-  mail.body = body;
-  return fixture::MakeMail(mail);
+  return fixture::MakeMail(sample::PlainMail(subject, "Ann Sender", "Bob Recipient", sample::MailDate(), body));
 }
 
 using Mounts = ScratchMount;

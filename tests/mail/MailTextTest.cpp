@@ -84,7 +84,9 @@ TEST(MailHeaders, NonAsciiSubjectBecomesEncodedWordsFoldedAt78) {
   size_t lines = 0;
   for (size_t start = 0, end; (end = header.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines) {
     EXPECT_LE(end - start, 78u);
-    if (start > 0) EXPECT_EQ(header[start], ' ');
+    if (start > 0) {
+      EXPECT_EQ(header[start], ' ');
+    }
   }
   EXPECT_GT(lines, 2u);
   EXPECT_EQ(DecodeWords(header), utf8);

@@ -2,10 +2,24 @@
 
 namespace sample {
 
+fixture::Stamp MailDate() { return fixture::MakeStamp(1995, 3, 14, 9, 5, 7); }
+
+fixture::MailSpec PlainMail(const std::string& subject, const std::string& from, const std::string& to,
+                            const fixture::Stamp& date, const std::string& body) {
+  fixture::MailSpec mail;
+  mail.header.kind = 1;
+  mail.header.subject = subject;
+  mail.header.date = date;
+  mail.from = from;
+  mail.to = to;
+  mail.body = body;
+  return mail;
+}
+
 fixture::MailSpec Email(const std::string& body) {
   fixture::MailSpec mail;
   mail.header.kind = 1;
-  mail.header.date = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
+  mail.header.date = MailDate();
   mail.header.secondDate = fixture::MakeStamp(1995, 3, 15, 10, 0, 0);
   mail.header.subject = "Lunch on Friday";
   mail.firstString = "NOT THE SENDER";

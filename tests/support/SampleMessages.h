@@ -8,6 +8,13 @@
 
 namespace sample {
 
+// 3-14-1995 9:05:07, the date of most sample e-mails.
+fixture::Stamp MailDate();
+// A plain e-mail (kind 1) of just these fields; everything else is the writer's default (no
+// second stamp, placeholder address-block strings). Tests vary it for their own cases.
+fixture::MailSpec PlainMail(const std::string& subject, const std::string& from, const std::string& to,
+                            const fixture::Stamp& date, const std::string& body);
+
 // An e-mail from Jane Doe to 76543,210 about "Lunch on Friday", with both stamps set and
 // address-block strings and a trailer that are not part of what a reader shows.
 fixture::MailSpec Email(const std::string& body = "Hello\r\n");

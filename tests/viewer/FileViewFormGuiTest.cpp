@@ -23,6 +23,7 @@
 #include "platform/SystemServices.h"
 #include "shell/MainForm.h"
 #include "support/MessageFileWriter.h"
+#include "support/SampleMessages.h"
 #include "support/RecordingPrinterSurface.h"
 #include "support/gui/GuiHarness.h"
 #include "util/SharedValues.h"
@@ -38,14 +39,7 @@ namespace {
 const fixture::Stamp kDate = fixture::MakeStamp(1995, 3, 14, 9, 5, 7);
 
 std::string Mail(const std::string& body, const std::string& subject = "Lunch") {
-  fixture::MailSpec mail;
-  mail.header.kind = 1;
-  mail.header.subject = subject;
-  mail.header.date = kDate;
-  mail.from = "Alice Smith";
-  mail.to = "Bob Jones";
-  mail.body = body;
-  return fixture::MakeMail(mail);
+  return fixture::MakeMail(sample::PlainMail(subject, "Alice Smith", "Bob Jones", kDate, body));
 }
 
 // A body of more than 30,000 bytes: it overflows, and its end ("THE END") is only in the
