@@ -57,7 +57,7 @@ std::string StampText(std::string_view bytes) {
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
   // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file. Fields are bytes (at
   // most three digits), the year 1970 to 2225.
-  char text[24];
+  char text[32];  // "255:255:255   255-255-2225" at the most
   char* at = text;
   auto put = [&at](int value, bool twoDigits) {
     if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
