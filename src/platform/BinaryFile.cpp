@@ -95,7 +95,10 @@ BinaryFile BinaryFile::OpenListedFile(const ResolvedDirectory& dir, const std::s
     return ReadFirstBlock(fd, std::move(path.dos), firstBlock);
   }
   int fd = host::OpenAt(dir.Descriptor(), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) ThrowErrnoForPath(errno, dir.Listed(name).host);
+  if (fd < 0) {
+    int err = errno;
+    ThrowErrnoForPath(err, dir.Listed(name).host);
+  }
   return ReadFirstBlock(fd, dir.Dos() + name, firstBlock);
 }
 
@@ -104,7 +107,8 @@ BinaryFile BinaryFile::OpenNamedFile(ResolvedDirectory& dir, const std::string& 
   if (plainName && dir.Descriptor() >= 0) {
     int fd = host::OpenAt(dir.Descriptor(), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) return ReadFirstBlock(fd, dir.Dos() + name, firstBlock);
-    if (errno != ENOENT) ThrowErrnoForPath(errno, dir.Listed(name).host);
+    int err = errno;
+    if (err != ENOENT) ThrowErrnoForPath(err, dir.Listed(name).host);
   }
   ResolvedPath path = dir.Find(name);
   int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
