@@ -1,4 +1,5 @@
 // quire list: one directory as the file list holds it, one TAB-separated line per entry.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,34 +94,65 @@ bool DatesAcceptable(const SearchCriteria& criteria) {
   return true;
 }
 
-std::string Escaped(const std::string& field) {
+bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == 127 || byte == '\\'; }
+
+// Puts field at out with backslash, TAB, CR, LF and the other control bytes escaped; out has
+// room for four bytes per byte of the field.
+char* PutEscaped(char* out, const std::string& field) {
   static const char hex[] = "0123456789abcdef";
-  std::string out;
   for (char c : field) {
     auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
+    if (!NeedsEscape(byte)) {
+      *out++ = c;
+      continue;
+    }
+    *out++ = '\\';
+    switch (byte) {
+      case '\\': *out++ = '\\'; break;
+      case '\t': *out++ = 't'; break;
+      case '\r': *out++ = 'r'; break;
+      case '\n': *out++ = 'n'; break;
       default:
-        if (byte < 32 || byte == 127) {
-          out += "\\x";
-          out += hex[byte >> 4];
-          out += hex[byte & 15];
-        } else {
-          out += c;
-        }
+        *out++ = 'x';
+        *out++ = hex[byte >> 4];
+        *out++ = hex[byte & 15];
     }
   }
   return out;
 }
 
-void PrintEntry(const FileEntry& entry) {
-  std::string line = std::to_string(entry.Kind) + '\t' + std::to_string(entry.Group) + '\t' + Escaped(entry.Caption) +
-                     '\t' + Escaped(entry.FileName) + '\t' + Escaped(entry.DateText) + '\t' + Escaped(entry.From) +
-                     '\t' + Escaped(entry.To) + '\n';
-  WriteOutput(line);
+// The most bytes the line of an entry can take.
+size_t LineBound(const FileEntry& entry) {
+  return 32 + 4 * (entry.Caption.size() + entry.FileName.size() + entry.DateText.size() + entry.From.size() +
+                   entry.To.size());
+}
+
+char* PutLine(char* out, const FileEntry& entry) {
+  out = std::to_chars(out, out + 8, entry.Kind).ptr;
+  *out++ = '\t';
+  out = std::to_chars(out, out + 8, entry.Group).ptr;
+  for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To}) {
+    *out++ = '\t';
+    out = PutEscaped(out, *field);
+  }
+  *out++ = '\n';
+  return out;
+}
+
+// The lines go out in large writes, not one per entry.
+void PrintEntries(const std::vector<FileEntry>& entries) {
+  std::string out(256 * 1024, '\0');
+  size_t used = 0;
+  for (const FileEntry& entry : entries) {
+    const size_t bound = LineBound(entry);
+    if (used + bound > out.size()) {
+      WriteOutput(std::string_view(out.data(), used));
+      used = 0;
+      if (bound > out.size()) out.resize(bound);
+    }
+    used = static_cast<size_t>(PutLine(out.data() + used, entry) - out.data());
+  }
+  WriteOutput(std::string_view(out.data(), used));
 }
 
 std::string DosDirectoryOf(const char* dir) {
@@ -169,6 +201,6 @@ int RunListCommand(int argc, char** argv) {
     ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;
   }
-  for (const FileEntry& entry : core.FileList) PrintEntry(entry);
+  PrintEntries(core.FileList);
   return FinishOutput("list", 0);
 }

@@ -9,7 +9,8 @@
 #include "cabinet/MessageText.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
-#include "platform/ReadOnlyFile.h"
+#include "platform/BinaryFile.h"
+#include "platform/Drives.h"
 
 // ---- The decoder -------------------------------------------------------------------------
 
@@ -130,7 +131,7 @@ void BodyTextDecoder::EndPiece(std::string& out) {
 
 namespace {
 
-using platform::ReadOnlyFile;
+using platform::BinaryFile;
 
 constexpr int64_t kChunk = 10000;       // a piece of a chunked body and of a decoded counted one
 constexpr int32_t kStoryPiece = 32000;  // a piece of a story's body, which is not decoded
@@ -144,7 +145,7 @@ int16_t Word16(int64_t value) {
   return static_cast<int16_t>(value);
 }
 
-void SeekTo(ReadOnlyFile& file, int16_t position) {
+void SeekTo(BinaryFile& file, int16_t position) {
   if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
   file.Seek(position);
 }
@@ -155,20 +156,20 @@ int32_t LittleEndian(std::string_view bytes) {
   return static_cast<int32_t>(value);
 }
 
-int16_t Word(ReadOnlyFile& file) { return static_cast<int16_t>(LittleEndian(file.Read(2))); }
-int32_t Long(ReadOnlyFile& file) { return LittleEndian(file.Read(4)); }
+int16_t Word(BinaryFile& file) { return static_cast<int16_t>(LittleEndian(file.ReadView(2))); }
+int32_t Long(BinaryFile& file) { return LittleEndian(file.ReadView(4)); }
 
-std::string Counted(ReadOnlyFile& file) {
+std::string Counted(BinaryFile& file) {
   uint8_t length = file.ReadByte();
-  return length == 0 ? std::string() : std::string(file.Read(length));
+  return length == 0 ? std::string() : std::string(file.ReadView(length));
 }
 
-void DropCounted(ReadOnlyFile& file) {
+void DropCounted(BinaryFile& file) {
   uint8_t length = file.ReadByte();
-  if (length != 0) file.Read(length);
+  if (length != 0) file.ReadView(length);
 }
 
-std::string Stamp(ReadOnlyFile& file) { return StampText(std::string(file.ReadUpTo(6))); }
+std::string Stamp(BinaryFile& file) { return StampText(std::string(file.ReadUpToView(6))); }
 
 // What the text needs of the header block: kind, where the next block starts, the length of
 // an article's body. False when the file is not a message file.
@@ -178,8 +179,8 @@ struct HeaderFacts {
   int32_t bodyLength = 0;
 };
 
-bool ReadHeaderFacts(ReadOnlyFile& file, HeaderFacts& facts) {
-  if (file.Read(3) != "VIS") return false;
+bool ReadHeaderFacts(BinaryFile& file, HeaderFacts& facts) {
+  if (file.ReadView(3) != "VIS") return false;
   file.Skip(4);
   facts.addressOffset = Word16(9 + int64_t{Word(file)});
   facts.kind = file.ReadByte();
@@ -198,7 +199,7 @@ struct EntryStart {
   int16_t textLength = 0;
 };
 
-EntryStart ReadEntryStart(ReadOnlyFile& file) {
+EntryStart ReadEntryStart(BinaryFile& file) {
   EntryStart entry;
   if (Word(file) == 0) return entry;
   file.Skip(17);
@@ -219,7 +220,7 @@ EntryStart ReadEntryStart(ReadOnlyFile& file) {
 
 class TextStreamer {
  public:
-  TextStreamer(ReadOnlyFile& file, MessageTextSink& sink) : file_(file), sink_(sink) {}
+  TextStreamer(BinaryFile& file, MessageTextSink& sink) : file_(file), sink_(sink) {}
 
   void Run(const HeaderFacts& header);
   bool Stopped() const { return stopped_; }
@@ -247,18 +248,20 @@ class TextStreamer {
   void StreamEntryText(int16_t count);
   void StreamStory(const HeaderFacts& header);
 
-  ReadOnlyFile& file_;
+  BinaryFile& file_;
   MessageTextSink& sink_;
   BodyTextDecoder decoder_;
   std::string decoded_;
   bool stopped_ = false;
+  // A piece (10,000 bytes at most) or a thread entry decodes in microseconds.
+  platform::EventTurns turns_{64};
 };
 
 // count bytes from the current position, read a part at a time.
 void TextStreamer::StreamBytes(int64_t count, bool decode) {
   while (count > 0 && !stopped_) {
     int64_t n = std::min(count, kPart);
-    std::string_view raw = file_.Read(static_cast<size_t>(n));
+    std::string_view raw = file_.ReadView(static_cast<size_t>(n));
     count -= n;
     if (decode) {
       GiveDecoded(raw);
@@ -272,7 +275,7 @@ void TextStreamer::StreamBytes(int64_t count, bool decode) {
 // any of it is used.
 void TextStreamer::StreamPiece(int64_t length, bool decode) {
   if (file_.Length() - file_.Position() < length) platform::ThrowError(platform::ERR_INPUT_PAST_END);
-  platform::DoEvents();
+  turns_.Step();
   StreamBytes(length, decode);
   if (decode && !stopped_) EndPiece();
 }
@@ -340,7 +343,7 @@ void TextStreamer::StreamThread(const HeaderFacts& header) {
 void TextStreamer::StreamThreadEntries() {
   int32_t count = 0;
   while (!stopped_ && file_.Position() < file_.Length()) {
-    platform::DoEvents();
+    turns_.Step();
     EntryStart entry = ReadEntryStart(file_);
     Word16(++count);  // the thread's message count is a 16-bit integer
     if (entry.empty) continue;
@@ -399,7 +402,7 @@ void TextStreamer::Run(const HeaderFacts& header) {
 
 }  // namespace
 
-TextStreamResult StreamMessageText(platform::ReadOnlyFile& file, MessageTextSink& sink) {
+TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink) {
   try {
     HeaderFacts header;
     if (!ReadHeaderFacts(file, header)) return TextStreamResult::NotMessage;
@@ -417,8 +420,8 @@ TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& 
   size_t slash = dosPath.find_last_of('\\');
   if (slash == std::string::npos) return TextStreamResult::Failed;
   try {
-    platform::HostDirectory directory(dosPath.substr(0, slash + 1));
-    platform::ReadOnlyFile file = directory.OpenFile(dosPath.substr(slash + 1));
+    platform::ResolvedDirectory directory(dosPath.substr(0, slash + 1));
+    platform::BinaryFile file = platform::BinaryFile::OpenNamedFile(directory, dosPath.substr(slash + 1), kTextReadAhead);
     return StreamMessageText(file, sink);
   } catch (const platform::FileError&) {
     return TextStreamResult::Failed;

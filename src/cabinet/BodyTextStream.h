@@ -3,11 +3,12 @@
 // messages and articles, the body of a story, every entry of a thread with its heading),
 // handed piece by piece to a sink instead of being collected: no overflow file is made, and
 // no more than one piece of the body is held in memory however long the message is.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace platform { class ReadOnlyFile; }
+namespace platform { class BinaryFile; }
 
 // DecodeBodyText on a stream. A piece that DecodeBodyText would decode as a whole may
 // arrive in any number of parts: an "@" or "@b" at the end of a part waits for the next
@@ -46,6 +47,9 @@ enum class TextStreamResult {
 
 // Streams the text of a message file into the sink, from its first byte on. Reads the file
 // only, never shows a message box, and gives the window its turn (DoEvents) once per piece.
-TextStreamResult StreamMessageText(platform::ReadOnlyFile& file, MessageTextSink& sink);
+TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink);
 // The same for the file at a DOS path; a file that cannot be opened has Failed.
+// kTextReadAhead bytes are read at once when a file is opened for its text: most message files
+// fit whole.
+constexpr size_t kTextReadAhead = 32768;
 TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink);

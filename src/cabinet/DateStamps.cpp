@@ -8,11 +8,6 @@ namespace {
 
 int16_t g_dateStyle = 0;  // 0 until the settings have been read
 
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return value < 10 ? "0" + text : text;
-}
-
 // The pieces of a date text: the time with two of its three blanks, and month, day, year.
 struct DateParts {
   std::string timePart;
@@ -57,14 +52,34 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
 int16_t GetDateStyle() { return g_dateStyle; }
 void SetDateStyle(int16_t style) { g_dateStyle = style; }
 
-std::string StampText(const std::string& bytes) {
+std::string StampText(std::string_view bytes) {
   if (bytes.size() < 6) return "";
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
-  return std::to_string(field(2)) + ":" + TwoDigits(field(1)) + ":" + TwoDigits(field(0)) + "   " +
-         std::to_string(field(4)) + "-" + std::to_string(field(3)) + "-" + std::to_string(1970 + field(5));
+  // "h:mm:ss   m-d-yyyy" built in place: a scan formats one per file. Fields are bytes (at
+  // most three digits), the year 1970 to 2225.
+  char text[32];  // "255:255:255   255-255-2225" at the most
+  char* at = text;
+  auto put = [&at](int value, bool twoDigits) {
+    if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+    if (value >= 10 || twoDigits) *at++ = static_cast<char>('0' + value / 10 % 10);
+    *at++ = static_cast<char>('0' + value % 10);
+  };
+  put(field(2), false);
+  *at++ = ':';
+  put(field(1), true);
+  *at++ = ':';
+  put(field(0), true);
+  for (int i = 0; i < 3; ++i) *at++ = ' ';
+  put(field(4), false);
+  *at++ = '-';
+  put(field(3), false);
+  *at++ = '-';
+  const int year = 1970 + field(5);
+  for (int unit : {1000, 100, 10, 1}) *at++ = static_cast<char>('0' + year / unit % 10);
+  return std::string(text, at);
 }
 
-std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpTo(6)); }
+std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpToView(6)); }
 
 std::string DateForDisplay(const std::string& dateText) {
   if (GetDateStyle() == AmericanStyle) return dateText;

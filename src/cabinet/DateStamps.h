@@ -3,6 +3,7 @@
 // style and the values derived from a date text.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform { class BinaryFile; }
 
@@ -14,7 +15,7 @@ void SetDateStyle(int16_t style);
 
 // The date text of 6 stamp bytes (seconds, minutes, hours, day, month, year - 1970); an
 // empty text when fewer than 6 bytes are given.
-std::string StampText(const std::string& bytes);
+std::string StampText(std::string_view bytes);
 // Reads the next 6 bytes; fewer than 6 give an empty text (no error).
 std::string ReadStamp(platform::BinaryFile& file);
 

@@ -18,7 +18,11 @@ namespace {
 
 constexpr const char* kMagic = "VIS";
 
-void DropCountedString(platform::BinaryFile& file) { ReadCountedString(file); }
+// Reads past a counted string as ReadCountedString would read it.
+void DropCountedString(platform::BinaryFile& file) {
+  uint8_t length = file.ReadByte();
+  if (length != 0) file.ReadPast(length);
+}
 
 // The strings of the address block that starts at start: the sender, and the recipient when
 // the flag byte before it is not 0.
@@ -150,7 +154,7 @@ int16_t ReadAddressBlock(AddressBlock& block, int16_t start, platform::BinaryFil
 
 int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) {
   file.Seek(preamble::kMagic);
-  if (file.Read(3) != kMagic) {
+  if (file.ReadView(3) != kMagic) {
     summary.Kind = 0;
     summary.Date.clear();
     summary.Subject.clear();
@@ -162,7 +166,8 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   int16_t addressOffset = CheckedWord(preamble::kHeaderBlock + int64_t{ReadWord(file)});
   summary.Kind = file.ReadByte();
   summary.Date = ReadStamp(file);
-  ReadStamp(file);
+  char secondStamp[6];
+  file.ReadUpTo(secondStamp, sizeof secondStamp);  // as ReadStamp reads it, without its text
   ReadLong(file);
   summary.Subject = ReadCountedString(file);
   if (summary.Kind == KIND_EMAIL || summary.Kind == KIND_FORUM_MESSAGE) {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kPathNameWidth = 37;
 constexpr const char* kCabinetIndexName = "cabinet.dat";
+constexpr unsigned kScanStepsPerTurn = 32;
 
 std::string RightTrimSpaces(std::string text) {
   size_t end = text.find_last_not_of(' ');
@@ -125,7 +126,7 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   entry.Kind = entry.Group = 0;
   MessageSummary summary;
   {
-    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir.Listed(entry.FileName));
+    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir, entry.FileName);
     ReadMessageSummary(summary, file);
     file.Close();
   }
@@ -243,9 +244,12 @@ void FileListCore::ScanDirectory() {
   FileList.push_back(parent);
   if (failure) std::rethrow_exception(failure);
   FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
+  if (dir) dir->OpenForNames();
+  // A step opens and reads one small file: a few microseconds while the cache holds it.
+  platform::EventTurns turns(kScanStepsPerTurn);
   for (const platform::DirEntry& found : listing) {
     if (found.name == "." || found.name == "..") continue;
-    platform::DoEvents();
+    turns.Step();
     if (FileList.size() > static_cast<size_t>(INT16_MAX)) platform::ThrowError(platform::ERR_OVERFLOW);
     FileList.push_back(ExamineEntry(found, CurrentDir, *dir, CabinetPresent, FolderTitles));
   }

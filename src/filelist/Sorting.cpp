@@ -121,33 +121,104 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
   }
 }
 
+namespace {
+
+struct KeyedItem {
+  int64_t key;
+  uint32_t at;
+};
+
+// Dense ranks of text keys: each text folded once into one block, ranked by the folded bytes,
+// which order as CompareTextNoCase orders the texts (equal texts share a rank).
+// A folded text with its first 16 bytes as two big-endian numbers: most comparisons end there.
+struct FoldedKey {
+  uint64_t head[2];
+  std::string_view text;
+  uint32_t at;
+};
+
+FoldedKey KeyOfFolded(std::string_view text, uint32_t at) {
+  FoldedKey key{{0, 0}, text, at};
+  for (size_t i = 0; i < 16 && i < text.size(); ++i)
+    key.head[i / 8] |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * (i % 8));
+  return key;
+}
+
+bool FoldedLess(const FoldedKey& a, const FoldedKey& b) {
+  if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+  if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+  return a.text < b.text;  // also where a NUL byte or the end made the heads equal
+}
+
+std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
+  std::string block;
+  for (std::string_view text : texts) block += text;
+  block = FoldCase(block);
+  std::vector<FoldedKey> byKey(texts.size());
+  for (size_t i = 0, start = 0; i < texts.size(); ++i) {
+    byKey[i] = KeyOfFolded(std::string_view(block.data() + start, texts[i].size()), static_cast<uint32_t>(i));
+    start += texts[i].size();
+  }
+  std::sort(byKey.begin(), byKey.end(), FoldedLess);
+  std::vector<int64_t> ranks(texts.size());
+  int64_t rank = 0;
+  for (size_t i = 0; i < byKey.size(); ++i) {
+    if (i > 0 && byKey[i - 1].text != byKey[i].text) ++rank;
+    ranks[byKey[i].at] = rank;
+  }
+  return ranks;
+}
+
+std::vector<int64_t> TextRanks(const std::vector<SortRecord>& records) {
+  std::vector<std::string_view> texts(records.size());
+  for (size_t i = 0; i < records.size(); ++i) texts[i] = TextOf(records[i].Key);
+  return TextRanks(texts);
+}
+
+// The text an entry is sorted by, for the keys that are texts.
+const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
+  switch (sortKey) {
+    case SORT_SUBJECT: return &entry.Caption;
+    case SORT_TO: return &entry.To;
+    case SORT_FROM: return &entry.From;
+    default: return nullptr;
+  }
+}
+
+// The keys of entries 1..n into the records. Texts become their ranks among the list's
+// texts, which the heap orders exactly as it orders the texts, without a copy of each.
+void SetSortKeys(const FileListCore& core, std::vector<SortRecord>& records) {
+  const size_t n = records.size();
+  if (!SortTextOf(core.FileList[0], core.SortKey)) {
+    for (size_t i = 1; i <= n; ++i) records[i - 1].Key = SortKeyOf(core.FileList[i], core.SortKey);
+    return;
+  }
+  std::vector<std::string_view> texts(n);
+  for (size_t i = 1; i <= n; ++i) texts[i - 1] = *SortTextOf(core.FileList[i], core.SortKey);
+  std::vector<int64_t> ranks = TextRanks(texts);
+  for (size_t i = 0; i < n; ++i) records[i].Key = static_cast<int32_t>(ranks[i]);
+}
+
+}  // namespace
+
+// The heap compares light items (a number or a rank, and a position), so a swap moves a few
+// bytes and a comparison touches no text.
 void HeapSortDescending(std::vector<SortRecord>& records) {
   if (records.size() < 2) return;
   std::vector<uint32_t> order(records.size());
-  switch (KindOfKeys(records)) {
-    case KeyKind::Numbers: {
-      struct Item {
-        int64_t key;
-        uint32_t at;
-      };
-      std::vector<Item> items(records.size());
-      for (size_t i = 0; i < items.size(); ++i) items[i] = {NumberOf(records[i].Key), static_cast<uint32_t>(i)};
-      HeapSortItems(items, [](const Item& a, const Item& b) { return CompareNumbers(a.key, b.key); });
-      for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
-      break;
+  const KeyKind kind = KindOfKeys(records);
+  if (kind == KeyKind::Mixed) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+  } else {
+    std::vector<int64_t> ranks;
+    if (kind == KeyKind::Texts) ranks = TextRanks(records);
+    std::vector<KeyedItem> items(records.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i] = {kind == KeyKind::Texts ? ranks[i] : NumberOf(records[i].Key), static_cast<uint32_t>(i)};
     }
-    case KeyKind::Texts: {
-      // Folded once: the folded bytes compare as CompareTextNoCase compares the texts.
-      std::vector<std::string> folded(records.size());
-      for (size_t i = 0; i < folded.size(); ++i) folded[i] = FoldCase(TextOf(records[i].Key));
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-      HeapSortItems(order, [&folded](uint32_t a, uint32_t b) { return std::string_view(folded[a]).compare(folded[b]); });
-      break;
-    }
-    case KeyKind::Mixed:
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-      HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
-      break;
+    HeapSortItems(items, [](const KeyedItem& a, const KeyedItem& b) { return CompareNumbers(a.key, b.key); });
+    for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
   }
   PermuteInPlace(records.data(), order);
 }
@@ -229,14 +300,16 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
     progress.SetText("Sorting");
     progress.Show();
     platform::DoEvents();
-    for (size_t i = 1; i <= n; ++i) records[i - 1].Key = SortKeyOf(core.FileList[i], core.SortKey);
+    SetSortKeys(core, records);
     platform::DoEvents();
     HeapSortDescending(records);
   }
   platform::DoEvents();
-  for (SortRecord& record : records) {
-    record.Key = static_cast<int32_t>(core.FileList[static_cast<size_t>(record.Index)].Group);
-  }
+  // The groups in list order first: the records come in the order of the keys, and a look
+  // into the entries in that order would jump all over them.
+  std::vector<int16_t> groups(n + 1);
+  for (size_t i = 1; i <= n; ++i) groups[i] = core.FileList[i].Group;
+  for (SortRecord& record : records) record.Key = static_cast<int32_t>(groups[static_cast<size_t>(record.Index)]);
   progress.SetText("Shuffling Files");
   progress.Show();
   platform::DoEvents();

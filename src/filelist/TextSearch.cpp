@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 
 namespace {
@@ -89,11 +90,13 @@ bool MessageTextTester::Contains(const std::string& dosDir, const std::string& f
   TextStreamResult result = TextStreamResult::Failed;
   StoppableSink sink(matcher_, stop);
   try {
-    if (!directory_ || directory_->DosPath() != dosDir) {
+    if (!directory_ || directoryDos_ != dosDir) {
       directory_.reset();
-      directory_ = std::make_unique<platform::HostDirectory>(dosDir);
+      directory_.emplace(dosDir);
+      directory_->OpenForNames();
+      directoryDos_ = dosDir;
     }
-    platform::ReadOnlyFile file = directory_->OpenFile(fileName);
+    platform::BinaryFile file = platform::BinaryFile::OpenNamedFile(*directory_, fileName, kTextReadAhead);
     result = stop ? StreamMessageText(file, sink) : StreamMessageText(file, matcher_);
   } catch (const platform::FileError&) {
     return false;

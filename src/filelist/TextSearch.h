@@ -4,12 +4,13 @@
 // every word was found.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cabinet/BodyTextStream.h"
-#include "platform/ReadOnlyFile.h"
+#include "platform/Drives.h"
 
 // Words separated by blanks, each of which must occur, in any order; a text in double quotes
 // is one phrase, blanks and all (a quote left open runs to the end). ASCII letters are
@@ -56,5 +57,6 @@ class MessageTextTester {
 
  private:
   TextMatcher matcher_;
-  std::unique_ptr<platform::HostDirectory> directory_;
+  std::optional<platform::ResolvedDirectory> directory_;  // of the last file, kept open
+  std::string directoryDos_;
 };

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "cabinet/MessageKinds.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
+#include "platform/Drives.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -94,16 +96,21 @@ class MboxFile : public MailboxFile {
   platform::BinaryFile file_;
 };
 
+// The directory is resolved once: each new name is looked up in its index, not by listing the
+// growing directory again.
 class EmlDirectory : public MailboxFile {
  public:
   explicit EmlDirectory(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
+    dir_.emplace(path_);
   }
   void Add(const MailItem& item) override {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
-    platform::BinaryFile file = platform::BinaryFile::CreateNew(path_ + "\\" + name);
-    files_.push_back(name);
+    platform::ResolvedPath path = dir_->Find(name);
+    platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
+    dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
+    files_.push_back(std::move(path));
     file.Write(FormatMessage(item, MailFormat::Eml));
     file.Sync();
     file.Close();
@@ -118,7 +125,9 @@ class EmlDirectory : public MailboxFile {
   void Discard(std::vector<std::string>& leftovers) noexcept override {
     if (path_.empty()) return;
     const size_t before = leftovers.size();
-    for (const std::string& file : files_) RemoveOwnFile(path_ + "\\" + file, leftovers);
+    // By name in path_: after a failed sync at its final name the files are there.
+    for (const platform::ResolvedPath& file : files_)
+      RemoveOwnFile(path_ + "\\" + file.dos.substr(file.dos.find_last_of('\\') + 1), leftovers);
     try {
       platform::RemoveDirectory(path_);
     } catch (const platform::FileError& error) {
@@ -128,7 +137,8 @@ class EmlDirectory : public MailboxFile {
 
  private:
   std::string path_;
-  std::vector<std::string> files_;  // names in path_
+  std::optional<platform::ResolvedDirectory> dir_;
+  std::vector<platform::ResolvedPath> files_;
 };
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {

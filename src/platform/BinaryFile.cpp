@@ -15,7 +15,7 @@ namespace {
 
 // The first read takes this much (a message's summary lies well inside it); later reads
 // that miss the buffer refill it with kRefill, and reads at least that long bypass it.
-constexpr size_t kFirstBlock = 4096;
+constexpr size_t kFirstBlock = BinaryFile::kFirstBlock;
 constexpr size_t kRefill = 64 * 1024;
 
 // The buffer of the last closed file, kept for the next one: a scan opens thousands.
@@ -84,12 +84,47 @@ BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
 BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
   int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrnoForPath(errno, path.host);
+  return ReadFirstBlock(fd, path.dos, kFirstBlock);
+}
+
+BinaryFile BinaryFile::OpenListedFile(const ResolvedDirectory& dir, const std::string& name, size_t firstBlock) {
+  if (dir.Descriptor() < 0) {
+    ResolvedPath path = dir.Listed(name);
+    int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) ThrowErrnoForPath(errno, path.host);
+    return ReadFirstBlock(fd, std::move(path.dos), firstBlock);
+  }
+  int fd = host::OpenAt(dir.Descriptor(), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    ThrowErrnoForPath(err, dir.Listed(name).host);
+  }
+  return ReadFirstBlock(fd, dir.Dos() + name, firstBlock);
+}
+
+BinaryFile BinaryFile::OpenNamedFile(ResolvedDirectory& dir, const std::string& name, size_t firstBlock) {
+  const bool plainName = !name.empty() && name.find_first_of("\\/") == std::string::npos && name != "." && name != "..";
+  if (plainName && dir.Descriptor() >= 0) {
+    int fd = host::OpenAt(dir.Descriptor(), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) return ReadFirstBlock(fd, dir.Dos() + name, firstBlock);
+    int err = errno;
+    if (err != ENOENT) ThrowErrnoForPath(err, dir.Listed(name).host);
+  }
+  ResolvedPath path = dir.Find(name);
+  int fd = host::Open(path.host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowErrnoForPath(errno, path.host);
+  return ReadFirstBlock(fd, std::move(path.dos), firstBlock);
+}
+
+// Takes over fd and reads its first block: the length of a file shorter than the block is
+// what that read got; only a full block (or a failed read) asks the host what the file is.
+BinaryFile BinaryFile::ReadFirstBlock(int fd, std::string dosPath, size_t block) {
   BinaryFile f;
   f.fd_ = fd;
-  f.dosPath_ = path.dos;
-  ssize_t got = host::ReadAt(fd, f.BufferOf(kFirstBlock), kFirstBlock, 0);
+  f.dosPath_ = std::move(dosPath);
+  ssize_t got = host::ReadAt(fd, f.BufferOf(block), block, 0);
   struct stat st {};
-  if (got < 0 || static_cast<size_t>(got) == kFirstBlock) {
+  if (got < 0 || static_cast<size_t>(got) == block) {
     // A full block, or no file to read after all (a directory or FIFO now): ask the host
     // what it is, and report as OpenRead would.
     int err = errno;
@@ -98,7 +133,7 @@ BinaryFile BinaryFile::OpenListedFile(const ResolvedPath& path) {
     if (got < 0) ThrowErrno(err ? err : EIO);
   }
   f.bufferSize_ = static_cast<size_t>(got);
-  f.length_ = f.bufferSize_ < kFirstBlock ? static_cast<int64_t>(f.bufferSize_) : st.st_size;
+  f.length_ = f.bufferSize_ < block ? static_cast<int64_t>(f.bufferSize_) : st.st_size;
   return f;
 }
 
@@ -186,24 +221,51 @@ size_t BinaryFile::ReadDirect(char* into, size_t count) {
   return got;
 }
 
+size_t BinaryFile::ReadUpTo(char* into, size_t count) {
+  if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  int64_t available = length_ - position_;
+  if (available <= 0) return 0;
+  if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
+  if (!Buffered(position_, count)) {
+    if (count >= kRefill) {
+      size_t got = ReadDirect(into, count);
+      position_ += static_cast<int64_t>(got);
+      return got;
+    }
+    Fill(position_, count);
+  }
+  size_t offset = std::min(static_cast<size_t>(position_ - bufferStart_), bufferSize_);
+  size_t got = std::min(count, bufferSize_ - offset);
+  if (got > 0) std::memcpy(into, buffer_.get() + offset, got);
+  position_ += static_cast<int64_t>(got);
+  return got;
+}
+
+std::string_view BinaryFile::ReadUpToView(size_t count) {
+  if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  int64_t available = length_ - position_;
+  if (available <= 0 || count == 0) return {};
+  if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
+  if (!Buffered(position_, count)) Fill(position_, count);
+  size_t offset = std::min(static_cast<size_t>(position_ - bufferStart_), bufferSize_);
+  size_t got = std::min(count, bufferSize_ - offset);
+  position_ += static_cast<int64_t>(got);
+  return {buffer_.get() + offset, got};
+}
+
+std::string_view BinaryFile::ReadView(size_t count) {
+  std::string_view bytes = ReadUpToView(count);
+  if (bytes.size() < count) ThrowError(ERR_INPUT_PAST_END);
+  return bytes;
+}
+
 std::string BinaryFile::ReadUpTo(size_t count) {
   if (fd_ < 0 || writable_) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   int64_t available = length_ - position_;
   if (available <= 0) return {};
   if (static_cast<uint64_t>(available) < count) count = static_cast<size_t>(available);
-  std::string bytes;
-  if (!Buffered(position_, count)) {
-    if (count >= kRefill) {
-      bytes.resize(count);
-      bytes.resize(ReadDirect(bytes.data(), count));
-      position_ += static_cast<int64_t>(bytes.size());
-      return bytes;
-    }
-    Fill(position_, count);
-  }
-  size_t offset = static_cast<size_t>(position_ - bufferStart_);
-  bytes.assign(buffer_.get() + std::min(offset, bufferSize_), std::min(count, bufferSize_ - std::min(offset, bufferSize_)));
-  position_ += static_cast<int64_t>(bytes.size());
+  std::string bytes(count, '\0');
+  bytes.resize(ReadUpTo(bytes.data(), count));
   return bytes;
 }
 
@@ -211,6 +273,18 @@ std::string BinaryFile::Read(size_t count) {
   std::string bytes = ReadUpTo(count);
   if (bytes.size() < count) ThrowError(ERR_INPUT_PAST_END);
   return bytes;
+}
+
+void BinaryFile::Read(char* into, size_t count) {
+  if (ReadUpTo(into, count) < count) ThrowError(ERR_INPUT_PAST_END);
+}
+
+void BinaryFile::ReadPast(size_t count) {
+  if (fd_ >= 0 && !writable_ && static_cast<int64_t>(count) <= length_ - position_ && Buffered(position_, count)) {
+    position_ += static_cast<int64_t>(count);
+    return;
+  }
+  Read(count);
 }
 
 uint8_t BinaryFile::ReadByte() {

@@ -28,6 +28,14 @@ class BinaryFile {
   // at once: the length of a file shorter than the block is what that read got, so a small
   // file costs the host one open and one read (and its close).
   static BinaryFile OpenListedFile(const ResolvedPath& path);
+  // The same for a name the listing of dir gave, opened relative to the directory when it was
+  // opened for names (ResolvedDirectory::OpenForNames); firstBlock bytes are read at once.
+  static BinaryFile OpenListedFile(const ResolvedDirectory& dir, const std::string& name,
+                                   size_t firstBlock = kFirstBlock);
+  // As that, for a name that may not be there as it stands: it is then resolved in dir as DOS
+  // resolves it.
+  static BinaryFile OpenNamedFile(ResolvedDirectory& dir, const std::string& name, size_t firstBlock = kFirstBlock);
+  static constexpr size_t kFirstBlock = 4096;
   // Creates a new file for writing; never opens an existing one (58 when it exists).
   static BinaryFile CreateNew(const std::string& dosPath);
   static BinaryFile CreateNew(const ResolvedPath& path);
@@ -46,6 +54,13 @@ class BinaryFile {
   std::string Read(size_t count);        // all or FileError 62
   std::string ReadUpTo(size_t count);    // whatever is there, up to count
   uint8_t ReadByte();
+  // The same reads as views of the file's buffer, valid until the next read.
+  std::string_view ReadView(size_t count);
+  std::string_view ReadUpToView(size_t count);
+  // The same reads into the caller's bytes, and one that only moves past what it reads.
+  size_t ReadUpTo(char* into, size_t count);
+  void Read(char* into, size_t count);
+  void ReadPast(size_t count);
   void Skip(int64_t count) { Seek(position_ + count); }
 
   void Write(std::string_view bytes);
@@ -53,6 +68,7 @@ class BinaryFile {
   const std::string& DosPath() const { return dosPath_; }
 
  private:
+  static BinaryFile ReadFirstBlock(int fd, std::string dosPath, size_t block);
   void Release() noexcept;
   bool Buffered(int64_t position, size_t count) const;
   void Fill(int64_t position, size_t count);

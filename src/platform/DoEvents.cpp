@@ -15,7 +15,7 @@ void DoEvents() {
 void SetDoEventsHook(std::function<void()> hook) { Hook() = std::move(hook); }
 
 void EventTurns::Turn() {
-  left_ = kStepsPerTurn;
+  left_ = stepsPerTurn_;
   DoEvents();
 }
 

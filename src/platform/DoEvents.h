@@ -9,17 +9,21 @@ namespace platform {
 void DoEvents();
 void SetDoEventsHook(std::function<void()> hook);  // empty: no-op
 
-// Gives the window its turn once every kStepsPerTurn steps. Steps of a few nanoseconds make a
-// turn every few microseconds; the hook's clock decides whether events are due.
+// Gives the window its turn once every kStepsPerTurn steps (or as many as given). Steps of a
+// few nanoseconds make a turn every few microseconds; the hook's clock decides whether events
+// are due. A loop of heavier steps (a file opened at each) takes a turn every few steps.
 class EventTurns {
  public:
   static constexpr unsigned kStepsPerTurn = 4096;
+  EventTurns() = default;
+  explicit EventTurns(unsigned stepsPerTurn) : stepsPerTurn_(stepsPerTurn ? stepsPerTurn : 1), left_(stepsPerTurn_) {}
   void Step() {
     if (--left_ == 0) Turn();
   }
 
  private:
   void Turn();
+  unsigned stepsPerTurn_ = kStepsPerTurn;
   unsigned left_ = kStepsPerTurn;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/Drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -247,6 +248,16 @@ std::optional<ResolvedDirectory> ResolvedDirectory::TryResolve(const std::string
 
 ResolvedPath ResolvedDirectory::Listed(const std::string& hostName) const {
   return {dos_ + hostName, Join(host_, hostName)};
+}
+
+void ResolvedDirectory::OpenForNames() {
+  if (fd_) return;
+  int fd = host::Open(host_, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+  if (fd < 0) return;
+  fd_ = std::shared_ptr<const int>(new int(fd), [](const int* opened) {
+    host::CloseUnchecked(*opened);  // only names were opened through it
+    delete opened;
+  });
 }
 
 ResolvedPath ResolvedDirectory::Find(const std::string& dosName) {

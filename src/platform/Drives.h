@@ -3,6 +3,7 @@
 // ("C=/srv/c;D=/mnt/floppy"; default "C=/"). A DOS path such as C:\CSERVE\FCABINET\ resolves
 // component by component to the host name that matches exactly, else to the one that matches
 // without regard to case; a component that does not exist keeps the case it was given.
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,10 @@ class ResolvedDirectory {
   const std::string& Host() const { return host_; }
 
   ResolvedPath Listed(const std::string& hostName) const;
+  // Opens the host directory, so that the names listed there open relative to it (the host
+  // walks one step, not the whole path); Descriptor() is -1 before or when that fails.
+  void OpenForNames();
+  int Descriptor() const { return fd_ ? *fd_ : -1; }
   ResolvedPath Find(const std::string& dosName);
   // A name this program just made there, so that a later Find without regard to case sees it.
   void Created(const std::string& hostName);
@@ -70,6 +75,7 @@ class ResolvedDirectory {
   int misses_ = 0;
   bool indexed_ = false;
   std::unordered_map<std::string, std::string> folded_;  // lower case -> first host name
+  std::shared_ptr<const int> fd_;  // closed with the last copy
 };
 
 // True when the drive is mapped and its host root is a readable directory.

@@ -21,6 +21,12 @@ int Open(const std::string& path, int flags, mode_t mode) {
   return ::open(path.c_str(), flags, mode);
 }
 
+int OpenAt(int dirFd, const std::string& name, int flags) {
+  if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
+  ++opens;
+  return ::openat(dirFd, name.c_str(), flags);
+}
+
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
   if (int err = InjectedError(FsCall::Read)) return errno = err, -1;
   ++reads;

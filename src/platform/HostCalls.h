@@ -14,6 +14,8 @@
 namespace platform::host {
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
+// Opens a name of the open directory dirFd (O_PATH is enough for it).
+int OpenAt(int dirFd, const std::string& name, int flags);
 // Reads up to count bytes at offset; the bytes read, 0 at the end, -1 on a failure.
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset);
 // Writes up to count bytes at offset; the bytes written, -1 on a failure.

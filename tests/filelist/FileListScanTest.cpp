@@ -417,3 +417,21 @@ TEST_F(ScanTest, EachMessageFileCostsOneOpenAndOneReadAtAnyDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scan lets the window act every few files, without a call into the window per file.
+TEST_F(ScanTest, TheScanGivesTheWindowATurnEveryFewFiles) {
+  constexpr int kFiles = 256;
+  for (int i = 0; i < kFiles; ++i) env.WriteFile("MANY/M" + std::to_string(i) + ".MSG", Mail("S", "Ann", "Bob"));
+  int turns = 0;
+  platform::SetDoEventsHook([&turns] { ++turns; });
+  core.CurrentDir = env.DosDir("MANY");
+  core.ScanDirectory();
+  platform::SetDoEventsHook({});
+  ASSERT_EQ(core.FileList.size(), static_cast<size_t>(kFiles) + 1);
+  EXPECT_GE(turns, kFiles / 64);
+  EXPECT_LE(turns, kFiles / 8);
+}
+
+}  // namespace

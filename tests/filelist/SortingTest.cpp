@@ -295,6 +295,44 @@ TEST_F(SortFileListTest, MixedGroupsFollowTheExactProcedure) {
   }
 }
 
+// Texts alike in their first 16 bytes, differing after them only in case or not at all, one
+// the start of another, with NUL and high bytes: the order is the old sort's for every text key.
+TEST_F(SortFileListTest, LongTextsAlikeInTheirStartFollowTheOldSort) {
+  const std::string words[] = {"Subject of the day number one",
+                               "SUBJECT OF THE DAY NUMBER ONE",
+                               "Subject of the day number",
+                               "Subject of the day",
+                               std::string("Subject of the d\0y", 18),
+                               std::string("Subject of the d", 16),
+                               "subject of the day number two",
+                               "Subject of the \xe9t\xe9",
+                               "Re: Subject of the day"};
+  std::mt19937 random(1616);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<FileEntry> list = {Parent()};
+    const size_t length = 1 + random() % 200;
+    for (size_t i = 0; i < length; ++i) {
+      const std::string& word = words[random() % std::size(words)];
+      FileEntry entry = Entry(word, random() % 4 == 0 ? 0 : 20, 1, "", words[random() % std::size(words)], word);
+      entry.FileName = std::to_string(i);
+      list.push_back(entry);
+    }
+    for (int16_t key : {SORT_SUBJECT, SORT_TO, SORT_FROM}) {
+      std::vector<FileEntry> expected = oracle::OldSortOrder(list, key, true);
+      core.FileList = list;
+      core.SortKey = key;
+      core.SortEnabled = 1;
+      SortFileList(core);
+      std::vector<std::string> got, wanted;
+      for (size_t i = 0; i < list.size(); ++i) {
+        got.push_back(core.FileList[i].FileName);
+        wanted.push_back(expected[i].FileName);
+      }
+      ASSERT_EQ(got, wanted) << "round " << round << ", key " << key;
+    }
+  }
+}
+
 TEST_F(SortFileListTest, ByDateAndBySenderAndRecipient) {
   std::vector<FileEntry> entries = {
       Entry("late", 20, 1, DateTextOf(1999, 12, 31), "bob", "Zed"),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mail/MailboxWriter.h"
+#include "platform/HostCalls.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/ScratchMount.h"
@@ -145,6 +146,43 @@ TEST(MailboxNames, SafeNamesForFiles) {
   EXPECT_EQ(mail::NumberedName("General", 1), "General");
   EXPECT_EQ(mail::NumberedName("General", 2), "General (2)");
   EXPECT_EQ(mail::NumberedName("General", 12), "General (12)");
+}
+
+}  // namespace
+
+namespace {
+
+// Each new message file of an EML mailbox is named without listing the growing directory
+// again: the EML mailbox costs no more listings than the mbox of the same messages.
+TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
+  constexpr int kMessages = 60;
+  TestEnvironment env;
+  env.MakeDir("OUT");
+  mail::MailboxJob job;
+  for (int i = 1; i <= kMessages; ++i) {
+    env.WriteFile("MSG/M" + std::to_string(i) + ".MSG", fixture::MakeMail(sample::Email(Body(2))));
+    job.messagePaths.push_back(env.Dos("MSG/M" + std::to_string(i) + ".MSG"));
+  }
+  job.targetDir = env.DosDir("OUT");
+  RecordingReport report;
+  auto listingsOf = [&](mail::MailFormat format, const std::string& name) {
+    job.format = format;
+    job.name = name;
+    const int64_t before = platform::host::Counts().listings;
+    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    EXPECT_TRUE(result.written) << result.errorText;
+    EXPECT_EQ(result.messages, kMessages);
+    return platform::host::Counts().listings - before;
+  };
+  const int64_t mbox = listingsOf(mail::MailFormat::Mbox, "As mbox");
+  const int64_t eml = listingsOf(mail::MailFormat::Eml, "As EML");
+  EXPECT_LE(eml, mbox + 3);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(env.Host("OUT/As EML"))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), static_cast<size_t>(kMessages));
+  EXPECT_EQ(names.front(), "0001.eml");
+  EXPECT_EQ(names.back(), "0060.eml");
 }
 
 }  // namespace
