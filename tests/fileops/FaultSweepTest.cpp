@@ -31,13 +31,21 @@ void PrepareTransfer(OpsWorld& world, bool oldTargetFile) {
   world.Open("CAB");
 }
 
+// The files before a copy or move of the prepared world, whose questions are answered Yes.
+struct TransferBefore {
+  Snapshot sources, oldTarget;
+};
+TransferBefore StartTransfer(TestEnvironment& env, OpsWorld& world, bool overwrite) {
+  PrepareTransfer(world, overwrite);
+  TransferBefore before{faultsweep::TakeSnapshot(env.Host("CAB")), faultsweep::TakeSnapshot(env.Host("TARGET"))};
+  world.Answer(Answer::Yes, overwrite ? 2 : 1);
+  return before;
+}
+
 void SweepCopy(bool overwrite) {
   faultsweep::Sweep([&](TestEnvironment& env, const faultsweep::Run&, const std::function<void()>& arm) {
     OpsWorld world(env);
-    PrepareTransfer(world, overwrite);
-    const Snapshot sources = faultsweep::TakeSnapshot(env.Host("CAB"));
-    const Snapshot oldTarget = faultsweep::TakeSnapshot(env.Host("TARGET"));
-    world.Answer(Answer::Yes, overwrite ? 2 : 1);
+    const auto [sources, oldTarget] = StartTransfer(env, world, overwrite);
     arm();
     RunCopyCommand(world.list, 1);
     const Snapshot target = faultsweep::TakeSnapshot(env.Host("TARGET"));
@@ -54,10 +62,7 @@ TEST(FaultSweep, CopyOverAnOldFile) { SweepCopy(true); }
 void SweepMove(bool overwrite) {
   faultsweep::Sweep([&](TestEnvironment& env, const faultsweep::Run&, const std::function<void()>& arm) {
     OpsWorld world(env);
-    PrepareTransfer(world, overwrite);
-    const Snapshot sources = faultsweep::TakeSnapshot(env.Host("CAB"));
-    const Snapshot oldTarget = faultsweep::TakeSnapshot(env.Host("TARGET"));
-    world.Answer(Answer::Yes, overwrite ? 2 : 1);
+    const auto [sources, oldTarget] = StartTransfer(env, world, overwrite);
     arm();
     RunMoveCommand(world.list, 1);
     const Snapshot left = faultsweep::TakeSnapshot(env.Host("CAB"));
