@@ -26,6 +26,7 @@
 #include "filelist/Sorting.h"
 #include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ParallelChunks.h"
 #include "platform/ProgressBox.h"
 #include "support/MessageFileWriter.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -155,8 +156,10 @@ const Cabinet& CabinetOf(int count) {
 
 // ---- What is measured ---------------------------------------------------------------------
 
-enum class Work { Scan, Unsorted, Sorted };
-const char* kWorkNames[] = {"scan", "unsorted", "sorted"};
+// The last is the default sort with the files read on the calling thread alone: the figure
+// of the scan's own code, without the help of the other cores.
+enum class Work { Scan, Unsorted, Sorted, SortedOneReader };
+const char* kWorkNames[] = {"scan", "unsorted", "sorted", "sorted, one reader"};
 
 // `quire list`, run as the user runs it; its output goes to /dev/null.
 double QuireListSeconds(const Cabinet& cab, bool sorted) {
@@ -211,6 +214,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   platform::SetDriveTable("C=" + cab.root);
   platform::ScriptedMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
+  platform::SetReadThreadsCap(work == Work::SortedOneReader ? 1 : 0);
   counting = peakHeap != nullptr;
   int64_t base = heapNow.load();
   heapPeak = base;
@@ -221,7 +225,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
     FileListCore core(view);
     core.CurrentDir = cab.dosDir;
     core.SortKey = SORT_SUBJECT;
-    core.SortEnabled = work == Work::Sorted ? 1 : 0;
+    core.SortEnabled = work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0;
     if (work == Work::Scan) core.ScanDirectory();
     else core.BuildFileList();
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -229,6 +233,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   }
   if (peakHeap) *peakHeap = heapPeak.load() - base;
   counting = false;
+  platform::SetReadThreadsCap(0);
   platform::SetMessageBoxes(nullptr);
   return seconds;
 }
@@ -294,14 +299,15 @@ void BM_PeakHeap(benchmark::State& state) {
   state.counters["entry_size"] = sizeof(FileEntry);
 }
 
-// Args: file count, then what is done (0 the scan alone, 1 `--sort none`, 2 the default sort).
-void Sizes(benchmark::internal::Benchmark* b, int firstWork) {
-  for (int work = firstWork; work <= 2; ++work)
+// Args: file count, then what is done (0 the scan alone, 1 `--sort none`, 2 the default sort,
+// 3 the default sort read on one thread).
+void Sizes(benchmark::internal::Benchmark* b, int firstWork, int lastWork) {
+  for (int work = firstWork; work <= lastWork; ++work)
     for (int count : {10000, 32000}) b->Args({count, work});
 }
 
-BENCHMARK(BM_QuireListProgram)->Apply([](auto* b) { Sizes(b, 1); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuireListInProcess)->Apply([](auto* b) { Sizes(b, 0); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuireListProgram)->Apply([](auto* b) { Sizes(b, 1, 2); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuireListInProcess)->Apply([](auto* b) { Sizes(b, 0, 3); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeap)->Args({32000, 0})->Args({32000, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void PrintSummary() {
@@ -313,7 +319,7 @@ void PrintSummary() {
       auto big = Results().find(key + "32000");
       if (small == Results().end() || big == Results().end()) continue;
       double s = Median(small->second.measured), b = Median(big->second.measured);
-      std::printf("  %-10s %-8s  10k %7.1f ms = %5.2fx floor   32k %7.1f ms = %5.2fx floor   32k/10k %4.2fx\n", how,
+      std::printf("  %-10s %-18s  10k %7.1f ms = %5.2fx floor   32k %7.1f ms = %5.2fx floor   32k/10k %4.2fx\n", how,
                   order, s * 1e3, s / Median(small->second.floor), b * 1e3, b / Median(big->second.floor), b / s);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
+#include "platform/ParallelChunks.h"
 #include "platform/ProgressBox.h"
 #include "util/PathHelpers.h"
 
@@ -23,7 +25,9 @@ namespace {
 
 constexpr size_t kPathNameWidth = 37;
 constexpr const char* kCabinetIndexName = "cabinet.dat";
-constexpr unsigned kScanStepsPerTurn = 32;
+// A chunk of the scan opens and reads this many small files: some 100 microseconds while
+// the cache holds them. The window gets its turn after each chunk.
+constexpr size_t kScanChunk = 32;
 
 std::string RightTrimSpaces(std::string text) {
   size_t end = text.find_last_not_of(' ');
@@ -225,7 +229,8 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
 
 // The directory is resolved and listed once; every listed name is opened by its host path.
 // A directory that cannot be listed ends the scan after the index was looked for and the
-// list emptied, as ever.
+// list emptied, as ever. The names are examined on a few threads when there are many; the
+// list keeps the order of the listing.
 void FileListCore::ScanDirectory() {
   std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(CurrentDir);
   std::vector<platform::DirEntry> listing;
@@ -236,23 +241,42 @@ void FileListCore::ScanDirectory() {
     failure = std::current_exception();
   }
   LoadCabinetIndex(dir ? &*dir : nullptr, failure ? nullptr : &listing);
-  FileList.clear();
+  std::vector<FileEntry>().swap(FileList);  // the old list goes before the new one is built
   FileEntry parent;
   parent.Caption = "..";
   parent.Kind = KIND_PARENT;
   parent.Dir = ParentDirectory(CurrentDir);
   FileList.push_back(parent);
   if (failure) std::rethrow_exception(failure);
-  FileList.reserve(std::min(listing.size(), static_cast<size_t>(INT16_MAX)) + 1);
-  if (dir) dir->OpenForNames();
-  // A step opens and reads one small file: a few microseconds while the cache holds it.
-  platform::EventTurns turns(kScanStepsPerTurn);
+  if (!dir) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);  // listed, yet gone at once
+  std::vector<const platform::DirEntry*> names;
+  names.reserve(listing.size());
   for (const platform::DirEntry& found : listing) {
-    if (found.name == "." || found.name == "..") continue;
-    turns.Step();
-    if (FileList.size() > static_cast<size_t>(INT16_MAX)) platform::ThrowError(platform::ERR_OVERFLOW);
-    FileList.push_back(ExamineEntry(found, CurrentDir, *dir, CabinetPresent, FolderTitles));
+    if (found.name != "." && found.name != "..") names.push_back(&found);
   }
+  // The list holds at most 32,767 entries besides "..": one more ends the scan.
+  const size_t kept = std::min(names.size(), static_cast<size_t>(INT16_MAX));
+  FileList = ExamineNames(names, kept, *dir, std::move(parent));
+  if (names.size() > kept) platform::ThrowError(platform::ERR_OVERFLOW);
+}
+
+// The entries of the first `count` names after the parent line. The workers read copies of
+// the directory's text and titles: the window's turns, taken meanwhile, may change the core's.
+std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
+                                                  platform::ResolvedDirectory& dir, FileEntry parent) {
+  std::vector<FileEntry> entries(count + 1);
+  entries[0] = std::move(parent);
+  const std::string dirText = CurrentDir;
+  const bool cabinetPresent = CabinetPresent;
+  const auto titles = std::make_unique<const std::array<std::string, 1000>>(FolderTitles);
+  dir.OpenForNames();
+  platform::ForEachChunk(
+      count, kScanChunk, platform::ReadThreadsFor(count),
+      [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles);
+      },
+      [] { platform::DoEvents(); });
+  return entries;
 }
 
 // ---- Selection, compaction, list box --------------------------------------------------

@@ -96,6 +96,8 @@ class FileListCore {
 
  private:
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
+  std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
+                                      platform::ResolvedDirectory& dir, FileEntry parent);
 
   FileListView& view_;
 };

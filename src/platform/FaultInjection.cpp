@@ -71,6 +71,8 @@ int64_t Calls() { return calls.load(); }
 
 bool Fired() { return fired.load(); }
 
+bool Numbered() { return failAt.load() != 0 || tracing.load(); }
+
 void StartTrace() {
   Reset();
   std::lock_guard<std::mutex> lock(traceMutex);

@@ -31,6 +31,8 @@ void Reset();
 int64_t Calls();
 // Whether an armed failure has been handed out since the last Arm.
 bool Fired();
+// Whether a failure is armed or a trace kept: then the order of the calls matters.
+bool Numbered();
 // Counts from zero as Reset, and keeps the kind of every call from now on.
 void StartTrace();
 std::vector<FsCall> Trace();

@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "filelist/FileList.h"
 #include "filelist/ListFixtures.h"
 #include "platform/DoEvents.h"
+#include "platform/FileError.h"
 #include "platform/HostCalls.h"
+#include "platform/ParallelChunks.h"
 #include "support/FakeFileListView.h"
 #include "support/TestEnvironment.h"
 
@@ -432,6 +435,75 @@ TEST_F(ScanTest, TheScanGivesTheWindowATurnEveryFewFiles) {
   ASSERT_EQ(core.FileList.size(), static_cast<size_t>(kFiles) + 1);
   EXPECT_GE(turns, kFiles / 64);
   EXPECT_LE(turns, kFiles / 8);
+}
+
+}  // namespace
+
+namespace {
+
+class ParallelScanTest : public ScanTest {
+ protected:
+  ~ParallelScanTest() override { platform::SetReadThreadsCap(0); }
+  std::vector<FileEntry> ScanWith(unsigned threads, const std::string& dir) {
+    platform::SetReadThreadsCap(threads);
+    core.CurrentDir = env.DosDir(dir);
+    core.ScanDirectory();
+    return core.FileList;
+  }
+};
+
+std::string Fields(const FileEntry& e) {
+  return e.Dir + "|" + e.FileName + "|" + std::to_string(e.Kind) + "|" + e.Caption + "|" + e.To + "|" + e.From + "|" +
+         e.DateText + "|" + std::to_string(e.Group);
+}
+
+// Many names read on several threads make the very list one thread makes, entry by entry in
+// the order of the listing: messages of every kind, bad files, plain files, folders and
+// directories of a cabinet.
+TEST_F(ParallelScanTest, SeveralThreadsMakeTheListOfOne) {
+  env.WriteFile("BIG/CABINET.DAT", fixture::MakeCabinetDat({{1, "Work"}, {7, "Travel"}}));
+  env.MakeDir("BIG/GENERAL");
+  env.MakeDir("BIG/FOLDER00.007");
+  for (int i = 0; i < 1500; ++i) {
+    std::string n = std::to_string(i);
+    switch (i % 8) {
+      case 0: env.WriteFile("BIG/M" + n + ".MSG", Mail("Mail " + n, "From" + n, "To" + n)); break;
+      case 1: env.WriteFile("BIG/F" + n + ".MSG", Mail("Forum " + n, "Carol", "All", fixture::MakeStamp(1995, 3, 14), 2)); break;
+      case 2: env.WriteFile("BIG/T" + n + ".THD", Thread("Thread " + n)); break;
+      case 3: env.WriteFile("BIG/A" + n + ".TXT", Article("Article " + n)); break;
+      case 4: env.WriteFile("BIG/S" + n + ".MSG", Mail("Cut " + n, "A", "B").substr(0, 20)); break;
+      case 5: env.WriteFile("BIG/P" + n + ".TXT", "plain text " + n); break;
+      case 6: env.WriteFile("BIG/H" + n + ".MSG", OverflowingHeader()); break;
+      default: env.MakeDir("BIG/SUB" + n); break;
+    }
+  }
+  std::vector<FileEntry> one = ScanWith(1, "BIG");
+  ASSERT_EQ(one.size(), 1504u);
+  for (unsigned threads : {2u, 4u, 7u}) {
+    SCOPED_TRACE(threads);
+    std::vector<FileEntry> several = ScanWith(threads, "BIG");
+    ASSERT_EQ(several.size(), one.size());
+    for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(Fields(several[i]), Fields(one[i])) << "entry " << i;
+  }
+}
+
+// One name more than the list can hold ends the scan with an overflow, after the 32,767
+// entries it holds, read on several threads as on one.
+TEST_F(ParallelScanTest, OneNameMoreThanTheListHoldsIsAnOverflow) {
+  env.MakeDir("FULL");
+  for (int i = 0; i < 32768; ++i) std::ofstream(env.Host("FULL/F" + std::to_string(i)));
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    platform::SetReadThreadsCap(threads);
+    core.CurrentDir = env.DosDir("FULL");
+    try {
+      core.ScanDirectory();
+      ADD_FAILURE() << "no overflow";
+    } catch (const platform::FileError& e) {
+      EXPECT_EQ(e.Number(), platform::ERR_OVERFLOW);
+    }
+    EXPECT_EQ(core.FileList.size(), 32768u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Independent pieces of work over a range, spread over a few threads. Reading thousands of
+// small files is mostly time spent in the host's open, read and close, and those calls run
+// side by side on several cores: a large directory is read in a fraction of one loop's time.
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+// The threads a batch of `items` independent file reads is worth: one for a small batch, a
+// few for a large one, and one while a fault plan numbers the calls (its "Nth call" needs a
+// single order).
+unsigned ReadThreadsFor(size_t items);
+// At most this many threads for a batch from now on; 0 gives back the machine's own choice.
+// Unlike the machine's choice, a cap set here is not bounded by the processors present.
+void SetReadThreadsCap(unsigned cap);
+
+// Calls work(begin, end) for consecutive chunks of [0, count) on up to `threads` threads, the
+// calling one included, which calls turn() (when given) after each of its own chunks. Returns
+// when every chunk is done. The first exception a chunk throws skips the chunks not yet begun
+// and is thrown here once all threads have stopped.
+void ForEachChunk(size_t count, size_t chunk, unsigned threads,
+                  const std::function<void(size_t begin, size_t end)>& work,
+                  const std::function<void()>& turn = {});
+
+}  // namespace platform

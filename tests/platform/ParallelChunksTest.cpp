@@ -1,0 +1,101 @@
+#include "platform/ParallelChunks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/FaultInjection.h"
+
+namespace {
+
+// Every index is worked on exactly once, whatever the count, chunk and threads.
+TEST(ParallelChunks, EveryIndexIsDoneOnceInChunksOfTheSizeAsked) {
+  struct Case {
+    size_t count, chunk;
+    unsigned threads;
+  } cases[] = {{0, 32, 4}, {1, 32, 4}, {31, 32, 4}, {32, 32, 4}, {33, 32, 4}, {1000, 7, 1}, {1000, 7, 3}, {5000, 32, 8}, {10, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " by " << c.chunk << " on " << c.threads);
+    std::vector<std::atomic<int>> done(c.count);
+    std::atomic<bool> oversized{false};
+    platform::ForEachChunk(c.count, c.chunk, c.threads, [&](size_t begin, size_t end) {
+      if (end - begin > std::max<size_t>(1, c.chunk) || begin >= end) oversized = true;
+      for (size_t i = begin; i < end; ++i) ++done[i];
+    });
+    EXPECT_FALSE(oversized);
+    for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(done[i].load(), 1) << "index " << i;
+  }
+}
+
+// With work that waits for company, the chunks are seen to run on more than one thread, and
+// only the calling thread takes the turns.
+TEST(ParallelChunks, ChunksRunSideBySideAndOnlyTheCallerTakesTurns) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::set<std::thread::id> workers;
+  std::atomic<int> inside{0};
+  std::atomic<bool> turnElsewhere{false};
+  platform::ForEachChunk(
+      64, 1, 4,
+      [&](size_t, size_t) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          workers.insert(std::this_thread::get_id());
+        }
+        ++inside;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (inside.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      },
+      [&] {
+        if (std::this_thread::get_id() != caller) turnElsewhere = true;
+      });
+  EXPECT_GT(workers.size(), 1u);
+  EXPECT_FALSE(turnElsewhere);
+}
+
+// The first failure stops the chunks not yet begun and reaches the caller once every thread
+// has stopped; no chunk runs after the call returned.
+TEST(ParallelChunks, AFailureReachesTheCallerAfterEveryThreadStopped) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    std::atomic<int> started{0};
+    EXPECT_THROW(platform::ForEachChunk(100000, 1, threads,
+                                        [&](size_t begin, size_t) {
+                                          ++started;
+                                          if (begin == 10) throw std::runtime_error("bad chunk");
+                                        }),
+                 std::runtime_error);
+    const int atReturn = started.load();
+    EXPECT_LT(atReturn, 100000);
+    EXPECT_GE(atReturn, 11);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(started.load(), atReturn);
+  }
+}
+
+// A batch is read on one thread while its calls are numbered by a fault plan, or when it is
+// too small to be worth a thread; else on a few.
+TEST(ParallelChunks, ReadsAreSpreadOnlyWhenWorthItAndNotWhileCallsAreNumbered) {
+  platform::SetReadThreadsCap(4);
+  EXPECT_EQ(platform::ReadThreadsFor(0), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(100), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(10000), 4u);
+  platform::faults::Arm(5, EIO);
+  EXPECT_EQ(platform::ReadThreadsFor(10000), 1u);
+  platform::faults::StartTrace();
+  EXPECT_EQ(platform::ReadThreadsFor(10000), 1u);
+  platform::faults::Reset();
+  EXPECT_EQ(platform::ReadThreadsFor(10000), 4u);
+  platform::SetReadThreadsCap(0);
+  EXPECT_GE(platform::ReadThreadsFor(10000), 1u);
+  EXPECT_LE(platform::ReadThreadsFor(10000), std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
