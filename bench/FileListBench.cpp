@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int kRepetitions = 5;
+// The sorts take a few milliseconds each: many short repetitions give medians that a burst of
+// load on the shared machine does not move.
+constexpr int kRepetitions = 11;
+constexpr double kSecondsPerRepetition = 0.2;
 constexpr int kSortEntries = 32767;
 
 // Entries of the four groups: messages of every kind, cabinet folders, directories, others.
@@ -71,7 +74,7 @@ void SortRepeatedly(benchmark::State& state) {
 }
 
 void BM_SortFileList(benchmark::State& state) { SortRepeatedly(state); }
-BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // As in the window: the frame's event hook, which processes pending events when they are due.
 void BM_SortFileListInWindow(benchmark::State& state) {
@@ -79,7 +82,7 @@ void BM_SortFileListInWindow(benchmark::State& state) {
   SortRepeatedly(state);
   QtDoEvents::Uninstall();
 }
-BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The floor: the (group, key) pairs of the same entries made and ordered by std::stable_sort,
 // group descending, key ascending.
@@ -100,7 +103,7 @@ void BM_StableSortFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(pairs.data());
   }
 }
-BENCHMARK(BM_StableSortFloor)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StableSortFloor)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void BM_BuildFileList(benchmark::State& state) {
   TestEnvironment env;

@@ -5,6 +5,7 @@
 // the benchmarks repeat and the medians are compared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +25,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     // The median of repeated runs where there is one, else the single run.
     for (const Run& run : runs) {
       std::string name = run.run_name.str();
-      name = name.substr(0, name.find("/repeats:"));
+      name = name.substr(0, std::min(name.find("/min_time:"), name.find("/repeats:")));
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         times_[name] = run.GetAdjustedRealTime();
         medians_[name] = true;

@@ -27,16 +27,32 @@ std::string_view TextOf(const SortKeyValue& key) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
+template <typename Item>
+void PrefetchItem(const Item* item) {
+  const char* bytes = reinterpret_cast<const char*>(item);
+  for (size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(bytes + line);
+}
+
 // Position i of the result takes the item at position order[i], moved along each cycle of the
 // permutation with one item held aside.
+// The items a cycle visits next lie anywhere in the list: each is fetched a few steps ahead,
+// so that its cache lines arrive while the steps before it move.
 template <typename Item>
 void PermuteInPlace(Item* items, const std::vector<uint32_t>& order) {
+  constexpr int kAhead = 4;
   std::vector<bool> placed(order.size());
   for (size_t start = 0; start < order.size(); ++start) {
     if (placed[start] || order[start] == start) continue;
     Item held = std::move(items[start]);
     size_t to = start;
+    size_t ahead = order[start];
+    for (int i = 0; i < kAhead; ++i) {
+      PrefetchItem(items + ahead);
+      ahead = order[ahead];
+    }
     while (order[to] != start) {
+      PrefetchItem(items + ahead);
+      ahead = order[ahead];
       items[to] = std::move(items[order[to]]);
       placed[to] = true;
       to = order[to];
