@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ std::vector<FileEntry> MixedEntries(int count) {
   return entries;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 const std::vector<FileEntry>& SortEntries() {
   static const std::vector<FileEntry> entries = MixedEntries(kSortEntries);
   return entries;
@@ -77,12 +83,35 @@ void BM_SortFileList(benchmark::State& state) { SortRepeatedly(state); }
 BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // As in the window: the frame's event hook, which processes pending events when they are due.
+// Each iteration sorts the same entries once with the hook and once without, in turns which
+// goes first; the ratio of the two medians is the hook's cost, free of the machine's drift.
 void BM_SortFileListInWindow(benchmark::State& state) {
-  QtDoEvents::Install();
-  SortRepeatedly(state);
-  QtDoEvents::Uninstall();
+  FakeFileListView view;
+  FileListCore core(view);
+  core.SortKey = static_cast<int16_t>(state.range(0));
+  std::vector<double> inWindow, plain;
+  auto timedSort = [&core](bool hooked) {
+    core.FileList = SortEntries();
+    if (hooked) QtDoEvents::Install();
+    auto start = std::chrono::steady_clock::now();
+    SortFileList(core);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (hooked) QtDoEvents::Uninstall();
+    benchmark::DoNotOptimize(core.FileList.data());
+    return seconds;
+  };
+  bool hookedFirst = true;
+  for (auto _ : state) {
+    double first = timedSort(hookedFirst);
+    double second = timedSort(!hookedFirst);
+    inWindow.push_back(hookedFirst ? first : second);
+    plain.push_back(hookedFirst ? second : first);
+    state.SetIterationTime(inWindow.back());
+    hookedFirst = !hookedFirst;
+  }
+  state.counters["ratio"] = Median(inWindow) / Median(plain);
 }
-BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The floor: the (group, key) pairs of the same entries made and ordered by std::stable_sort,
 // group descending, key ascending.
@@ -140,7 +169,7 @@ int main(int argc, char** argv) {
   }
   for (int key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
     const std::string arg = "/" + std::to_string(key);
-    pairs.push_back({"BM_SortFileListInWindow" + arg, "BM_SortFileList" + arg, 1.2, keys[key - 1]});
+    pairs.push_back({"BM_SortFileListInWindow" + arg, "", 1.2, keys[key - 1]});
   }
   return bench::RunWithRatios(argc, argv, pairs);
 }

@@ -13,6 +13,8 @@
 
 namespace bench {
 
+// An empty floor names a benchmark that times its floor itself, in pairs with its own runs,
+// and reports the ratio as its counter "ratio".
 struct FloorPair {
   std::string measured, floor;
   double bound;            // the ratio must not exceed it (time over floor time)
@@ -26,19 +28,22 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       std::string name = run.run_name.str();
       name = name.substr(0, std::min(name.find("/min_time:"), name.find("/repeats:")));
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !medians_[name])) {
         times_[name] = run.GetAdjustedRealTime();
-        medians_[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
-        times_[name] = run.GetAdjustedRealTime();
+        auto ratio = run.counters.find("ratio");
+        if (ratio != run.counters.end()) pairedRatios_[name] = ratio->second;
+        medians_[name] = medians_[name] || median;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   const std::map<std::string, double>& Times() const { return times_; }
+  const std::map<std::string, double>& PairedRatios() const { return pairedRatios_; }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> pairedRatios_;
   std::map<std::string, bool> medians_;
 };
 
@@ -56,13 +61,21 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<FloorPair>& pa
   std::printf("\n%-48s %-40s %8s %8s\n", "benchmark", "floor", "ratio", "bound");
   int failures = 0;
   for (const FloorPair& pair : pairs) {
-    auto measured = reporter.Times().find(pair.measured);
-    auto floor = reporter.Times().find(pair.floor);
-    if (measured == reporter.Times().end() || floor == reporter.Times().end()) continue;
-    const double ratio = measured->second / floor->second;
+    double ratio = 0;
+    if (pair.floor.empty()) {
+      auto paired = reporter.PairedRatios().find(pair.measured);
+      if (paired == reporter.PairedRatios().end()) continue;
+      ratio = paired->second;
+    } else {
+      auto measured = reporter.Times().find(pair.measured);
+      auto floor = reporter.Times().find(pair.floor);
+      if (measured == reporter.Times().end() || floor == reporter.Times().end()) continue;
+      ratio = measured->second / floor->second;
+    }
     const bool within = ratio <= pair.bound;
     failures += within ? 0 : 1;
-    std::printf("%-48s %-40s %7.2fx %7.2fx %s %s\n", pair.measured.c_str(), pair.floor.c_str(), ratio, pair.bound,
+    std::printf("%-48s %-40s %7.2fx %7.2fx %s %s\n", pair.measured.c_str(),
+                pair.floor.empty() ? "(its own runs without the hook)" : pair.floor.c_str(), ratio, pair.bound,
                 within ? "ok" : "OVER", pair.what);
   }
   if (failures > 0) std::printf("%d ratio(s) over their bound\n", failures);
