@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kRepetitions = 5;
+// Many short repetitions: their medians are steadier on a shared machine than a few long ones.
+constexpr int kRepetitions = 11;
+constexpr double kSecondsPerRepetition = 0.2;
 constexpr size_t kBig = 30 * 1000 * 1000;
 
 std::string BodyText(size_t size) {
@@ -38,7 +40,7 @@ void BM_DecodeBodyText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(DecodeBodyText(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_DecodeBodyText)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeBodyText)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The floor of decoding: find every LF with memchr and copy the lines up to it with memcpy
 // into a new buffer of the text's size (the decoder too makes a new text each time).
@@ -60,7 +62,7 @@ void BM_MemchrMemcpyFloor(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_MemchrMemcpyFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemchrMemcpyFloor)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void LoadRepeatedly(benchmark::State& state, const std::string& bytes) {
   TestEnvironment env;
@@ -124,14 +126,14 @@ std::string BigThread() {
 }
 
 void BM_LoadBigEmail(benchmark::State& state) { LoadRepeatedly(state, BigEmail()); }
-BENCHMARK(BM_LoadBigEmail)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBigEmail)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 void BM_LoadBigEmailFloor(benchmark::State& state) { ReadScanWriteRepeatedly(state, BigEmail()); }
-BENCHMARK(BM_LoadBigEmailFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBigEmailFloor)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void BM_LoadBigThread(benchmark::State& state) { LoadRepeatedly(state, BigThread()); }
-BENCHMARK(BM_LoadBigThread)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBigThread)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 void BM_LoadBigThreadFloor(benchmark::State& state) { ReadScanWriteRepeatedly(state, BigThread()); }
-BENCHMARK(BM_LoadBigThreadFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBigThreadFloor)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
