@@ -34,9 +34,9 @@ void PrefetchItem(const Item* item) {
 }
 
 // Position i of the result takes the item at position order[i], moved along each cycle of the
-// permutation with one item held aside.
-// The items a cycle visits next lie anywhere in the list: each is fetched a few steps ahead,
-// so that its cache lines arrive while the steps before it move.
+// permutation with one item held aside. The items a cycle visits next lie anywhere in the
+// list: each is fetched a few steps ahead, so that its cache lines arrive while the steps
+// before it move.
 template <typename Item>
 void PermuteInPlace(Item* items, const std::vector<uint32_t>& order) {
   constexpr int kAhead = 4;
