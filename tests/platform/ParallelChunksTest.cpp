@@ -61,19 +61,22 @@ TEST(ParallelChunks, ChunksRunSideBySideAndOnlyTheCallerTakesTurns) {
 }
 
 // The first failure stops the chunks not yet begun and reaches the caller once every thread
-// has stopped; no chunk runs after the call returned.
+// has stopped; no chunk runs after the call returned. The other chunks take a while each, so
+// that all of them together outlast any pause of the thread that fails.
 TEST(ParallelChunks, AFailureReachesTheCallerAfterEveryThreadStopped) {
+  constexpr int kChunks = 20000;
   for (unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
     std::atomic<int> started{0};
-    EXPECT_THROW(platform::ForEachChunk(100000, 1, threads,
+    EXPECT_THROW(platform::ForEachChunk(kChunks, 1, threads,
                                         [&](size_t begin, size_t) {
                                           ++started;
                                           if (begin == 10) throw std::runtime_error("bad chunk");
+                                          std::this_thread::sleep_for(std::chrono::microseconds(100));
                                         }),
                  std::runtime_error);
     const int atReturn = started.load();
-    EXPECT_LT(atReturn, 100000);
+    EXPECT_LT(atReturn, kChunks);
     EXPECT_GE(atReturn, 11);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(started.load(), atReturn);
