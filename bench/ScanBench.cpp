@@ -259,32 +259,30 @@ void Report(benchmark::State& state, const Pairs& pairs) {
   state.counters["ratio"] = Median(pairs.measured) / Median(pairs.floor);
 }
 
-void BM_QuireListProgram(benchmark::State& state) {
-  const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
-  const bool sorted = state.range(1) == 2;
-  Pairs& pairs = Results()[std::string("program ") + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
-  QuireListSeconds(cab, sorted);  // warm the page cache
+// One warm-up run for the page cache, then the floor and the measured work in turns.
+template <typename Floor, typename Measured>
+void MeasureInPairs(benchmark::State& state, const char* how, const Floor& floor, const Measured& measured) {
+  Pairs& pairs = Results()[std::string(how) + " " + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
+  measured();
   for (auto _ : state) {
-    pairs.floor.push_back(FloorProgramSeconds(cab));
-    double seconds = QuireListSeconds(cab, sorted);
+    pairs.floor.push_back(floor());
+    double seconds = measured();
     pairs.measured.push_back(seconds);
     state.SetIterationTime(seconds);
   }
   Report(state, pairs);
 }
 
+void BM_QuireListProgram(benchmark::State& state) {
+  const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
+  const bool sorted = state.range(1) == 2;
+  MeasureInPairs(state, "program", [&] { return FloorProgramSeconds(cab); }, [&] { return QuireListSeconds(cab, sorted); });
+}
+
 void BM_QuireListInProcess(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
   const auto work = static_cast<Work>(state.range(1));
-  Pairs& pairs = Results()[std::string("in-process ") + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
-  BuildListSeconds(cab, work);
-  for (auto _ : state) {
-    pairs.floor.push_back(FloorSeconds(cab));
-    double seconds = BuildListSeconds(cab, work);
-    pairs.measured.push_back(seconds);
-    state.SetIterationTime(seconds);
-  }
-  Report(state, pairs);
+  MeasureInPairs(state, "in-process", [&] { return FloorSeconds(cab); }, [&] { return BuildListSeconds(cab, work); });
 }
 
 void BM_PeakHeap(benchmark::State& state) {
