@@ -21,6 +21,7 @@
 #include "fileops/RenameForm.h"
 #include "shell/AboutForm.h"
 #include "platform/FileError.h"
+#include "platform/Operations.h"
 #include "shell/CrierForm.h"
 #include "shell/QtMessageBoxes.h"
 #include "support/RecordingPrinterSurface.h"
@@ -80,6 +81,32 @@ class RealMessageBoxes {
   QtMessageBoxes boxes_;
 };
 
+struct EndState {
+  int runningOperations = -1;
+  std::string target;
+};
+
+// Samples the program's state in the program-end callback, then hands on to the harness's own;
+// the harness's callback is back in place when the probe goes.
+class ProgramEndProbe {
+ public:
+  explicit ProgramEndProbe(std::function<EndState()> sample) : saved_(MainForm::ProgramEnd) {
+    MainForm::ProgramEnd = [this, sample = std::move(sample)] {
+      state_ = sample();
+      seen_ = true;
+      if (saved_) saved_();
+    };
+  }
+  ~ProgramEndProbe() { MainForm::ProgramEnd = saved_; }
+  bool Seen() const { return seen_; }
+  const EndState& State() const { return state_; }
+
+ private:
+  std::function<void()> saved_;
+  EndState state_;
+  bool seen_ = false;
+};
+
 class WindowsInUseTest : public FileListWindowTest {
  protected:
   QMdiSubWindow* ActiveSub() const { return frame->MdiArea()->activeSubWindow(); }
@@ -103,15 +130,21 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
     endedWhileAsking = endedWhileAsking || frame->Ended();
     if (answerer.Asked().size() == 1) QTimer::singleShot(0, frame, [this] { frame->Exit(); });
   });
+  // What stood when the program ended. The harness's event turns after the copy may run the
+  // put-off close at once, so it is sampled at the end itself, not after the menu command.
+  ProgramEndProbe probe([&] {
+    return EndState{platform::RunningOperations(), gui.Env().ReadFile("OUT/MAIL.MSG")};
+  });
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
   ASSERT_EQ(answerer.Asked().size(), 2u);
   EXPECT_EQ(answerer.Asked()[1], "File MAIL.MSG exists in target directory.  Overwrite?");
   EXPECT_FALSE(endedWhileAsking);
-  EXPECT_FALSE(frame->Ended()) << "the frame ended while the copy was still running";
-  EXPECT_EQ(gui.Env().ReadFile("OUT/MAIL.MSG"), gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
   EXPECT_TRUE(gui.WaitUntil([&] { return frame->Ended(); }, 2000)) << "the Exit was lost";
   EXPECT_EQ(gui.ProgramEnds(), 1);
+  ASSERT_TRUE(probe.Seen());
+  EXPECT_EQ(probe.State().runningOperations, 0) << "the frame ended while the copy was still running";
+  EXPECT_EQ(probe.State().target, gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos);
 }
 
