@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/ChangeDirForm.h"
@@ -82,7 +83,7 @@ class RealMessageBoxes {
 };
 
 struct EndState {
-  int runningOperations = -1;
+  int runningOperations;
   std::string target;
 };
 
@@ -93,18 +94,16 @@ class ProgramEndProbe {
   explicit ProgramEndProbe(std::function<EndState()> sample) : saved_(MainForm::ProgramEnd) {
     MainForm::ProgramEnd = [this, sample = std::move(sample)] {
       state_ = sample();
-      seen_ = true;
       if (saved_) saved_();
     };
   }
   ~ProgramEndProbe() { MainForm::ProgramEnd = saved_; }
-  bool Seen() const { return seen_; }
-  const EndState& State() const { return state_; }
+  // Empty until the program has ended.
+  const std::optional<EndState>& State() const { return state_; }
 
  private:
   std::function<void()> saved_;
-  EndState state_;
-  bool seen_ = false;
+  std::optional<EndState> state_;
 };
 
 class WindowsInUseTest : public FileListWindowTest {
@@ -142,9 +141,9 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   EXPECT_FALSE(endedWhileAsking);
   EXPECT_TRUE(gui.WaitUntil([&] { return frame->Ended(); }, 2000)) << "the Exit was lost";
   EXPECT_EQ(gui.ProgramEnds(), 1);
-  ASSERT_TRUE(probe.Seen());
-  EXPECT_EQ(probe.State().runningOperations, 0) << "the frame ended while the copy was still running";
-  EXPECT_EQ(probe.State().target, gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
+  ASSERT_TRUE(probe.State().has_value());
+  EXPECT_EQ(probe.State()->runningOperations, 0) << "the frame ended while the copy was still running";
+  EXPECT_EQ(probe.State()->target, gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos);
 }
 
