@@ -30,7 +30,7 @@ class Cabinet {
  public:
   explicit Cabinet(std::string root) : root_(std::move(root)) {}
   void Write(const std::string& folder, const std::string& bytes) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "M%07d.MSG", ++count_);
     fixture::WriteHostFile(root_ + "/" + folder + "/" + name, bytes);
   }

@@ -61,9 +61,13 @@ void ExpectCase(const TestEnvironment& env, const Case& c) {
   const ProgramResult result = RunQuire(env, "", c.args);
   EXPECT_EQ(result.status, c.status) << result.err;
   for (const std::string& word : c.errWords) EXPECT_NE(result.err.find(word), std::string::npos) << result.err;
-  if (c.errWords.empty()) EXPECT_EQ(result.err, "");
+  if (c.errWords.empty()) {
+    EXPECT_EQ(result.err, "");
+  }
   EXPECT_TRUE(result.out.starts_with(c.out)) << result.out;
-  if (c.out.empty()) EXPECT_EQ(result.out, "");
+  if (c.out.empty()) {
+    EXPECT_EQ(result.out, "");
+  }
   EXPECT_FALSE(env.Exists("WINDOWS/Quire20.ini")) << "a settings file was created";
 }
 

@@ -35,9 +35,9 @@ struct Expected {
   std::optional<std::string> date;
   std::string body;
   std::string kind;
-  std::string source;
-  std::optional<std::string> forum, section;
-  std::optional<int> replyTo;  // index of the thread's first message in the mailbox
+  std::string source = {};
+  std::optional<std::string> forum = {}, section = {};
+  std::optional<int> replyTo = {};  // index of the thread's first message in the mailbox
 };
 
 std::string Json(const std::string& text) {
@@ -240,7 +240,9 @@ TEST_F(MailReadersTest, HeaderLinesStayWithinTheFoldWidth) {
     const std::string line = box.substr(start, end - start);
     if (line.rfind("From ", 0) == 0 && (start == 0 || box[start - 2] == '\n')) inHeaders = true;
     else if (line.empty()) inHeaders = false;
-    else if (inHeaders && line.rfind("X-Quire-Source:", 0) != 0) EXPECT_LE(line.size(), 78u) << line;
+    else if (inHeaders && line.rfind("X-Quire-Source:", 0) != 0) {
+      EXPECT_LE(line.size(), 78u) << line;
+    }
   }
 }
 

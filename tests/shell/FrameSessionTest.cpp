@@ -35,7 +35,7 @@ TEST(FrameSettings, AMissingSupportAddressGivesOurDefault) {
 TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
   TestEnvironment env;
   env.MakeDir("CSERVE/CAB");
-  ReadFrameSettings();  // a first start: the new settings file has LastDir=c:\
+  ReadFrameSettings();  // a first start: the new settings file has LastDir=c:\ (the root)
   TakeCabinetChoice("*");
   EXPECT_EQ(GetCabinetDirectory(), "c:\\");
   EXPECT_EQ(IniGetString("LastDir", ""), "c:\\");

@@ -109,8 +109,12 @@ std::vector<std::string> Leftovers(const TestEnvironment& env) {
 }
 
 void ExpectHonestReport(bool failureReported, bool allDone) {
-  if (Fired()) EXPECT_TRUE(failureReported) << "a failed call went unreported";
-  if (!failureReported) EXPECT_TRUE(allDone) << "success reported for a partial result";
+  if (Fired()) {
+    EXPECT_TRUE(failureReported) << "a failed call went unreported";
+  }
+  if (!failureReported) {
+    EXPECT_TRUE(allDone) << "success reported for a partial result";
+  }
 }
 
 void ExpectWholeOrAbsent(const Snapshot& now, const Snapshot& expected, const Snapshot& old) {
