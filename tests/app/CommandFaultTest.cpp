@@ -108,7 +108,7 @@ TEST_F(CommandFaults, MessagesSayWhatIsWrongWithWhichPath) {
        env.Host("OUT") + "/taken.txt: is a directory, not a file to write"},
       {"export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D/PIPE.MSG")),
        env.Host("D/PIPE.MSG") + ": is not a regular file"},
-      {"list", Quoted(env.Host("NONE")), env.Host("NONE") + " is not a directory"},
+      {"list", Quoted(env.Host("NONE")), env.Host("NONE") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.args);
