@@ -26,7 +26,6 @@
 #include "platform/HostCalls.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
 
 namespace {
 
@@ -121,10 +120,8 @@ bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::ve
   FileListCore directory(view);
   directory.CurrentDir = AddBackslash(dosDir);
   directory.BuildFileList();
-  if (view.ListWasDisabled()) {
-    ReportPathError("export", hostDir, "could not be listed to its end");
-    return false;
-  }
+  if (view.ScanFailure()) return ReportPathError("export", hostDir, "could not be read: " + *view.ScanFailure()) == 0;
+  if (view.ListWasDisabled()) return ReportPathError("export", hostDir, "could not be listed to its end") == 0;
   bool allRead = true;
   for (const FileEntry& entry : directory.FileList) {
     if (entry.Group == GROUP_MESSAGE) entries.push_back(entry);
@@ -161,10 +158,9 @@ bool AddFile(const std::string& dosPath, const std::string& hostPath, std::vecto
   return true;
 }
 
-// The target as set is still what the export will write into (it validates to itself).
+// The target is still a directory (it may have gone while the messages were read).
 bool TargetStillUsable(const std::string& target, const std::string& given) {
-  if (platform::DirectoryExists(target) && GetTargetDirectory() == target) return true;
-  SetTargetDirectory(target);
+  if (platform::DirectoryExists(target)) return true;
   ReportPathError("export", given, "cannot be used as the target directory: it is gone or cannot be reached");
   return false;
 }
@@ -183,11 +179,10 @@ bool CollectEntries(const std::vector<std::string>& paths, std::vector<FileEntry
 
 // The target directory of --to; nothing (with the reason) when it cannot be used: the drive's
 // root is never taken in its place.
-std::optional<std::string> SetTarget(const std::string& given) {
+std::optional<std::string> CheckedTarget(const std::string& given) {
   std::optional<CommandPath> path = ResolveCommandPath("export", given, PathUse::Directory);
   if (!path) return std::nullopt;
   const std::string target = AddBackslash(path->dos);
-  SetTargetDirectory(target);
   if (TargetStillUsable(target, given)) return target;
   return std::nullopt;
 }
@@ -206,21 +201,21 @@ struct CommandHooks {
 
   void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
 
-  ExportHooks Hooks() const {
+  ExportHooks Hooks(const std::string& targetDir) const {
     return ExportHooks{[this](const std::string& path) { Written(path); },
                        [this](const LoadedMessage& message) { Finished(message); },
-                       [this](const std::string& path) { Reading(path); }};
+                       [this](const std::string& path) { Reading(path); }, targetDir};
   }
 };
 
 // A single file whose name is a directory is refused before anything is read (the name
 // resolves on the drive as the export will resolve it).
-bool SingleNameFree(const ExportArguments& args) {
+bool SingleNameFree(const ExportArguments& args, const std::string& target) {
   if (!args.single) return true;
   const std::string given = args.to + "/" + *args.single;
   struct stat st;
   try {
-    if (!platform::host::Stat(platform::DosToHost(GetTargetDirectory() + *args.single), st)) return true;
+    if (!platform::host::Stat(platform::DosToHost(target + *args.single), st)) return true;
   } catch (const platform::FileError& error) {
     ReportPathError("export", given, error.what());
     return false;
@@ -239,8 +234,8 @@ int RunExportCommand(int argc, char** argv) {
   if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
   StderrMessageBoxes boxes;
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
-  std::optional<std::string> target = SetTarget(args.to);
-  if (!target || !SingleNameFree(args)) return 1;
+  std::optional<std::string> target = CheckedTarget(args.to);
+  if (!target || !SingleNameFree(args, *target)) return 1;
 
   HeadlessFileListView view;
   FileListCore list(view);
@@ -254,6 +249,6 @@ int RunExportCommand(int argc, char** argv) {
   if (!TargetStillUsable(*target, args.to)) return 1;
   CommandLineExportDialog dialog(args);
   CommandHooks hooks{boxes};
-  ExportFiles(list, selected, dialog, hooks.Hooks());
+  ExportFiles(list, selected, dialog, hooks.Hooks(*target));
   return FinishOutput("export", allTaken && boxes.Shown() == 0 ? 0 : 1);
 }
