@@ -178,3 +178,42 @@ TEST(LoadErrors, NameTheirFileAndFailTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// GENERAL\M1.MSG beside a directory GENERAL holding M1.MSG: the commands show and name the
+// file they listed, refuse it as unreachable, and never read the other file in its place.
+TEST(BackslashNames, EveryCommandRefusesTheListedFileAndNeverReadsTheOther) {
+  TestEnvironment env;
+  env.WriteFile("D/OK.MSG", Mail("fine", "A readable one."));
+  env.WriteFile("D/GENERAL\\M1.MSG", Mail("listed", "The listed file."));
+  env.WriteFile("D/GENERAL/M1.MSG", Mail("other", "Not in the list."));
+  env.MakeDir("OUT");
+  const std::string listed = env.Host("D/GENERAL\\M1.MSG");
+  ProgramResult list = RunQuire(env, "list", Quoted(env.Host("D")));
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("12\t0\tGENERAL\\\\M1.MSG\tGENERAL\\\\M1.MSG\t"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("other"), std::string::npos) << list.out;
+  for (const char* format : {"--stub out", "--single all.txt", "--mbox", "--eml"}) {
+    SCOPED_TRACE(format);
+    fs::remove_all(env.Host("OUT"));
+    env.MakeDir("OUT");
+    ProgramResult result = RunQuire(env, "export", "--to " + Quoted(env.Host("OUT")) + " " + format + " " +
+                                                       Quoted(env.Host("D")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("quire export: " + listed + ": "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("backslash"), std::string::npos) << result.err;
+    std::string written;
+    for (auto it = fs::recursive_directory_iterator(env.Host("OUT")); it != fs::recursive_directory_iterator(); ++it)
+      if (it->is_regular_file()) written += env.ReadFile("OUT/" + fs::relative(it->path(), env.Host("OUT")).string());
+    EXPECT_NE(written.find("A readable one."), std::string::npos);
+    EXPECT_EQ(written.find("Not in the list."), std::string::npos) << "the other file was exported";
+  }
+  // A path given on the command line that holds such a name is refused too.
+  ProgramResult show = RunQuire(env, "show", Quoted(listed));
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("quire show: " + listed + ": cannot be reached by a DOS path"), std::string::npos) << show.err;
+  EXPECT_EQ(show.out, "");
+}
+
+}  // namespace

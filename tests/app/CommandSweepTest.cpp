@@ -212,3 +212,40 @@ TEST_F(CommandSweep, TheMailboxExportChecksItsOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cabinet with two folders; each listing in turn cannot be opened. A folder that could not
+// be read is named with its error, gets no (empty) mailbox, and the run ends with status 1.
+TEST(CabinetSweep, AFolderThatCannotBeReadGetsNoMailboxAndFailsTheRun) {
+  TestEnvironment env;
+  env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}}));
+  env.WriteFile("CAB/GENERAL/A.MSG", Mail(1));
+  env.WriteFile("CAB/FOLDER00.001/A.MSG", Mail(2));
+  for (const char* format : {"--mbox", "--eml"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> args = {"--to", env.Host("OUT"), format, env.Host("CAB")};
+    fs::remove_all(env.Host("OUT"));
+    env.MakeDir("OUT");
+    const ChildResult counting = RunArmed(env, RunExportCommand, args, FsCall::List, 0);
+    ASSERT_EQ(counting.status, 0) << counting.err;
+    bool generalFailed = false;
+    for (int64_t n = 1; n <= counting.calls; ++n) {
+      SCOPED_TRACE("listing " + std::to_string(n));
+      fs::remove_all(env.Host("OUT"));
+      env.MakeDir("OUT");
+      const ChildResult result = RunArmed(env, RunExportCommand, args, FsCall::List, n, EACCES);
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+      if (result.err.find(env.Host("CAB/GENERAL") + ": could not be read: Permission denied") == std::string::npos)
+        continue;
+      generalFailed = true;
+      EXPECT_FALSE(fs::exists(env.Host("OUT/General"))) << "an empty mailbox for the folder";
+      EXPECT_TRUE(fs::exists(env.Host("OUT/Travel"))) << "the other folder is exported";
+      EXPECT_EQ(result.out, "Travel\t1\n");
+    }
+    EXPECT_TRUE(generalFailed) << "no run failed the listing of GENERAL";
+  }
+}
+
+}  // namespace

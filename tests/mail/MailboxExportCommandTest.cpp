@@ -199,3 +199,23 @@ TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zeroed index hides no folder: each is exported under its directory's name, and the run
+// says that the index could not be read.
+TEST_F(MailboxExportCommandTest, ADamagedIndexStillExportsEveryFolderByItsNumber) {
+  WriteCabinet();
+  env_.WriteFile("CAB/CABINET.DAT", std::string(4000, '\0'));
+  ProgramResult result = Run(To() + "--mbox " + Path("CAB"));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("quire export: " + env_.Host("CAB/CABINET.DAT") + ": the cabinet index could not be read"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5",
+                                                  "Folder 6", "General"}));
+  EXPECT_EQ(MessagesIn(env_.ReadFile("OUT/General")), 2u);
+  EXPECT_EQ(MessagesIn(env_.ReadFile("OUT/Folder 2")), 2u);
+}
+
+}  // namespace
