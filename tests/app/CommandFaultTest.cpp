@@ -56,6 +56,7 @@ TEST_F(CommandFaults, OutputToAFullDeviceIsAnError) {
       {"show", Quoted(env.Host("D/A.MSG"))},
       {"show", Quoted(env.Host("BIG.MSG"))},
       {"export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D"))},
+      {"export", "--to " + Quoted(env.Host("OUT")) + " --mbox " + Quoted(env.Host("D"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.args);
@@ -65,6 +66,22 @@ TEST_F(CommandFaults, OutputToAFullDeviceIsAnError) {
         << result.err;
   }
   EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));  // no overflow file of the big message left
+}
+
+// A reader that goes away (| head) does not kill the export half-way: every mailbox is
+// written, and the run ends with status 1 and the reason.
+TEST_F(CommandFaults, AClosedPipeFailsTheMailboxExportOnlyAtItsEnd) {
+  env.WriteFile("E/C.MSG", Mail("sea", "Sea body."));
+  // The reader has gone before the export starts (head -c 0 reads nothing and ends).
+  env.WriteFile("run.sh", "{ sleep 0.5; QUIRE_DRIVES='C=" + env.HostRoot() + "' '" + QuireExecutable() + "' export --to " +
+                             Quoted(env.Host("OUT")) + " --mbox " + Quoted(env.Host("D")) + " " +
+                             Quoted(env.Host("E")) + " 2>" + Quoted(env.Host("err")) +
+                             "; } | head -c 0\necho ${PIPESTATUS[0]} >" + Quoted(env.Host("status")) + "\n");
+  ASSERT_EQ(std::system(("XDG_CACHE_HOME=" + Quoted(env.Host(".cache")) + " bash " + Quoted(env.Host("run.sh"))).c_str()), 0);
+  EXPECT_EQ(env.ReadFile("status"), "1\n") << env.ReadFile("err");
+  EXPECT_NE(env.ReadFile("err").find("quire export: standard output: Broken pipe"), std::string::npos)
+      << env.ReadFile("err");
+  EXPECT_EQ(Out(), (std::vector<std::string>{"D", "E"}));
 }
 
 TEST_F(CommandFaults, ExportOfADirectoryNamesEveryMessageItCouldNotRead) {
