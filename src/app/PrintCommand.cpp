@@ -80,10 +80,9 @@ bool LoadForPrinting(const CommandPath& path, LoadedMessage& record, std::string
 // Why a PDF file cannot be written, in words, as far as its directory tells.
 std::string PdfProblem(const std::string& pdf) {
   const std::filesystem::path directory = std::filesystem::absolute(pdf).parent_path();
-  std::error_code error;
-  const auto status = std::filesystem::status(directory, error);
-  if (!std::filesystem::exists(status)) return "the directory " + directory.string() + " does not exist";
-  if (!std::filesystem::is_directory(status)) return directory.string() + " is not a directory";
+  struct stat st;
+  if (!platform::host::Stat(directory.string(), st)) return "the directory " + directory.string() + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return directory.string() + " is not a directory";
   if (::access(directory.c_str(), W_OK) != 0) return "the directory " + directory.string() + " cannot be written";
   return "the file cannot be written";
 }
