@@ -234,3 +234,44 @@ TEST(BackslashNames, EveryCommandRefusesTheListedFileAndNeverReadsTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// An explicit --to that cannot be used stops the export before anything is written; the
+// drive's root never takes its place.
+TEST(ExportTarget, ATargetThatCannotBeUsedIsAnErrorNeverTheDrivesRoot) {
+  TestEnvironment env;
+  env.WriteFile("D/A.MSG", Mail("apple", "Apple body."));
+  env.MakeDir("OUT\\X");  // its DOS path C:\OUT\X names OUT/X, which is not there
+  env.WriteFile("FILE.TXT", "not a directory");
+  // The names at the root besides the runs' own (.quire-out, .cache, ...).
+  auto rootNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env.HostRoot()))
+      if (entry.path().filename().string()[0] != '.') names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> rootBefore = rootNames();
+  struct Case {
+    std::string to, error;
+  } cases[] = {
+      {env.Host("NOWHERE"), ": No such file or directory"},
+      {env.Host("FILE.TXT"), ": is not a directory"},
+      {env.Host("OUT\\X"), ": cannot be reached by a DOS path"},
+  };
+  for (const Case& c : cases) {
+    for (const char* format : {"--stub out", "--single all.txt", "--mbox", "--eml"}) {
+      SCOPED_TRACE(c.to + " " + format);
+      ProgramResult result =
+          RunQuire(env, "export", "--to " + Quoted(c.to) + " " + format + " " + Quoted(env.Host("D")));
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(result.err.find("quire export: " + c.to + c.error), std::string::npos) << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(rootNames(), rootBefore);
+      EXPECT_TRUE(fs::is_empty(env.Host("OUT\\X")));
+    }
+  }
+}
+
+}  // namespace
