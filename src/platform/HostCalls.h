@@ -4,7 +4,8 @@
 // passes one place, where the test seam of FaultInjection.h can make any of them fail (a
 // listing there only where its caller offers it: the look-ups of name resolution may fail
 // quietly). They report as the system does (-1 or false, and errno); the callers turn that
-// into FileError. Only a close whose result nobody can act on skips the seam.
+// into FileError. Only a close whose result nobody can act on skips the seam, and the
+// questions asked only to word a message or find a program (access, statvfs).
 #include <sys/stat.h>
 #include <sys/types.h>
 
