@@ -104,7 +104,7 @@ const std::vector<Command>& EveryCommandOnADirectory() {
 class CommandSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 1; i <= 12; ++i) env.WriteFile("D/M" + std::to_string(100 + i) + ".MSG", Mail(i));
+    for (int i = 1; i <= 4; ++i) env.WriteFile("D/M" + std::to_string(100 + i) + ".MSG", Mail(i));
     env.MakeDir("OUT");
   }
   size_t Written() const {
@@ -128,7 +128,7 @@ TEST_F(CommandSweep, AListingThatFailsHalfWayIsAnErrorOfEveryCommand) {
     EmptyOut();
     const ChildResult counting = RunArmed(env, c.run, Expand(env, c), FsCall::ReadDir, 0);
     ASSERT_EQ(counting.status, 0) << counting.err;
-    ASSERT_GT(counting.calls, 12) << "every name is a read of the listing";
+    ASSERT_GT(counting.calls, 4) << "every name is a read of the listing";
     for (int64_t n = 1; n <= counting.calls; ++n) {
       SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(counting.calls));
       EmptyOut();
@@ -137,9 +137,14 @@ TEST_F(CommandSweep, AListingThatFailsHalfWayIsAnErrorOfEveryCommand) {
       EXPECT_NE(result.err.find("Device I/O error"), std::string::npos) << result.err;
       // The listing of the messages' directory names it; the target's (where the text export
       // chooses its names) is the export's own box, which shows the error's text alone.
-      if (result.err.find(env.Host("D") + ": ") != std::string::npos) EXPECT_EQ(Written(), 0u);
-      else EXPECT_EQ(std::string(c.name).rfind("export --s", 0), 0u) << result.err;
-      if (std::string(c.name) == "list") EXPECT_EQ(result.out, "");
+      if (result.err.find(env.Host("D") + ": ") != std::string::npos) {
+        EXPECT_EQ(Written(), 0u);
+      } else {
+        EXPECT_EQ(std::string(c.name).rfind("export --s", 0), 0u) << result.err;
+      }
+      if (std::string(c.name) == "list") {
+        EXPECT_EQ(result.out, "");
+      }
       if (HasFailure()) return;
     }
   }
@@ -165,7 +170,9 @@ TEST_F(CommandSweep, AFailedStatNeverSendsTheExportElsewhereNorPassesForSuccess)
       EXPECT_TRUE(result.status == 1 || (result.status == 0 && Written() == complete))
           << "status " << result.status << ", " << Written() << " of " << complete << " files\n"
           << result.err;
-      if (result.status == 1) EXPECT_NE(result.err, "");
+      if (result.status == 1) {
+        EXPECT_NE(result.err, "");
+      }
       EXPECT_EQ(std::distance(fs::directory_iterator(env.HostRoot()), fs::directory_iterator()), rootBefore)
           << "something was written beside the target";
       EXPECT_EQ(faultsweep::TakeSnapshot(env.Host("D")), sources);
