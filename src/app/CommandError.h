@@ -1,6 +1,9 @@
 #pragma once
-// The one form of a command-line error about a file: "quire COMMAND: PATH: reason", the
-// reason in words ("File not found", "Printer error: the directory /x does not exist").
+// The form of a command's error about a path: "quire COMMAND: PATH: reason", the reason in
+// words: the host's for a path that cannot be used ("No such file or directory"), the file
+// error's for a message that cannot be read ("Input past end of file"), or the command's own
+// ("not a message file", "Printer error: the directory /x does not exist"). A command line
+// that is not understood is reported by CommandLine::UsageError.
 #include <cstdio>
 #include <string>
 

@@ -1,7 +1,5 @@
 #include "app/CommandOutput.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,9 +48,9 @@ std::string HostName(const std::string& dosPath) {
   }
 }
 
-bool IsSpecialFile(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+std::string HostName(const std::string& dosDir, const std::string& listedName) {
+  const std::string dir = HostName(dosDir);
+  return dir.ends_with('/') || dir.ends_with('\\') ? dir + listedName : dir + "/" + listedName;
 }
 
 bool RemoveOverflowFile(const char* command, const LoadedMessage& message) {

@@ -21,10 +21,10 @@ int FinishOutput(const char* command, int status);
 
 // The host path of a DOS path, for messages; the DOS path itself when it does not map.
 std::string HostName(const std::string& dosPath);
+// The host path of a name as the host listed it in a DOS directory (a DOS path to it might
+// lead elsewhere).
+std::string HostName(const std::string& dosDir, const std::string& listedName);
 
 // Removes the overflow file a command's load made: nobody else will (the desktop program
 // sweeps them at its end). False, with the reason on standard error, when it stays.
 bool RemoveOverflowFile(const char* command, const LoadedMessage& message);
-
-// True for a FIFO, a socket or a device: nothing a command reads or writes as a file.
-bool IsSpecialFile(const std::string& hostPath);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandError.h"
+#include "app/CommandLine.h"
 #include "filelist/FileListForm.h"
 #include "filelist/Navigation.h"
 #include "platform/Drives.h"
@@ -50,19 +51,9 @@ void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString&
 
 std::optional<StartPath> ReadStartPath(int argc, char** argv) {
   if (argc < 2) return StartPath{};
-  const std::string arg = argv[1];
-  std::error_code error;
-  const fs::path host = fs::absolute(arg, error).lexically_normal();
-  const fs::file_status status = fs::status(host, error);
-  std::string reason;
-  if (!fs::exists(status)) reason = "File not found";
-  const auto dos = reason.empty() ? platform::HostToDos(host.string()) : std::nullopt;
-  if (reason.empty() && !dos) reason = "does not lie on any drive of QUIRE_DRIVES";
-  if (!reason.empty()) {
-    ReportPathError("", arg, reason, 2);
-    return std::nullopt;
-  }
-  return StartPath{*dos, fs::is_directory(status)};
+  std::optional<CommandPath> path = ResolveCommandPath("", argv[1]);
+  if (!path) return std::nullopt;
+  return StartPath{path->dos, path->directory};
 }
 
 std::unique_ptr<QApplication> MakeApplication() {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
@@ -23,9 +23,9 @@
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/HostCalls.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
 
 namespace {
 
@@ -74,44 +74,22 @@ class CommandLineExportDialog : public ExportDialog {
   ExportChoice choice_;
 };
 
-int Usage(const char* problem) {
-  std::fprintf(stderr, "quire export: %s\nUsage: quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n",
-               problem);
-  return 2;
-}
+constexpr const char* kUsage = "Usage: quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n";
 
-// Reads the arguments; returns an error text, or nullptr when they are complete.
-const char* ParseArguments(int argc, char** argv, ExportArguments& args) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool takesValue = !std::strcmp(arg, "--to") || !std::strcmp(arg, "--single") || !std::strcmp(arg, "--stub");
-    if (takesValue && i + 1 >= argc) return "an option lacks its value";
-    if (!std::strcmp(arg, "--to")) args.to = argv[++i];
-    else if (!std::strcmp(arg, "--single")) args.single = argv[++i];
-    else if (!std::strcmp(arg, "--stub")) args.stub = argv[++i];
-    else if (!std::strcmp(arg, "--european")) args.european = true;
-    else if (arg[0] == '-' && arg[1] == '-') return "unknown option";
-    else args.paths.emplace_back(arg);
-  }
+// What is wrong with the arguments, or nothing when they are complete.
+std::optional<std::string> ParseArguments(CommandLine& line, int argc, char** argv, ExportArguments& args) {
+  line.Value("to", args.to).Value("single", args.single).Value("stub", args.stub).Flag("european", args.european);
+  if (auto problem = line.Parse(argc, argv, args.paths)) return problem;
   if (args.to.empty()) return "--to DIR is required";
   if (args.single.has_value() == args.stub.has_value()) return "give either --single NAME or --stub STUB";
   if (args.single.value_or("x").empty() || args.stub.value_or("x").empty()) return "an empty name or stub";
   if (args.paths.empty()) return "no PATH to export";
-  return nullptr;
-}
-
-// The DOS path of a host path, or nothing (with the reason on standard error).
-std::optional<std::string> DosPathOf(const std::string& hostPath) {
-  std::error_code ec;
-  std::string absolute = std::filesystem::absolute(hostPath, ec).lexically_normal().string();
-  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  std::optional<std::string> dos = platform::HostToDos(absolute);
-  if (!dos) std::fprintf(stderr, "quire export: %s is not on a drive of QUIRE_DRIVES\n", hostPath.c_str());
-  return dos;
+  return std::nullopt;
 }
 
 // The reason a file of the list could not be read, as a fresh read of its summary gives it.
 std::string UnreadableReason(const FileEntry& entry) {
+  if (IsUnreachableName(entry.FileName)) return kUnreachableNameText;
   try {
     MessageSummary summary;
     platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
@@ -142,15 +120,13 @@ bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::ve
   FileListCore directory(view);
   directory.CurrentDir = AddBackslash(dosDir);
   directory.BuildFileList();
-  if (view.ListWasDisabled()) {
-    ReportPathError("export", hostDir, "could not be listed to its end");
-    return false;
-  }
+  if (view.ScanFailure()) return ReportPathError("export", hostDir, "could not be read: " + *view.ScanFailure()) == 0;
+  if (view.ListWasDisabled()) return ReportPathError("export", hostDir, "could not be listed to its end") == 0;
   bool allRead = true;
   for (const FileEntry& entry : directory.FileList) {
     if (entry.Group == GROUP_MESSAGE) entries.push_back(entry);
     if (entry.Kind != KIND_UNREADABLE) continue;
-    ReportPathError("export", HostName(entry.Dir + entry.FileName), "could not be read: " + UnreadableReason(entry));
+    ReportPathError("export", HostName(entry.Dir, entry.FileName), "could not be read: " + UnreadableReason(entry));
     allRead = false;
   }
   return allRead;
@@ -182,35 +158,33 @@ bool AddFile(const std::string& dosPath, const std::string& hostPath, std::vecto
   return true;
 }
 
+// The target is still a directory (it may have gone while the messages were read).
+bool TargetStillUsable(const std::string& target, const std::string& given) {
+  if (platform::DirectoryExists(target)) return true;
+  ReportPathError("export", given, "cannot be used as the target directory: it is gone or cannot be reached");
+  return false;
+}
+
 // The entries of all PATHs; false when one of them could not be taken.
 bool CollectEntries(const std::vector<std::string>& paths, std::vector<FileEntry>& entries) {
   bool allTaken = true;
-  for (const std::string& path : paths) {
-    std::optional<std::string> dos = DosPathOf(path);
-    std::error_code ec;
-    if (!dos) {
-      allTaken = false;
-    } else if (std::filesystem::is_directory(path, ec)) {
-      allTaken = AddDirectory(*dos, path, entries) && allTaken;
-    } else if (IsSpecialFile(path)) {
-      ReportPathError("export", path, "is not a regular file");
-      allTaken = false;
-    } else if (!AddFile(*dos, path, entries)) {
-      allTaken = false;
-    }
+  for (const std::string& given : paths) {
+    std::optional<CommandPath> path = ResolveCommandPath("export", given);
+    if (!path) allTaken = false;
+    else if (path->directory) allTaken = AddDirectory(path->dos, given, entries) && allTaken;
+    else allTaken = AddFile(path->dos, given, entries) && allTaken;
   }
   return allTaken;
 }
 
-bool SetTarget(const std::string& hostDir) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(hostDir, ec)) {
-    std::fprintf(stderr, "quire export: %s is not a directory\n", hostDir.c_str());
-    return false;
-  }
-  std::optional<std::string> dos = DosPathOf(hostDir);
-  if (dos) SetTargetDirectory(AddBackslash(*dos));
-  return dos.has_value();
+// The target directory of --to; nothing (with the reason) when it cannot be used: the drive's
+// root is never taken in its place.
+std::optional<std::string> CheckedTarget(const std::string& given) {
+  std::optional<CommandPath> path = ResolveCommandPath("export", given, PathUse::Directory);
+  if (!path) return std::nullopt;
+  const std::string target = AddBackslash(path->dos);
+  if (TargetStillUsable(target, given)) return target;
+  return std::nullopt;
 }
 
 // What the command does around ExportFiles: the paths written go to standard output and each
@@ -227,21 +201,21 @@ struct CommandHooks {
 
   void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
 
-  ExportHooks Hooks() const {
+  ExportHooks Hooks(const std::string& targetDir) const {
     return ExportHooks{[this](const std::string& path) { Written(path); },
                        [this](const LoadedMessage& message) { Finished(message); },
-                       [this](const std::string& path) { Reading(path); }};
+                       [this](const std::string& path) { Reading(path); }, targetDir};
   }
 };
 
 // A single file whose name is a directory is refused before anything is read (the name
 // resolves on the drive as the export will resolve it).
-bool SingleNameFree(const ExportArguments& args) {
+bool SingleNameFree(const ExportArguments& args, const std::string& target) {
   if (!args.single) return true;
   const std::string given = args.to + "/" + *args.single;
   struct stat st;
   try {
-    if (::stat(platform::DosToHost(GetTargetDirectory() + *args.single).c_str(), &st) != 0) return true;
+    if (!platform::host::Stat(platform::DosToHost(target + *args.single), st)) return true;
   } catch (const platform::FileError& error) {
     ReportPathError("export", given, error.what());
     return false;
@@ -255,28 +229,26 @@ bool SingleNameFree(const ExportArguments& args) {
 
 int RunExportCommand(int argc, char** argv) {
   if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
+  CommandLine line("export", kUsage);
   ExportArguments args;
-  if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);
+  if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
   StderrMessageBoxes boxes;
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
-  if (!SetTarget(args.to) || !SingleNameFree(args)) return 1;
+  std::optional<std::string> target = CheckedTarget(args.to);
+  if (!target || !SingleNameFree(args, *target)) return 1;
 
   HeadlessFileListView view;
   FileListCore list(view);
   list.FileList.resize(1);  // entry 0 stands for the ".." line, which never takes part
   bool allTaken = CollectEntries(args.paths, list.FileList);
-  if (list.FileList.size() > 32767) {
-    std::fputs("quire export: more than 32767 messages; export them in parts\n", stderr);
-    return 1;
-  }
+  if (list.FileList.size() > 32767) return line.Error("more than 32767 messages; export them in parts");
   SelectionArray selected(1, 0);
   for (size_t i = 1; i < list.FileList.size(); ++i) selected.push_back(static_cast<int16_t>(i));
-  if (UpperBound(selected) == 0) {
-    std::fputs("quire export: no message files to export\n", stderr);
-    return 1;
-  }
+  if (UpperBound(selected) == 0) return line.Error("no message files to export");
+  // The scan took a while: a target that went meanwhile must not become the drive's root.
+  if (!TargetStillUsable(*target, args.to)) return 1;
   CommandLineExportDialog dialog(args);
   CommandHooks hooks{boxes};
-  ExportFiles(list, selected, dialog, hooks.Hooks());
+  ExportFiles(list, selected, dialog, hooks.Hooks(*target));
   return FinishOutput("export", allTaken && boxes.Shown() == 0 ? 0 : 1);
 }

@@ -55,7 +55,7 @@ int RunFrame(QApplication& app, const StartPath& start) {
 
 int RunGui(int argc, char** argv) {
   const std::optional<StartPath> start = ReadStartPath(argc, argv);
-  if (!start) return 2;
+  if (!start) return 1;  // a path that cannot be used
   std::unique_ptr<QApplication> app = MakeApplication();
   if (!app) return 1;
   QApplication::setApplicationName("Quire");

@@ -2,96 +2,82 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "filelist/FileList.h"
 #include "filelist/HeadlessFileListView.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
-#include "platform/Drives.h"
 #include "platform/FileError.h"
-#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: quire list [--sort subject|date|to|from|type|none] [--search [--subject S] [--sender S]\n"
+    "                  [--recipient S] [--after D] [--before D] [--text WORDS]] DIR\n";
+
 struct ListOptions {
   int16_t sortKey = SORT_SUBJECT;
   int16_t sortEnabled = 1;
   bool search = false;
+  bool criteriaGiven = false;
   SearchCriteria criteria;
-  const char* dir = nullptr;
 };
 
-int Usage() {
-  std::fputs(
-      "usage: quire list [--sort subject|date|to|from|type|none] [--search [--subject S] [--sender S]\n"
-      "                  [--recipient S] [--after D] [--before D] [--text WORDS]] DIR\n",
-      stderr);
-  return 2;
-}
-
-bool SetSort(ListOptions& options, const std::string& name) {
+std::optional<std::string> SetSort(ListOptions& options, const std::string& name) {
   const char* names[] = {"subject", "date", "to", "from", "type"};
   for (int16_t key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
     if (name == names[key - 1]) {
       options.sortKey = key;
-      return true;
+      return std::nullopt;
     }
   }
-  if (name != "none") return false;
+  if (name != "none") return "--sort " + name + ": not one of subject, date, to, from, type, none";
   options.sortEnabled = 0;
-  return true;
+  return std::nullopt;
 }
 
-std::string* CriterionOf(ListOptions& options, const char* flag) {
-  if (!std::strcmp(flag, "--subject")) return &options.criteria.Subject;
-  if (!std::strcmp(flag, "--sender")) return &options.criteria.Sender;
-  if (!std::strcmp(flag, "--recipient")) return &options.criteria.Recipient;
-  if (!std::strcmp(flag, "--after")) return &options.criteria.After;
-  if (!std::strcmp(flag, "--before")) return &options.criteria.Before;
-  if (!std::strcmp(flag, "--text")) return &options.criteria.Text;
-  return nullptr;
+// A search criterion; it counts only after --search, as the dialog's boxes only count when
+// it is confirmed.
+CommandLine::Taker Criterion(ListOptions& options, std::string& field) {
+  return [&options, &field](const std::string& value) -> std::optional<std::string> {
+    field = value;
+    options.criteriaGiven = true;
+    return std::nullopt;
+  };
 }
 
-// Criteria count only after --search, as the dialog's boxes only count when it is confirmed.
-bool ParseOptions(int argc, char** argv, ListOptions& options) {
-  bool criteriaGiven = false;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    std::string* criterion = CriterionOf(options, arg);
-    if (!std::strcmp(arg, "--search")) {
-      options.search = true;
-    } else if (!std::strcmp(arg, "--sort") || criterion) {
-      if (i + 1 >= argc) return false;
-      if (criterion) {
-        *criterion = argv[++i];
-        criteriaGiven = true;
-      } else if (!SetSort(options, argv[++i])) {
-        return false;
-      }
-    } else if (arg[0] == '-' || options.dir) {
-      return false;
-    } else {
-      options.dir = arg;
-    }
-  }
-  return options.dir && (options.search || !criteriaGiven);
+// The directory to list, or what is wrong with the command line.
+std::optional<std::string> ParseOptions(CommandLine& line, int argc, char** argv, ListOptions& options,
+                                        std::string& dir) {
+  SearchCriteria& c = options.criteria;
+  line.Value("sort", [&options](const std::string& name) { return SetSort(options, name); })
+      .Flag("search", options.search)
+      .Value("subject", Criterion(options, c.Subject))
+      .Value("sender", Criterion(options, c.Sender))
+      .Value("recipient", Criterion(options, c.Recipient))
+      .Value("after", Criterion(options, c.After))
+      .Value("before", Criterion(options, c.Before))
+      .Value("text", Criterion(options, c.Text));
+  std::vector<std::string> operands;
+  if (auto problem = line.Parse(argc, argv, operands)) return problem;
+  if (operands.size() != 1) return std::string(operands.empty() ? "no DIR to list" : "one DIR only");
+  if (options.criteriaGiven && !options.search) return std::string("search criteria need --search");
+  dir = operands.front();
+  return std::nullopt;
 }
 
-bool DatesAcceptable(const SearchCriteria& criteria) {
+std::optional<std::string> DateProblem(const SearchCriteria& criteria) {
   int32_t ignored = 0;
-  for (const std::string* date : {&criteria.After, &criteria.Before}) {
-    if (!date->empty() && !ParseSearchDate(*date, ignored)) {
-      std::fprintf(stderr, "quire: %s: not in date format\n", date->c_str());
-      return false;
-    }
-  }
-  return true;
+  for (const std::string* date : {&criteria.After, &criteria.Before})
+    if (!date->empty() && !ParseSearchDate(*date, ignored)) return *date + ": not in date format";
+  return std::nullopt;
 }
 
 bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == 127 || byte == '\\'; }
@@ -155,52 +141,32 @@ void PrintEntries(const std::vector<FileEntry>& entries) {
   WriteOutput(std::string_view(out.data(), used));
 }
 
-std::string DosDirectoryOf(const char* dir) {
-  std::error_code error;
-  std::filesystem::path host = std::filesystem::absolute(dir, error).lexically_normal();
-  if (!std::filesystem::is_directory(host, error)) {
-    std::fprintf(stderr, "quire: %s is not a directory\n", dir);
-    return {};
-  }
-  auto dosPath = platform::HostToDos(host.string());
-  if (!dosPath) std::fprintf(stderr, "quire: %s does not lie on any drive of QUIRE_DRIVES\n", dir);
-  return dosPath ? AddBackslash(*dosPath) : std::string();
-}
-
-// Why a directory could not be listed, as a fresh listing gives it.
-std::string ListingFailure(const std::string& dosDir) {
-  try {
-    platform::ListDirectory(dosDir);
-  } catch (const platform::FileError& error) {
-    return error.what();
-  }
-  return "one of its files stopped the scan";
-}
-
 }  // namespace
 
 int RunListCommand(int argc, char** argv) {
+  CommandLine line("list", kUsage);
   ListOptions options;
-  if (!ParseOptions(argc, argv, options)) return Usage();
-  if (options.search && !DatesAcceptable(options.criteria)) return 2;
-  std::string currentDir = DosDirectoryOf(options.dir);
-  if (currentDir.empty()) return 2;
+  std::string dir;
+  if (auto problem = ParseOptions(line, argc, argv, options, dir)) return line.UsageError(*problem);
+  if (options.search) {
+    if (auto problem = DateProblem(options.criteria)) return line.UsageError(*problem);
+  }
+  std::optional<CommandPath> path = ResolveCommandPath("list", dir, PathUse::Directory);
+  if (!path) return 1;
 
   platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   HeadlessFileListView view;
   FileListCore core(view);
-  core.CurrentDir = currentDir;
+  core.CurrentDir = AddBackslash(path->dos);
   core.SortKey = options.sortKey;
   core.SortEnabled = options.sortEnabled;
   core.BuildFileList();
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
   platform::SetMessageBoxes(nullptr);
-  for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
-  if (!view.ListEnabled()) {
-    ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
-    return 1;
-  }
+  for (const std::string& text : boxes.ShownTexts()) line.Error(text);
+  if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
+  if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
   PrintEntries(core.FileList);
   return FinishOutput("list", 0);
 }

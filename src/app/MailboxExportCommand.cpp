@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "mail/MailboxPlan.h"
@@ -28,46 +29,16 @@ struct MailboxArguments {
   std::vector<std::string> paths;
 };
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "quire export: %s\nUsage: quire export --to DIR (--mbox | --eml) PATH...\n", problem.c_str());
-  return 2;
-}
+constexpr const char* kUsage = "Usage: quire export --to DIR (--mbox | --eml) PATH...\n";
 
-// Reads the arguments; returns an error text, or nothing when they are complete.
-std::optional<std::string> ParseArguments(int argc, char** argv, MailboxArguments& args) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!std::strcmp(arg, "--to")) {
-      if (i + 1 >= argc) return "--to lacks its directory";
-      args.to = argv[++i];
-    } else if (!std::strcmp(arg, "--mbox")) {
-      args.mbox = true;
-    } else if (!std::strcmp(arg, "--eml")) {
-      args.eml = true;
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return std::string("unknown option ") + arg;
-    } else {
-      args.paths.emplace_back(arg);
-    }
-  }
+// What is wrong with the arguments, or nothing when they are complete.
+std::optional<std::string> ParseArguments(CommandLine& line, int argc, char** argv, MailboxArguments& args) {
+  line.Value("to", args.to).Flag("mbox", args.mbox).Flag("eml", args.eml);
+  if (auto problem = line.Parse(argc, argv, args.paths)) return problem;
   if (args.to.empty()) return "--to DIR is required";
   if (args.mbox == args.eml) return "give either --mbox or --eml";
   if (args.paths.empty()) return "no PATH to export";
   return std::nullopt;
-}
-
-// The DOS path of an existing host path; nothing when it is missing or on no drive.
-std::optional<std::string> DosPathOf(const std::string& hostPath, std::string& problem) {
-  std::error_code ec;
-  if (!std::filesystem::exists(hostPath, ec)) {
-    problem = hostPath + " does not exist";
-    return std::nullopt;
-  }
-  std::string absolute = std::filesystem::absolute(hostPath, ec).lexically_normal().string();
-  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  std::optional<std::string> dos = platform::HostToDos(absolute);
-  if (!dos) problem = hostPath + " is not on a drive of QUIRE_DRIVES";
-  return dos;
 }
 
 // "n of m messages" on a terminal, at most every 200 ms and once at the end.
@@ -109,14 +80,7 @@ class CommandLineReport : public mail::MailboxReport {
   void Progress(int done, int) override { progress_.Done(base_ + done); }
   void LoadFailed(const std::string& path, const std::string& errorText) override {
     progress_.Interrupt();
-    std::fprintf(stderr, "quire export: %s: %s\n", HostPathOf(path).c_str(), errorText.c_str());
-  }
-  static std::string HostPathOf(const std::string& dosPath) {
-    try {
-      return platform::DosToHost(dosPath);
-    } catch (const platform::FileError&) {
-      return dosPath;
-    }
+    ReportPathError("export", HostName(path), errorText);
   }
 
  private:
@@ -141,8 +105,8 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
       clean = false;
     } else {
       written.push_back(result.name);
-      std::printf("%s\t%d\n", result.name.c_str(), result.messages);
-      std::fflush(stdout);
+      // A failed write here fails the run at its end (FinishOutput); the export goes on.
+      if (WriteOutput(result.name + "\t" + std::to_string(result.messages) + "\n")) FlushOutput();
     }
     for (const std::string& leftover : result.leftovers)
       std::fprintf(stderr, "quire export: %s\n", leftover.c_str());
@@ -160,22 +124,35 @@ bool IsMailboxExport(int argc, char** argv) {
   return false;
 }
 
+// Says what the plan could not take; false when something was left out.
+bool ReportPlanProblems(const std::vector<mail::PlanProblem>& problems) {
+  bool complete = true;
+  for (const mail::PlanProblem& problem : problems) {
+    const std::string path =
+        problem.listedName.empty() ? HostName(problem.dosPath) : HostName(problem.dosPath, problem.listedName);
+    ReportPathError("export", path, problem.text);
+    complete = complete && !problem.failed;
+  }
+  return complete;
+}
+
 int RunMailboxExportCommand(int argc, char** argv) {
+  CommandLine line("export", kUsage);
   MailboxArguments args;
-  if (auto problem = ParseArguments(argc, argv, args)) return Usage(*problem);
-  std::string problem;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(args.to, ec)) return Usage(args.to + " is not a directory");
-  std::optional<std::string> target = DosPathOf(args.to, problem);
-  if (!target) return Usage(problem);
+  if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
+  std::optional<CommandPath> target = ResolveCommandPath("export", args.to, PathUse::Directory);
+  if (!target) return 1;
   std::vector<std::string> dosPaths;
-  for (const std::string& path : args.paths) {
-    std::optional<std::string> dos = DosPathOf(path, problem);
-    if (!dos) return Usage(problem);
-    dosPaths.push_back(*dos);
+  for (const std::string& given : args.paths) {
+    std::optional<CommandPath> path = ResolveCommandPath("export", given);
+    if (!path) return 1;
+    dosPaths.push_back(path->dos);
   }
   SetDateStyle(AmericanStyle);
-  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths);
+  std::vector<mail::PlanProblem> problems;
+  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);
+  const bool planned = ReportPlanProblems(problems);
   mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox : mail::MailFormat::Eml;
-  return WriteMailboxes(plan, AddBackslash(*target), format) ? 0 : 1;
+  const bool written = WriteMailboxes(plan, AddBackslash(target->dos), format);
+  return FinishOutput("export", planned && written ? 0 : 1);
 }

@@ -16,9 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/CommandError.h"
+#include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
@@ -27,6 +30,7 @@
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/HostCalls.h"
 #include "platform/MessageBoxes.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
@@ -39,59 +43,46 @@ struct PrintOptions {
   std::string file;
 };
 
+constexpr const char* kUsage = "Usage: quire print [--european] [--pdf OUT.pdf] FILE\n";
+
 int Fail(const std::string& text, int status = 1) {
   std::fprintf(stderr, "quire print: %s\n", text.c_str());
   return status;
 }
 
-std::optional<PrintOptions> ParseOptions(int argc, char** argv) {
-  PrintOptions options;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--european") {
-      options.european = true;
-    } else if (arg == "--pdf" && i + 1 < argc) {
-      options.pdf = argv[++i];
-    } else if (arg.empty() || arg[0] == '-' || !options.file.empty()) {
-      return std::nullopt;
-    } else {
-      options.file = arg;
-    }
-  }
-  if (options.file.empty()) return std::nullopt;
-  return options;
+// The file to print, or what is wrong with the command line.
+std::optional<std::string> ParseOptions(CommandLine& line, int argc, char** argv, PrintOptions& options) {
+  line.Flag("european", options.european).Value("pdf", options.pdf);
+  std::vector<std::string> operands;
+  if (auto problem = line.Parse(argc, argv, operands)) return problem;
+  if (operands.size() != 1) return std::string(operands.empty() ? "no FILE to print" : "one FILE only");
+  options.file = operands.front();
+  return std::nullopt;
 }
 
 // Loads the message; on failure sets the error text the viewer would have shown.
-bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::string& error) {
-  const auto dos = platform::HostToDos(std::filesystem::absolute(hostFile).lexically_normal().string());
-  if (!dos) {
-    error = PathError(hostFile, "does not lie on any drive of QUIRE_DRIVES");
-    return false;
-  }
+bool LoadForPrinting(const CommandPath& path, LoadedMessage& record, std::string& error) {
   platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
-  const int16_t loaded = LoadMessage(record, *dos);
+  const int16_t loaded = LoadMessage(record, path.dos);
   platform::SetMessageBoxes(nullptr);
   if (loaded != 1 || !boxes.Shown().empty()) {
-    error = PathError(hostFile, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
+    error = PathError(path.given, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
     return false;
   }
   if (record.Header.Kind == 0) {
-    error = PathError(hostFile, "not a message file");
+    error = PathError(path.given, "not a message file");
     return false;
   }
   return true;
 }
 
-
 // Why a PDF file cannot be written, in words, as far as its directory tells.
 std::string PdfProblem(const std::string& pdf) {
   const std::filesystem::path directory = std::filesystem::absolute(pdf).parent_path();
-  std::error_code error;
-  const auto status = std::filesystem::status(directory, error);
-  if (!std::filesystem::exists(status)) return "the directory " + directory.string() + " does not exist";
-  if (!std::filesystem::is_directory(status)) return directory.string() + " is not a directory";
+  struct stat st;
+  if (!platform::host::Stat(directory.string(), st)) return "the directory " + directory.string() + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return directory.string() + " is not a directory";
   if (::access(directory.c_str(), W_OK) != 0) return "the directory " + directory.string() + " cannot be written";
   return "the file cannot be written";
 }
@@ -111,21 +102,25 @@ class PendingPdf {
  public:
   explicit PendingPdf(const std::string& target) : target_(target) {
     std::filesystem::path path(target);
-    std::string pattern = (path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()).string() +
-                          "/." + path.filename().string() + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-      error_ = std::strerror(errno);
-      return;
+    const std::string base = (path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()).string() +
+                             "/." + path.filename().string() + ".";
+    static std::minstd_rand engine{std::random_device{}()};
+    for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+      const std::string candidate = base + std::to_string(100000 + engine() % 900000);
+      // Mode 0666 less the umask, as the PDF of a plain open would get.
+      int fd = platform::host::Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) {
+        error_ = std::strerror(errno);
+        return;
+      }
+      platform::host::CloseUnchecked(fd);  // Qt writes the file anew by its name
+      temporary_ = candidate;
     }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    temporary_ = pattern;
+    if (temporary_.empty()) error_ = std::strerror(EEXIST);
   }
   ~PendingPdf() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) platform::host::Unlink(temporary_);
   }
   PendingPdf(const PendingPdf&) = delete;
   PendingPdf& operator=(const PendingPdf&) = delete;
@@ -137,10 +132,10 @@ class PendingPdf {
   // reason in Error() otherwise.
   bool Commit() {
     if (!Complete()) return false;
-    int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-    bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!synced || ::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed(std::strerror(errno));
+    int fd = platform::host::Open(temporary_, O_RDONLY | O_CLOEXEC);
+    bool synced = fd >= 0 && platform::host::Fsync(fd) == 0;
+    if (fd >= 0) platform::host::CloseUnchecked(fd);
+    if (!synced || platform::host::Rename(temporary_, target_) != 0) return Failed(std::strerror(errno));
     temporary_.clear();
     SyncDirectory();
     return true;
@@ -172,10 +167,7 @@ class PendingPdf {
  private:
   void SyncDirectory() const {
     std::filesystem::path dir = std::filesystem::path(target_).parent_path();
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    platform::host::SyncDirectory(dir.empty() ? "." : dir.string());
   }
 
   std::string target_;
@@ -229,12 +221,15 @@ int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
 }  // namespace
 
 int RunPrintCommand(int argc, char** argv) {
-  const auto options = ParseOptions(argc, argv);
-  if (!options) return Fail("usage: quire print [--european] [--pdf OUT.pdf] FILE", 2);
-  SetDateStyle(options->european ? EuropeanStyle : AmericanStyle);
+  CommandLine line("print", kUsage);
+  PrintOptions options;
+  if (auto problem = ParseOptions(line, argc, argv, options)) return line.UsageError(*problem);
+  std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
+  if (!path) return 1;
+  SetDateStyle(options.european ? EuropeanStyle : AmericanStyle);
   LoadedMessage record;
   std::string error;
-  const bool loaded = LoadForPrinting(options->file, record, error);
-  const int status = loaded ? PrintRecord(record, options->pdf) : Fail(error);
+  const bool loaded = LoadForPrinting(*path, record, error);
+  const int status = loaded ? PrintRecord(record, options.pdf) : Fail(error);
   return RemoveOverflowFile("print", record) ? status : 1;
 }

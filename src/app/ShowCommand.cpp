@@ -1,17 +1,18 @@
 // quire show: one message as a single-file export writes it, on standard output.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandError.h"
+#include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
 #include "platform/BinaryFile.h"
-#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -31,10 +32,7 @@ bool WriteOverflowFile(const std::string& path) {
 }
 
 
-int Usage() {
-  std::fputs("usage: quire show [--european] FILE\n", stderr);
-  return 2;
-}
+constexpr const char* kUsage = "Usage: quire show [--european] FILE\n";
 
 // Loads with the message boxes recorded instead of shown; their texts go to standard error
 // with the file's name.
@@ -63,26 +61,22 @@ bool ShowMessage(const LoadedMessage& message, const std::string& hostPath) {
 }  // namespace
 
 int RunShowCommand(int argc, char** argv) {
+  CommandLine line("show", kUsage);
   bool european = false;
-  const char* file = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--european")) {
-      european = true;
-    } else if (argv[i][0] == '-' || file) {
-      return Usage();
-    } else {
-      file = argv[i];
-    }
-  }
-  if (!file) return Usage();
-  std::error_code ignored;
-  auto dosPath = platform::HostToDos(std::filesystem::absolute(file, ignored).lexically_normal().string());
-  if (!dosPath) return ReportPathError("show", file, "does not lie on any drive of QUIRE_DRIVES", 2);
-  if (IsSpecialFile(file)) return ReportPathError("show", file, "is not a regular file");
+  line.Flag("european", european);
+  std::vector<std::string> operands;
+  if (auto problem = line.Parse(argc, argv, operands)) return line.UsageError(*problem);
+  if (operands.size() != 1) return line.UsageError(operands.empty() ? "no FILE to show" : "one FILE only");
+  const std::string& file = operands.front();
+  std::optional<CommandPath> path = ResolveCommandPath("show", file, PathUse::File);
+  if (!path) return 1;
   SetDateStyle(european ? EuropeanStyle : AmericanStyle);
   LoadedMessage message;
-  bool loaded = LoadQuietly(message, *dosPath, file) == 1;
-  bool shown = loaded && ShowMessage(message, file);
+  bool loaded = LoadQuietly(message, path->dos, file) == 1;
+  // The viewer shows such a file with its own header; as a command's output it is no message.
+  const bool isMessage = loaded && message.Header.Kind != 0;
+  if (loaded && !isMessage) ReportPathError("show", file, "not a message file");
+  bool shown = isMessage && ShowMessage(message, file);
   bool removed = RemoveOverflowFile("show", message);
   return FinishOutput("show", loaded && shown && removed ? 0 : 1);
 }

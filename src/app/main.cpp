@@ -1,23 +1,25 @@
 // quire: a subcommand when the first argument names one, else the desktop program (on a
 // directory or message file when one is given). show, list and export run here without Qt's
 // widgets; the desktop program and print run in quire-desktop.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "app/CommandError.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DesktopProgram.h"
 #include "platform/Drives.h"
+#include "platform/HostCalls.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "unknown"
 #endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,18 +56,16 @@ int UsageError(const std::string& problem) {
 // "quire PATH": the desktop program on a directory or a message file. A word that names no
 // file and does not look like a path is taken for a mistyped command.
 int OpenPath(const std::string& arg) {
-  std::error_code error;
-  const fs::path host = fs::absolute(arg, error).lexically_normal();
-  const fs::file_status status = fs::status(host, error);
-  if (!fs::exists(status)) {
-    if (arg.find_first_of("/.") == std::string::npos) return UsageError("unknown command '" + arg + "'");
-    return ReportPathError("", arg, "File not found", 2);
-  }
-  if (!fs::is_directory(status) && !fs::is_regular_file(status))
-    return ReportPathError("", arg, "not a directory or message file", 2);
-  if (!platform::HostToDos(host.string())) return ReportPathError("", arg, "does not lie on any drive of QUIRE_DRIVES", 2);
-  return RunDesktopProgram({host.string()});
+  struct stat st;
+  if (!platform::host::Stat(arg, st) && errno == ENOENT && arg.find_first_of("/.") == std::string::npos)
+    return UsageError("unknown command '" + arg + "'");
+  std::optional<CommandPath> path = ResolveCommandPath("", arg);
+  return path ? RunDesktopProgram({path->host}) : 1;
 }
+
+// The commands check every write to standard output: a reader that went away (quire list |
+// head) makes a write fail with EPIPE, and the command still finishes its work.
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 // A table that means nothing must not become the whole file system.
 int RefuseDriveTable(const std::string& problem) {
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     std::puts("quire " QUIRE_VERSION);
     return 0;
   }
+  if (Is(command, {"show", "list", "export"})) IgnoreBrokenPipes();
   if (Is(command, {"show"})) return RunShowCommand(argc - 2, argv + 2);
   if (Is(command, {"list"})) return RunListCommand(argc - 2, argv + 2);
   if (Is(command, {"export"})) return RunExportCommand(argc - 2, argv + 2);

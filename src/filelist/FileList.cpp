@@ -41,6 +41,8 @@ std::string FolderTitleAt(const std::array<std::string, 1000>& titles, int32_t n
 
 }  // namespace
 
+bool IsUnreachableName(const std::string& hostName) { return hostName.find('\\') != std::string::npos; }
+
 ListPicture PictureOfKind(int16_t kind) {
   switch (kind) {
     case KIND_NONCABINET: return ListPicture::NormalFile;
@@ -154,6 +156,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
   entry.Dir = dir;
   entry.FileName = found.name;
   entry.Caption = found.name;
+  if (IsUnreachableName(found.name)) return FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
   try {
     if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
     else ExamineFile(entry, resolved);
@@ -175,6 +178,12 @@ void FileListCore::BuildFileList() {
   progress.Show();
   try {
     ScanDirectory();
+  } catch (const platform::FileError& error) {
+    EndBusy();
+    progress.Hide();
+    view_.SetListEnabled(false);
+    view_.ReportIncompleteList(error.what());
+    return;
   } catch (const std::exception&) {
     EndBusy();
     progress.Hide();

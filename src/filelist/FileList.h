@@ -50,7 +50,15 @@ class FileListView {
   // DetailFrame as the window opened with it: its captions and no values (a view without
   // a panel has nothing to clear).
   virtual void ClearDetailPanel() {}
+  // The scan ended before the directory was read to its end (the listing failed part-way,
+  // or the directory could not be read at all); reason is the error's text.
+  virtual void ReportIncompleteList(const std::string& reason) = 0;
 };
+
+// A host name with a backslash: a DOS path to it would name another file (the backslash
+// separates names), so its entry counts as one that cannot be examined, and nothing acts on it.
+bool IsUnreachableName(const std::string& hostName);
+inline constexpr const char* kUnreachableNameText = "its name holds a backslash, which no DOS path can reach";
 
 // The nine line pictures; a kind without a picture of its own gets Error.
 enum class ListPicture { Folder, Error, Article, Directory, ENS, Thread, Message, EMail, NormalFile };

@@ -614,3 +614,8 @@ void FileListForm::FocusList() {
 bool FileListForm::FolderListEmpty() const { return dialogs_.FolderListEmpty(); }
 
 void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialogs_.Folders().ShowLines(lines); }
+
+// The list box stays disabled; the box says why it shows no list of this directory.
+void FileListForm::ReportIncompleteList(const std::string& reason) {
+  platform::MsgBox("The list of " + core_.CurrentDir + " is incomplete: " + reason);
+}

@@ -1,11 +1,15 @@
 #pragma once
 // The list's view for runs without a window (the commands, the mailbox export, benchmarks):
 // it shows nothing and remembers only what its callers ask afterwards.
+#include <optional>
+#include <string>
+
 #include "filelist/FileList.h"
 
 class HeadlessFileListView : public FileListView {
  public:
-  void ShowPathName(const std::string&) override {}
+  // Every scan starts by showing its path.
+  void ShowPathName(const std::string&) override { scanFailure_.reset(); }
   void ClearLines() override { lines_ = 0; }
   void AddLine(const std::string&, int16_t) override { ++lines_; }
   int LineCount() const override { return lines_; }
@@ -21,13 +25,17 @@ class HeadlessFileListView : public FileListView {
   void FocusList() override {}
   bool FolderListEmpty() const override { return false; }
   void ShowFolderList(const std::vector<std::string>&) override {}
+  void ReportIncompleteList(const std::string& reason) override { scanFailure_ = reason; }
 
   // A scan that fails leaves the list disabled.
   bool ListEnabled() const { return listEnabled_; }
   bool ListWasDisabled() const { return listWasDisabled_; }
+  // Why the last scan ended before the directory's end; nothing when it did not.
+  const std::optional<std::string>& ScanFailure() const { return scanFailure_; }
 
  private:
   int lines_ = 0;
   bool listEnabled_ = true;
   bool listWasDisabled_ = false;
+  std::optional<std::string> scanFailure_;
 };

@@ -265,7 +265,7 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
                  const ExportHooks& hooks) {
   platform::OperationScope operation;
-  ExportRun run{list, selected, GetTargetDirectory(), hooks};
+  ExportRun run{list, selected, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
   if (UpperBound(selected) <= 0) return;
   const ExportChoice choice = dialog.ShowModal();
   if (choice.cancelled) return;

@@ -34,6 +34,9 @@ struct ExportHooks {
   std::function<void(const LoadedMessage& message)> exported;
   // The DOS path of every message file before it is read, and "" once it has been read.
   std::function<void(const std::string& path)> reading;
+  // The directory to write into as it was checked, instead of the target directory that
+  // GetTargetDirectory validates anew (which falls back to the drive's root).
+  std::string targetDir;
 };
 
 void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,

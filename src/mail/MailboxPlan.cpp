@@ -1,5 +1,6 @@
 #include "mail/MailboxPlan.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -22,6 +23,7 @@ struct ScannedDirectory {
   std::vector<FileEntry> entries;
   std::array<std::string, 1000> titles;
   bool cabinet = false;
+  std::optional<std::string> failure;  // why the directory could not be read to its end
 };
 
 ScannedDirectory Scan(const std::string& dosDir) {
@@ -29,18 +31,32 @@ ScannedDirectory Scan(const std::string& dosDir) {
   FileListCore list(view);
   list.CurrentDir = AddBackslash(dosDir);
   list.BuildFileList();
-  return {std::move(list.FileList), list.FolderTitles, list.CabinetPresent};
+  std::optional<std::string> failure = view.ScanFailure();
+  if (!failure && !view.ListEnabled()) failure = "the list could not be built";
+  return {std::move(list.FileList), list.FolderTitles, list.CabinetPresent, failure};
 }
 
 bool IsCandidateFile(const FileEntry& entry) {
   return entry.Group == GROUP_MESSAGE || entry.Kind == KIND_UNREADABLE;
 }
 
-std::vector<std::string> MessagePathsOf(const ScannedDirectory& scanned) {
+std::vector<std::string> MessagePathsOf(const ScannedDirectory& scanned, std::vector<PlanProblem>& problems) {
   std::vector<std::string> paths;
-  for (const FileEntry& entry : scanned.entries)
-    if (IsCandidateFile(entry)) paths.push_back(entry.Dir + entry.FileName);
+  for (const FileEntry& entry : scanned.entries) {
+    if (!IsCandidateFile(entry)) continue;
+    // Its DOS path would load another file: it is named, never read.
+    if (IsUnreachableName(entry.FileName)) problems.push_back({entry.Dir, kUnreachableNameText, true, entry.FileName});
+    else paths.push_back(entry.Dir + entry.FileName);
+  }
   return paths;
+}
+
+// A directory that cannot be read whole gets no mailbox: an empty or short one would pass
+// for the folder's mail.
+bool Readable(const std::string& dosDir, const ScannedDirectory& scanned, std::vector<PlanProblem>& problems) {
+  if (!scanned.failure) return true;
+  problems.push_back({dosDir, "could not be read: " + *scanned.failure, true, ""});
+  return false;
 }
 
 std::string LastComponent(const std::string& dosPath) {
@@ -83,15 +99,56 @@ std::string DirectoryMailboxName(const std::string& dosDir) {
   return SafeMailboxName(name, "Folder");
 }
 
-void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std::vector<PlannedMailbox>& plan) {
+// A folder of the cabinet: a folder entry of its list, or, while its index cannot be read,
+// a subdirectory with a folder's name.
+bool IsFolderEntry(const FileEntry& entry, bool indexRead) {
+  if (indexRead) return entry.Kind == KIND_FOLDER;
+  return entry.Kind == KIND_DIRECTORY && IsFolderName(entry.FileName);
+}
+
+void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std::vector<PlannedMailbox>& plan,
+                 std::vector<PlanProblem>& problems) {
   // Messages filed beside the folders are not lost: they go into one named after the cabinet.
-  std::vector<std::string> loose = MessagePathsOf(cabinet);
+  std::vector<std::string> loose = MessagePathsOf(cabinet, problems);
   if (!loose.empty()) plan.push_back({SafeMailboxName(LastComponent(dosDir), "Cabinet"), loose});
   for (const FileEntry& entry : cabinet.entries) {
-    if (entry.Kind != KIND_FOLDER) continue;
+    if (!IsFolderEntry(entry, cabinet.cabinet)) continue;
+    const std::string folder = entry.Dir + entry.FileName;
+    ScannedDirectory scanned = Scan(folder);
+    if (!Readable(folder, scanned, problems)) continue;
     std::string name = FolderMailboxName(entry.FileName, TitleOf(cabinet.titles, entry.FileName));
-    plan.push_back({name, MessagePathsOf(Scan(entry.Dir + entry.FileName))});
+    plan.push_back({name, MessagePathsOf(scanned, problems)});
   }
+}
+
+// Why the index of a directory that holds one yields no folders; nothing when it holds none.
+std::optional<std::string> DamagedIndex(const std::string& dosDir, const ScannedDirectory& scanned) {
+  auto index = std::find_if(scanned.entries.begin(), scanned.entries.end(), [](const FileEntry& entry) {
+    return EqualsNoCase(entry.FileName, "cabinet.dat") && entry.Kind != KIND_DIRECTORY;
+  });
+  if (index == scanned.entries.end()) return std::nullopt;
+  HeadlessFileListView view;
+  FileListCore list(view);
+  list.CurrentDir = AddBackslash(dosDir);
+  try {
+    list.ReadCabinetIndex(list.FolderTitles);
+  } catch (const platform::FileError& error) {
+    return std::string(error.what());
+  }
+  return std::string("it holds no folder records");
+}
+
+void PlanDirectory(const std::string& dosDir, std::vector<PlannedMailbox>& plan, std::vector<PlanProblem>& problems) {
+  ScannedDirectory scanned = Scan(dosDir);
+  if (!Readable(dosDir, scanned, problems)) return;
+  if (scanned.cabinet) return PlanCabinet(dosDir, scanned, plan, problems);
+  if (std::optional<std::string> damage = DamagedIndex(dosDir, scanned)) {
+    problems.push_back({AddBackslash(dosDir) + "CABINET.DAT",
+                        "the cabinet index could not be read (" + *damage + "); its folders are named by number",
+                        false, ""});
+    return PlanCabinet(dosDir, scanned, plan, problems);
+  }
+  plan.push_back({DirectoryMailboxName(dosDir), MessagePathsOf(scanned, problems)});
 }
 
 // A file named directly: a message file, or one whose examination failed (reported later).
@@ -116,14 +173,12 @@ std::string FolderMailboxName(const std::string& folderName, const std::string& 
   return SafeMailboxName(Utf8FromCodePage1252(title), fallback);
 }
 
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths) {
+std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<PlanProblem>& problems) {
   std::vector<PlannedMailbox> plan;
   std::optional<size_t> unfiled;
   for (const std::string& path : dosPaths) {
     if (platform::DirectoryExists(path)) {
-      ScannedDirectory scanned = Scan(path);
-      if (scanned.cabinet) PlanCabinet(path, scanned, plan);
-      else plan.push_back({DirectoryMailboxName(path), MessagePathsOf(scanned)});
+      PlanDirectory(path, plan, problems);
       continue;
     }
     if (!IsMessageOrUnreadableFile(path)) continue;

@@ -15,9 +15,20 @@ struct PlannedMailbox {
   std::vector<std::string> messagePaths;  // DOS paths
 };
 
+// What the plan could not take as it is, for the report: the DOS path and what happened.
+// A directory that could not be read to its end gets no mailbox (failed); a cabinet whose
+// index cannot be read has its folders planned by their directory names (a note only).
+struct PlanProblem {
+  std::string dosPath;
+  std::string text;
+  bool failed = true;
+  std::string listedName;  // a name as the host listed it in the directory dosPath, if any
+};
+
 // dosPaths: existing directories and files. Files of a directory whose examination failed
-// are planned too, so that the export reports them; files that are not message files are not.
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths);
+// are planned too, so that the export reports them; files that are not message files are not,
+// nor files whose names no DOS path reaches (those are problems).
+std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<PlanProblem>& problems);
 
 // The mailbox name of a folder: "General" for GENERAL, else the title ("Folder n" when empty).
 std::string FolderMailboxName(const std::string& folderName, const std::string& title);

@@ -1,5 +1,6 @@
 #include "platform/FaultInjection.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -17,12 +18,19 @@ std::atomic<bool> tracing{false};
 std::atomic<bool> filtered{false};
 std::atomic<FsCall> only{FsCall::Open};
 std::atomic<int64_t> matching{0};
+constexpr size_t kKinds = static_cast<size_t>(FsCall::ReadDir) + 1;
+std::array<std::atomic<int64_t>, kKinds> perKind{};
 std::mutex traceMutex;
 std::vector<FsCall> trace;
+
+// Stats and the reads of listings are numbered only when a test asks for their kind.
+bool CountedByDefault(FsCall call) { return call != FsCall::Stat && call != FsCall::ReadDir; }
 
 }  // namespace
 
 int InjectedError(FsCall call) {
+  ++perKind[static_cast<size_t>(call)];
+  if (!CountedByDefault(call) && !(filtered && only.load() == call)) return 0;
   int64_t n = ++calls;
   if (tracing) {
     std::lock_guard<std::mutex> lock(traceMutex);
@@ -53,6 +61,7 @@ void Arm(int64_t nth, int err, bool persist) {
   filtered = false;
   matching = 0;
   calls = 0;
+  for (auto& count : perKind) count = 0;
   fired = false;
   failErrno = err;
   persistent = persist;
@@ -68,6 +77,8 @@ void ArmFor(FsCall kind, int64_t nth, int err, bool persist) {
 void Reset() { Arm(0, 0); }
 
 int64_t Calls() { return calls.load(); }
+
+int64_t CallsOf(FsCall kind) { return perKind[static_cast<size_t>(kind)].load(); }
 
 bool Fired() { return fired.load(); }
 

@@ -1,15 +1,20 @@
 #pragma once
 // A test seam in the platform layer: makes the Nth file-system call fail with a chosen errno.
-// Every open, read, write, close, rename, link, unlink, fsync and directory listing of the
-// platform layer asks InjectedError() first; unarmed, the hook only counts. Tests arm it to
-// sweep a failure through every call of an operation in turn.
+// Every open, read, write, close, rename, link, unlink, fsync, mkdir, rmdir, stat and
+// directory listing of the platform layer asks InjectedError() first; unarmed, the hook only
+// counts. Tests arm it to sweep a failure through every call of an operation in turn.
+//
+// A stat and each read of a listing (one per name, as readdir returns them) are many and
+// mostly look-ups: Arm, Calls and the trace leave them out, so that a sweep of the calls that
+// move data stays what it was; ArmFor(FsCall::Stat or FsCall::ReadDir, n) sweeps them, and
+// CallsOf counts them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-enum class FsCall { Open, Read, Write, Close, Rename, Link, Unlink, Fsync, List };
+enum class FsCall { Open, Read, Write, Close, Rename, Link, Unlink, Fsync, List, MakeDir, RemoveDir, Stat, ReadDir };
 
 // Counts the call; the errno armed for it, else 0.
 int InjectedError(FsCall call);
@@ -27,8 +32,10 @@ void Arm(int64_t nth, int err, bool persist = false);
 void ArmFor(FsCall kind, int64_t nth, int err, bool persist = false);
 // Counts from zero and fails nothing.
 void Reset();
-// Calls counted since the last Arm or Reset.
+// Calls counted since the last Arm or Reset (without stats and reads of listings).
 int64_t Calls();
+// Calls of one kind since the last Arm or Reset, stats and reads of listings included.
+int64_t CallsOf(FsCall kind);
 // Whether an armed failure has been handed out since the last Arm.
 bool Fired();
 // Whether a failure is armed or a trace kept: then the order of the calls matters.

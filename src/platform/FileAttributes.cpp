@@ -4,6 +4,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/HostCalls.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ namespace {
 
 bool HostFileIsReadOnly(const std::string& hostPath) {
   struct stat st;
-  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  if (!host::Stat(hostPath, st)) return false;
   return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 

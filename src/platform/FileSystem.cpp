@@ -82,13 +82,15 @@ std::string DirectoryPart(const std::string& dosPath) {
 std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
-  if (int err = InjectedError(FsCall::List)) ThrowErrno(err);
   std::vector<DirEntry> entries;
-  bool listed = host::ListNames(dir.Host(), [&](const char* name, unsigned char type) {
-    if (name[0] == '.') return true;
-    if (std::optional<int> attributes = AttributesOf(dir, name, type)) entries.push_back({name, *attributes});
-    return true;
-  });
+  bool listed = host::ListNames(
+      dir.Host(),
+      [&](const char* name, unsigned char type) {
+        if (name[0] == '.') return true;
+        if (std::optional<int> attributes = AttributesOf(dir, name, type)) entries.push_back({name, *attributes});
+        return true;
+      },
+      host::ListFaults::Offered);
   if (!listed) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
   return entries;
 }

@@ -73,11 +73,13 @@ int SyncDirectory(const std::string& path) {
 }
 
 bool Stat(const std::string& path, struct stat& st) {
+  if (int err = InjectedError(FsCall::Stat)) return errno = err, false;
   ++stats;
   return ::stat(path.c_str(), &st) == 0;
 }
 
 bool StatOpen(int fd, struct stat& st) {
+  if (int err = InjectedError(FsCall::Stat)) return errno = err, false;
   ++stats;
   return ::fstat(fd, &st) == 0;
 }
@@ -102,22 +104,51 @@ int Link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
-int MakeDirectory(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
+int MakeDirectory(const std::string& path, mode_t mode) {
+  if (int err = InjectedError(FsCall::MakeDir)) return errno = err, -1;
+  return ::mkdir(path.c_str(), mode);
+}
 
-bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take) {
+int RemoveDirectory(const std::string& path) {
+  if (int err = InjectedError(FsCall::RemoveDir)) return errno = err, -1;
+  return ::rmdir(path.c_str());
+}
+
+namespace {
+
+// The next entry of a listing; nullptr at its end (errno 0) or on a failure (errno set).
+dirent* NextEntry(DIR* stream, ListFaults faults) {
+  if (faults == ListFaults::Offered) {
+    if (int err = InjectedError(FsCall::ReadDir)) return errno = err, nullptr;
+  }
+  errno = 0;
+  return ::readdir(stream);
+}
+
+}  // namespace
+
+bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take,
+               ListFaults faults) {
+  if (faults == ListFaults::Offered) {
+    if (int err = InjectedError(FsCall::List)) return errno = err, false;
+  }
   ++listings;
   DIR* stream = ::opendir(dir.c_str());
   if (!stream) return false;
-  errno = 0;
-  while (dirent* entry = ::readdir(stream)) {
+  int err = 0;
+  for (;;) {
+    dirent* entry = NextEntry(stream, faults);
+    if (!entry) {
+      err = errno;
+      break;
+    }
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     if (!take(name, entry->d_type)) break;
   }
-  int err = errno;
   ::closedir(stream);
   errno = err;
-  return true;
+  return err == 0;
 }
 
 CallCounts Counts() { return {opens.load(), reads.load(), stats.load(), listings.load()}; }

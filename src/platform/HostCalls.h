@@ -1,9 +1,11 @@
 #pragma once
-// The host system calls of the platform layer, each in one small function, so that every
-// open, read, write, close, rename, link, unlink, sync, stat and directory listing passes one
-// place, where the test seam of FaultInjection.h can make any of them fail (a listing there
-// only where ListDirectory asks for one: the look-ups of name resolution may fail quietly).
-// They report as the system does (-1 or false, and errno); the callers turn that into FileError.
+// The host system calls of the program, each in one small function, so that every open,
+// read, write, close, rename, link, unlink, sync, stat, mkdir, rmdir and directory listing
+// passes one place, where the test seam of FaultInjection.h can make any of them fail (a
+// listing there only where its caller offers it: the look-ups of name resolution may fail
+// quietly). They report as the system does (-1 or false, and errno); the callers turn that
+// into FileError. Only a close whose result nobody can act on skips the seam, and the
+// questions asked only to word a message or find a program (access, statvfs).
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -34,10 +36,16 @@ int Rename(const std::string& from, const std::string& to);
 int RenameNoReplace(const std::string& from, const std::string& to);
 int Link(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path, mode_t mode);
+int RemoveDirectory(const std::string& path);
 
+// Whether a listing offers its open and each of its reads to the fault hook.
+enum class ListFaults { Quiet, Offered };
 // Hands each name of a directory and its type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) to
 // take, in the host's own listing order, without "." and ".."; take returns false to stop.
-bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take);
+// False, with errno, when the directory could not be opened or a read of it failed part-way
+// (the names handed out so far are then not the whole directory).
+bool ListNames(const std::string& dir, const std::function<bool(const char* name, unsigned char type)>& take,
+               ListFaults faults = ListFaults::Quiet);
 // How many opens, reads, stats (of a path or of an open file) and directory listings were
 // made so far: lets tests bound what an operation costs.
 struct CallCounts {

@@ -11,6 +11,7 @@
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/HostCalls.h"
 #include "platform/SystemServices.h"
 
 namespace platform {
@@ -138,7 +139,7 @@ bool InSession(const std::string& path) {
 // size fails with the reason.
 Load StatProfile(const std::string& path, struct stat& st, std::string& problem) {
   std::string host = DosToHost(path);
-  if (::stat(host.c_str(), &st) != 0) return Load::Missing;  // the read tells why
+  if (!host::Stat(host, st)) return Load::Missing;  // the read tells why
   if (S_ISDIR(st.st_mode)) problem = "it is a directory";
   else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
   else if (st.st_size > kMaxProfileBytes) problem = "it is larger than 1 MB";
@@ -161,7 +162,7 @@ bool SessionCopyCurrent(const Session& session) {
   if (!session.loaded) return false;
   struct stat st;
   try {
-    return ::stat(DosToHost(session.path).c_str(), &st) == 0 && SameFile(st, session.identity);
+    return host::Stat(DosToHost(session.path), st) && SameFile(st, session.identity);
   } catch (const FileError&) {
     return false;
   }
@@ -200,7 +201,7 @@ bool StoreLines(const std::string& fileName, const Lines& lines) {
   Session& session = CurrentSession();
   if (InSession(path)) {
     struct stat st;
-    session.loaded = ::stat(DosToHost(path).c_str(), &st) == 0;
+    session.loaded = host::Stat(DosToHost(path), st);
     session.lines = lines;
     session.identity = st;
   }

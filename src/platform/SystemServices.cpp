@@ -34,6 +34,8 @@ void MakeDirectories(const std::string& host, mode_t mode) {
   for (size_t pos = 1; pos <= host.size(); ++pos) {
     if (pos == host.size() || host[pos] == '/') {
       std::string part = host.substr(0, pos);
+      struct stat st;
+      if (host::Stat(part, st) && S_ISDIR(st.st_mode)) continue;  // only the missing ones are made
       if (host::MakeDirectory(part, mode) != 0 && errno != EEXIST) ThrowErrno(errno);
     }
   }

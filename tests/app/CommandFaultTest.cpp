@@ -56,6 +56,7 @@ TEST_F(CommandFaults, OutputToAFullDeviceIsAnError) {
       {"show", Quoted(env.Host("D/A.MSG"))},
       {"show", Quoted(env.Host("BIG.MSG"))},
       {"export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D"))},
+      {"export", "--to " + Quoted(env.Host("OUT")) + " --mbox " + Quoted(env.Host("D"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.args);
@@ -65,6 +66,22 @@ TEST_F(CommandFaults, OutputToAFullDeviceIsAnError) {
         << result.err;
   }
   EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));  // no overflow file of the big message left
+}
+
+// A reader that goes away (| head) does not kill the export half-way: every mailbox is
+// written, and the run ends with status 1 and the reason.
+TEST_F(CommandFaults, AClosedPipeFailsTheMailboxExportOnlyAtItsEnd) {
+  env.WriteFile("E/C.MSG", Mail("sea", "Sea body."));
+  // The reader has gone before the export starts (head -c 0 reads nothing and ends).
+  env.WriteFile("run.sh", "{ sleep 0.5; QUIRE_DRIVES='C=" + env.HostRoot() + "' '" + QuireExecutable() + "' export --to " +
+                             Quoted(env.Host("OUT")) + " --mbox " + Quoted(env.Host("D")) + " " +
+                             Quoted(env.Host("E")) + " 2>" + Quoted(env.Host("err")) +
+                             "; } | head -c 0\necho ${PIPESTATUS[0]} >" + Quoted(env.Host("status")) + "\n");
+  ASSERT_EQ(std::system(("XDG_CACHE_HOME=" + Quoted(env.Host(".cache")) + " bash " + Quoted(env.Host("run.sh"))).c_str()), 0);
+  EXPECT_EQ(env.ReadFile("status"), "1\n") << env.ReadFile("err");
+  EXPECT_NE(env.ReadFile("err").find("quire export: standard output: Broken pipe"), std::string::npos)
+      << env.ReadFile("err");
+  EXPECT_EQ(Out(), (std::vector<std::string>{"D", "E"}));
 }
 
 TEST_F(CommandFaults, ExportOfADirectoryNamesEveryMessageItCouldNotRead) {
@@ -108,7 +125,7 @@ TEST_F(CommandFaults, MessagesSayWhatIsWrongWithWhichPath) {
        env.Host("OUT") + "/taken.txt: is a directory, not a file to write"},
       {"export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D/PIPE.MSG")),
        env.Host("D/PIPE.MSG") + ": is not a regular file"},
-      {"list", Quoted(env.Host("NONE")), env.Host("NONE") + " is not a directory"},
+      {"list", Quoted(env.Host("NONE")), env.Host("NONE") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.args);
@@ -174,6 +191,86 @@ TEST(LoadErrors, NameTheirFileAndFailTheCommand) {
     EXPECT_FALSE(fs::exists(env.Host("out.pdf")));
     EXPECT_FALSE(fs::exists(env.Host("x0001.txt")));
     EXPECT_TRUE(fs::is_empty(env.Host("QUIRE")));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// GENERAL\M1.MSG beside a directory GENERAL holding M1.MSG: the commands show and name the
+// file they listed, refuse it as unreachable, and never read the other file in its place.
+TEST(BackslashNames, EveryCommandRefusesTheListedFileAndNeverReadsTheOther) {
+  TestEnvironment env;
+  env.WriteFile("D/OK.MSG", Mail("fine", "A readable one."));
+  env.WriteFile("D/GENERAL\\M1.MSG", Mail("listed", "The listed file."));
+  env.WriteFile("D/GENERAL/M1.MSG", Mail("other", "Not in the list."));
+  env.MakeDir("OUT");
+  const std::string listed = env.Host("D/GENERAL\\M1.MSG");
+  ProgramResult list = RunQuire(env, "list", Quoted(env.Host("D")));
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("12\t0\tGENERAL\\\\M1.MSG\tGENERAL\\\\M1.MSG\t"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("other"), std::string::npos) << list.out;
+  for (const char* format : {"--stub out", "--single all.txt", "--mbox", "--eml"}) {
+    SCOPED_TRACE(format);
+    fs::remove_all(env.Host("OUT"));
+    env.MakeDir("OUT");
+    ProgramResult result = RunQuire(env, "export", "--to " + Quoted(env.Host("OUT")) + " " + format + " " +
+                                                       Quoted(env.Host("D")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("quire export: " + listed + ": "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("backslash"), std::string::npos) << result.err;
+    std::string written;
+    for (auto it = fs::recursive_directory_iterator(env.Host("OUT")); it != fs::recursive_directory_iterator(); ++it)
+      if (it->is_regular_file()) written += env.ReadFile("OUT/" + fs::relative(it->path(), env.Host("OUT")).string());
+    EXPECT_NE(written.find("A readable one."), std::string::npos);
+    EXPECT_EQ(written.find("Not in the list."), std::string::npos) << "the other file was exported";
+  }
+  // A path given on the command line that holds such a name is refused too.
+  ProgramResult show = RunQuire(env, "show", Quoted(listed));
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("quire show: " + listed + ": cannot be reached by a DOS path"), std::string::npos) << show.err;
+  EXPECT_EQ(show.out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// An explicit --to that cannot be used stops the export before anything is written; the
+// drive's root never takes its place.
+TEST(ExportTarget, ATargetThatCannotBeUsedIsAnErrorNeverTheDrivesRoot) {
+  TestEnvironment env;
+  env.WriteFile("D/A.MSG", Mail("apple", "Apple body."));
+  env.MakeDir("OUT\\X");  // its DOS path C:\OUT\X names OUT/X, which is not there
+  env.WriteFile("FILE.TXT", "not a directory");
+  // The names at the root besides the runs' own (.quire-out, .cache, ...).
+  auto rootNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env.HostRoot()))
+      if (entry.path().filename().string()[0] != '.') names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> rootBefore = rootNames();
+  struct Case {
+    std::string to, error;
+  } cases[] = {
+      {env.Host("NOWHERE"), ": No such file or directory"},
+      {env.Host("FILE.TXT"), ": is not a directory"},
+      {env.Host("OUT\\X"), ": cannot be reached by a DOS path"},
+  };
+  for (const Case& c : cases) {
+    for (const char* format : {"--stub out", "--single all.txt", "--mbox", "--eml"}) {
+      SCOPED_TRACE(c.to + " " + format);
+      ProgramResult result =
+          RunQuire(env, "export", "--to " + Quoted(c.to) + " " + format + " " + Quoted(env.Host("D")));
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(result.err.find("quire export: " + c.to + c.error), std::string::npos) << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(rootNames(), rootBefore);
+      EXPECT_TRUE(fs::is_empty(env.Host("OUT\\X")));
+    }
   }
 }
 

@@ -83,13 +83,16 @@ TEST_F(CommandLineTest, OptionsAndMistakesNeverStartTheDesktopProgram) {
       {"--bogus", 2, {"unknown option '--bogus'", usage}, ""},
       {"-platform offscreen", 2, {"unknown option '-platform'", usage}, ""},
       {"bogus", 2, {"unknown command 'bogus'", usage}, ""},
-      {Quoted("CAB/NOPE.MSG"), 2, {env_.Host("CAB/NOPE.MSG") + ": File not found"}, ""},
+      {Quoted("CAB/NOPE.MSG"), 1, {"quire: " + env_.Host("CAB/NOPE.MSG") + ": No such file or directory"}, ""},
       {Quoted("CAB") + " " + Quoted("CAB/GENERAL"), 2, {usage}, ""},
-      {"/proc/version", 2, {"/proc/version: does not lie on any drive of QUIRE_DRIVES"}, ""},
-      {"show " + Quoted("CAB/NOPE.MSG"), 1, {"quire show: " + env_.Host("CAB/NOPE.MSG") + ": File not found"}, ""},
-      {"show --bogus", 2, {"usage"}, ""},
-      {"list --bogus", 2, {"usage"}, ""},
-      {"print --bogus", 2, {"usage"}, ""},
+      {"/proc/version", 1, {"/proc/version: does not lie on any drive of QUIRE_DRIVES"}, ""},
+      {"show " + Quoted("CAB/NOPE.MSG"), 1, {"quire show: " + env_.Host("CAB/NOPE.MSG") + ": No such file or directory"}, ""},
+      {"list " + Quoted("CAB/NOPE"), 1, {"quire list: " + env_.Host("CAB/NOPE") + ": No such file or directory"}, ""},
+      {"show --bogus", 2, {"quire show: unknown option '--bogus'", "Usage: quire show"}, ""},
+      {"list --bogus", 2, {"quire list: unknown option '--bogus'", "Usage: quire list"}, ""},
+      {"list --sort", 2, {"quire list: --sort lacks its value", "Usage: quire list"}, ""},
+      {"export --mbox=yes", 2, {"quire export: --mbox takes no value", "Usage: quire export"}, ""},
+      {"print --bogus", 2, {"quire print: unknown option '--bogus'", "Usage: quire print"}, ""},
   };
   for (const Case& c : cases) ExpectCase(env_, c);
 }

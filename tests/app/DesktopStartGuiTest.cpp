@@ -85,7 +85,7 @@ TEST_F(DesktopStartTest, APathThatIsNoUseIsRefusedWithItsName) {
     std::string path;
     std::string error;
   } cases[] = {
-      {gui.Env().Host("CAB/NOPE.MSG"), gui.Env().Host("CAB/NOPE.MSG") + ": File not found\n"},
+      {gui.Env().Host("CAB/NOPE.MSG"), gui.Env().Host("CAB/NOPE.MSG") + ": No such file or directory\n"},
       {"/proc/version", "quire: /proc/version: does not lie on any drive of QUIRE_DRIVES\n"},
   };
   for (const auto& c : cases) {

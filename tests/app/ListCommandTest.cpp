@@ -113,7 +113,10 @@ TEST_F(ListCommandTest, BadArgumentsAreRefused) {
   ProgramResult badDate = Run("--search --before 13/1/95 " + Dir("D"));
   EXPECT_EQ(badDate.status, 2);
   EXPECT_NE(badDate.err.find("not in date format"), std::string::npos) << badDate.err;
-  EXPECT_EQ(Run(Dir("NOWHERE")).status, 2);
+  // A path that is not there is no mistake of the command line.
+  ProgramResult missing = Run(Dir("NOWHERE"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("NOWHERE: No such file or directory"), std::string::npos) << missing.err;
 }
 
 }  // namespace

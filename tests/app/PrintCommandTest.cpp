@@ -77,11 +77,11 @@ TEST_F(PrintCommandTest, FailuresExitNonZeroWithTheErrorOnStderr) {
   };
   const std::vector<Case> cases = {
       {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NONE.MSG") + "'", 1,
-       env_.Host("CAB/GENERAL/NONE.MSG") + ": File not found"},
+       env_.Host("CAB/GENERAL/NONE.MSG") + ": No such file or directory"},
       {"--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/NOTMSG.TXT") + "'", 1,
        env_.Host("CAB/GENERAL/NOTMSG.TXT") + ": not a message file"},
-      {"--pdf '" + Pdf() + "'", 2, "usage"},
-      {"--bogus '" + Message() + "'", 2, "usage"},
+      {"--pdf '" + Pdf() + "'", 2, "Usage: quire print"},
+      {"--bogus '" + Message() + "'", 2, "Usage: quire print"},
       {"--pdf '" + env_.Host("no/such/dir/out.pdf") + "' '" + Message() + "'", 1,
        env_.Host("no/such/dir/out.pdf") + ": Printer error: the directory " + env_.Host("no/such/dir") +
            " does not exist"},

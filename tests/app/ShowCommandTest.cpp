@@ -1,4 +1,6 @@
 // quire show, run as a program: the bytes a single-file export writes, or the error text.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -61,7 +63,6 @@ TEST_F(ShowCommandTest, WritesHeaderTextAndBody) {
 TEST_F(ShowCommandTest, EveryKindAsTheExportWritesIt) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const sample::File& file : sample::EveryKind()) files.emplace_back(file.name + ".MSG", file.bytes);
-  files.emplace_back("PLAIN.TXT", "just text");
   files.emplace_back("BIG.MSG", fixture::MakeMail(Email(std::string(45000, 'b'))));
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
@@ -85,21 +86,26 @@ TEST_F(ShowCommandTest, RemovesTheOverflowFileItMade) {
 
 TEST_F(ShowCommandTest, FailuresGoToStandardError) {
   env_.WriteFile("CUT.MSG", fixture::MakeMail(Email("x")).substr(0, 40));
+  env_.WriteFile("README.TXT", "just text");
+  ASSERT_EQ(::symlink("LOOP.MSG", env_.Host("LOOP.MSG").c_str()), 0);
   struct Case {
     std::string args;
+    int status;
     std::string error;
   } cases[] = {
-      {"'" + env_.Host("CUT.MSG") + "'", "quire show: " + env_.Host("CUT.MSG") + ": Input past end of file"},
-      {"'" + env_.Host("NONE.MSG") + "'", "quire show: " + env_.Host("NONE.MSG") + ": File not found"},
-      {"'" + env_.Host("") + "'", ": Path/File access error"},
-      {"/proc/version", "quire show: /proc/version: does not lie on any drive"},
-      {"", "usage"},
-      {"--bogus '" + env_.Host("CUT.MSG") + "'", "usage"},
+      {"'" + env_.Host("CUT.MSG") + "'", 1, "quire show: " + env_.Host("CUT.MSG") + ": Input past end of file"},
+      {"'" + env_.Host("NONE.MSG") + "'", 1, "quire show: " + env_.Host("NONE.MSG") + ": No such file or directory"},
+      {"'" + env_.Host("LOOP.MSG") + "'", 1, env_.Host("LOOP.MSG") + ": Too many levels of symbolic links"},
+      {"'" + env_.Host("README.TXT") + "'", 1, "quire show: " + env_.Host("README.TXT") + ": not a message file"},
+      {"'" + env_.Host("") + "'", 1, ": is a directory, not a message file"},
+      {"/proc/version", 1, "quire show: /proc/version: does not lie on any drive"},
+      {"", 2, "Usage: quire show"},
+      {"--bogus '" + env_.Host("CUT.MSG") + "'", 2, "quire show: unknown option '--bogus'\nUsage: quire show"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     ProgramResult result = Run(c.args);
-    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
   }

@@ -11,6 +11,7 @@
 #include "filelist/QtListPictures.h"
 #include "filelist/SortForm.h"
 #include "platform/DoEvents.h"
+#include "platform/FaultInjection.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
 #include "widgets/QtTwips.h"
@@ -35,6 +36,20 @@ TEST_F(FileListWindowTest, OpensOnTheLastDirectoryWithTheSortSettings) {
   EXPECT_EQ(sub->pos(), twips::Rect(100, 100, 4200, 5500).topLeft());
   EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub) << "the list window is the active child after the start";
   EXPECT_TRUE(list->hasFocus());
+}
+
+// A listing that fails half-way leaves the list disabled, and a box says the list is
+// incomplete.
+TEST_F(FileListWindowTest, AListingCutShortIsSaidToBeIncomplete) {
+  Start(kFolderOne);
+  ASSERT_EQ(list->count(), 9);
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  platform::faults::ArmFor(platform::FsCall::ReadDir, 4, EIO);
+  gui.Find<QPushButton>("UnsearchButton", form)->click();
+  platform::faults::Reset();
+  EXPECT_EQ(gui.Boxes().ShownTexts(),
+            std::vector<std::string>{"The list of " + std::string(kFolderOne) + " is incomplete: Device I/O error"});
+  EXPECT_FALSE(list->isEnabled());
 }
 
 TEST_F(FileListWindowTest, AMissingLastDirectoryOpensTheDrivesRoot) {

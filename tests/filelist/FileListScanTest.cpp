@@ -9,6 +9,7 @@
 #include "filelist/FileList.h"
 #include "filelist/ListFixtures.h"
 #include "platform/DoEvents.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
 #include "platform/ParallelChunks.h"
@@ -214,6 +215,24 @@ TEST_F(ScanTest, DirectoryThatCannotBeListedEndsTheScanWithTheListDisabled) {
   EXPECT_FALSE(env.Progress().IsVisible());
   ASSERT_EQ(core.FileList.size(), 1u);  // the entries built so far
   EXPECT_EQ(view.Captions(), std::vector<std::string>{"old line"});  // not shown
+  EXPECT_EQ(view.incompleteReasons, std::vector<std::string>{"Path not found"});
+}
+
+// A listing that fails half-way is no shorter directory: the scan ends as for one that
+// cannot be listed, and the view is told why.
+TEST_F(ScanTest, AListingThatFailsHalfWayEndsTheScanAndSaysSo) {
+  for (int i = 0; i < 30; ++i) env.WriteFile("D/M" + std::to_string(i) + ".MSG", Mail("Subject", "x", "y"));
+  view.AddLine("old line", 0);
+  platform::faults::ArmFor(platform::FsCall::ReadDir, 12, EIO);
+  Build("D");
+  platform::faults::Reset();
+  EXPECT_FALSE(view.listEnabled);
+  EXPECT_EQ(view.Captions(), std::vector<std::string>{"old line"});
+  EXPECT_EQ(view.incompleteReasons, std::vector<std::string>{"Device I/O error"});
+  Build("D");
+  EXPECT_TRUE(view.listEnabled);
+  EXPECT_EQ(view.LineCount(), 31);
+  EXPECT_EQ(view.incompleteReasons.size(), 1u);
 }
 
 TEST_F(ScanTest, HiddenFilesAndSpecialFilesAreNotListed) {

@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "cabinet/MessageKinds.h"
 #include "filelist/Navigation.h"
 #include "fileops/Delete.h"
 #include "fileops/FileOpsFixtures.h"
@@ -120,6 +123,29 @@ TEST_F(DeleteTest, DeleteSelectedWithoutMessageRowsDoesNothing) {
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"A.MSG", "PLAIN.TXT"}));
   EXPECT_EQ(env.Progress().Shows(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A host name with a backslash reads as a path through GENERAL: nothing may act on the file
+// GENERAL/M1.MSG, which the list does not show, in its place.
+TEST_F(DeleteTest, AllOfAListWithABackslashNameNeverTouchesAnotherFile) {
+  WriteMails({"A.MSG"});
+  env.WriteFile("CAB/GENERAL\\M1.MSG", opsfixture::Mail("listed", "the listed one"));
+  env.WriteFile("CAB/GENERAL/M1.MSG", opsfixture::Mail("hidden", "not in the list"));
+  Open("CAB");
+  const FileEntry& entry = list.FileList[static_cast<size_t>(Row("GENERAL\\M1.MSG"))];
+  EXPECT_EQ(entry.Kind, KIND_UNREADABLE);
+  EXPECT_EQ(entry.Group, GROUP_OTHER);
+  Answer(Answer::Yes);
+  DeleteFiles(list, 1);
+  EXPECT_EQ(HostNames("CAB"), (std::vector<std::string>{"GENERAL", "GENERAL\\M1.MSG"}));
+  EXPECT_EQ(HostNames("CAB/GENERAL"), std::vector<std::string>{"M1.MSG"});
+  std::vector<std::string> listed = ListedNames();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"GENERAL", "GENERAL\\M1.MSG"}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ version=$("$root/bin/quire" --version 2>&1)
 # The installed quire hands print to the installed quire-desktop, whose usage it then shows.
 "$root/bin/quire" print >/dev/null 2>"$stage/print.err"
 status=$?
-{ [ $status -eq 2 ] && grep -q "usage: quire print" "$stage/print.err"; } ||
+{ [ $status -eq 2 ] && grep -q "Usage: quire print" "$stage/print.err"; } ||
   fail "quire print did not reach quire-desktop (status $status): $(cat "$stage/print.err")"
 
 desktop="$root/share/applications/org.quire.Quire.desktop"

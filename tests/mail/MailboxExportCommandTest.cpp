@@ -176,8 +176,6 @@ TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
       "--mbox " + Path("D"),                                // no --to
       To() + Path("D") + " --mbox --eml",                   // both formats
       To() + "--mbox",                                      // no PATH
-      To() + "--mbox " + Path("D") + " " + Path("MISSING"),  // a PATH that is not there
-      "--to " + Path("D/A.MSG") + " --mbox " + Path("D"),   // --to is a file
       To() + "--mbox --single x " + Path("D"),              // an option of the text export
   };
   for (const std::string& args : cases) {
@@ -186,6 +184,38 @@ TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
     EXPECT_NE(result.err.find("Usage: quire export --to DIR (--mbox | --eml) PATH..."), std::string::npos) << args;
     EXPECT_TRUE(OutNames().empty()) << args;
   }
+  // Paths that cannot be used end with status 1 and say why, and nothing is written.
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {To() + "--mbox " + Path("D") + " " + Path("MISSING"), env_.Host("MISSING") + ": No such file or directory"},
+      {"--to " + Path("D/A.MSG") + " --mbox " + Path("D"), env_.Host("D/A.MSG") + ": is not a directory"},
+      {"--to " + Path("NOWHERE") + " --eml " + Path("D"), env_.Host("NOWHERE") + ": No such file or directory"},
+  };
+  for (const auto& [args, error] : paths) {
+    ProgramResult result = Run(args);
+    EXPECT_EQ(result.status, 1) << args;
+    EXPECT_NE(result.err.find("quire export: " + error), std::string::npos) << result.err;
+    EXPECT_TRUE(OutNames().empty()) << args;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A zeroed index hides no folder: each is exported under its directory's name, and the run
+// says that the index could not be read.
+TEST_F(MailboxExportCommandTest, ADamagedIndexStillExportsEveryFolderByItsNumber) {
+  WriteCabinet();
+  env_.WriteFile("CAB/CABINET.DAT", std::string(4000, '\0'));
+  ProgramResult result = Run(To() + "--mbox " + Path("CAB"));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("quire export: " + env_.Host("CAB/CABINET.DAT") + ": the cabinet index could not be read"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5",
+                                                  "Folder 6", "General"}));
+  EXPECT_EQ(MessagesIn(env_.ReadFile("OUT/General")), 2u);
+  EXPECT_EQ(MessagesIn(env_.ReadFile("OUT/Folder 2")), 2u);
 }
 
 }  // namespace

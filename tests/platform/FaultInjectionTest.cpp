@@ -6,7 +6,9 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
+#include "platform/Directories.h"
 #include "platform/FileSystem.h"
+#include "platform/HostCalls.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -82,6 +84,59 @@ TEST(AtomicReplace, SyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
     platform::faults::Reset();
     EXPECT_EQ(env.ReadFile("OLD.TXT"), nth == 3 ? "old" : "new") << nth;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using platform::FsCall;
+
+// A listing whose nth read fails is an error, not a shorter directory; the listings of name
+// resolution are not offered to the hook and find their names.
+TEST(ListingFaults, AReadThatFailsHalfWayFailsTheListing) {
+  TestEnvironment env;
+  for (int i = 0; i < 5; ++i) env.WriteFile("D/F" + std::to_string(i) + ".TXT", "x");
+  platform::faults::Reset();
+  ASSERT_EQ(platform::ListDirectory(env.DosDir("D")).size(), 5u);
+  const int64_t reads = platform::faults::CallsOf(FsCall::ReadDir);
+  EXPECT_EQ(reads, 8) << "one read per name, \".\" and \"..\", and the one that finds the end";
+  EXPECT_EQ(platform::faults::Calls(), 1) << "only the opening of the listing counts by default";
+  for (int64_t n = 1; n <= reads; ++n) {
+    SCOPED_TRACE(n);
+    platform::faults::ArmFor(FsCall::ReadDir, n, EIO);
+    EXPECT_EQ(ErrorOf([&] { platform::ListDirectory(env.DosDir("D")); }), platform::ERR_DEVICE_IO);
+  }
+  platform::faults::ArmFor(FsCall::ReadDir, 1, EIO, true);
+  EXPECT_TRUE(platform::FileExists(env.Dos("d/f3.txt"))) << "a name found without regard to case";
+  std::vector<std::string> names;
+  EXPECT_FALSE(platform::host::ListNames(env.Host("D"), [&](const char* name, unsigned char) {
+    names.push_back(name);
+    return true;
+  }, platform::host::ListFaults::Offered));
+  EXPECT_EQ(errno, EIO);
+  platform::faults::Reset();
+}
+
+// A stat, an mkdir and an rmdir pass the seam: stats only when a test asks for them.
+TEST(ListingFaults, StatMkdirAndRmdirFailWhenArmed) {
+  TestEnvironment env;
+  env.WriteFile("A.TXT", "abc");
+  platform::faults::Arm(1, EIO, true);
+  EXPECT_TRUE(platform::FileExists(env.Dos("A.TXT"))) << "Arm leaves stats alone";
+  EXPECT_EQ(ErrorOf([&] { platform::MakeDirectory(env.Dos("NEW")); }), platform::ERR_DEVICE_IO);
+  EXPECT_FALSE(env.Exists("NEW"));
+  platform::faults::Reset();
+  platform::MakeDirectory(env.Dos("NEW"));
+  platform::faults::ArmFor(FsCall::RemoveDir, 1, EACCES);
+  EXPECT_EQ(ErrorOf([&] { platform::RemoveDirectory(env.Dos("NEW")); }), platform::ERR_PERMISSION_DENIED);
+  EXPECT_TRUE(env.Exists("NEW"));
+  platform::faults::ArmFor(FsCall::Stat, 1, EIO, true);
+  EXPECT_FALSE(platform::FileExists(env.Dos("A.TXT")));
+  EXPECT_EQ(ErrorOf([&] { platform::FileLength(env.Dos("A.TXT")); }), platform::ERR_DEVICE_IO);
+  EXPECT_GE(platform::faults::CallsOf(FsCall::Stat), 2);
+  platform::faults::Reset();
+  EXPECT_EQ(platform::FileLength(env.Dos("A.TXT")), 3);
 }
 
 }  // namespace
