@@ -24,6 +24,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
 #include "util/SharedValues.h"
 
@@ -260,6 +261,7 @@ int RunExportCommand(int argc, char** argv) {
   StderrMessageBoxes boxes;
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   if (!SetTarget(args.to) || !SingleNameFree(args)) return 1;
+  platform::RemoveAbandonedTemporaries(GetTargetDirectory());
 
   HeadlessFileListView view;
   FileListCore list(view);

@@ -17,6 +17,7 @@
 #include "mail/MailboxWriter.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -175,6 +176,7 @@ int RunMailboxExportCommand(int argc, char** argv) {
     dosPaths.push_back(*dos);
   }
   SetDateStyle(AmericanStyle);
+  platform::RemoveAbandonedTemporaries(*target);
   std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths);
   mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox : mail::MailFormat::Eml;
   return WriteMailboxes(plan, AddBackslash(*target), format) ? 0 : 1;

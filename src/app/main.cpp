@@ -12,6 +12,9 @@
 #include "app/Commands.h"
 #include "app/DesktopProgram.h"
 #include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/Temporaries.h"
+#include "util/PathHelpers.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "unknown"
@@ -67,6 +70,14 @@ int OpenPath(const std::string& arg) {
   return RunDesktopProgram({host.string()});
 }
 
+void RemoveAbandonedOverflowFiles() {
+  try {
+    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
+  } catch (const platform::FileError&) {
+    // A program directory that cannot be named now is reported by the load that needs it.
+  }
+}
+
 // A table that means nothing must not become the whole file system.
 int RefuseDriveTable(const std::string& problem) {
   std::fprintf(stderr, "quire: %s\n", problem.c_str());
@@ -87,6 +98,9 @@ int main(int argc, char** argv) {
     std::puts("quire " QUIRE_VERSION);
     return 0;
   }
+  // Each command may load a message too long to keep in memory, which takes an overflow file
+  // in the program's directory: what killed runs left there goes first.
+  if (Is(command, {"show", "list", "export"})) RemoveAbandonedOverflowFiles();
   if (Is(command, {"show"})) return RunShowCommand(argc - 2, argv + 2);
   if (Is(command, {"list"})) return RunListCommand(argc - 2, argv + 2);
   if (Is(command, {"export"})) return RunExportCommand(argc - 2, argv + 2);

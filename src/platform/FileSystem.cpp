@@ -14,6 +14,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
+#include "platform/Temporaries.h"
 
 namespace platform {
 namespace {
@@ -242,10 +243,11 @@ void RenameReplace(const std::string& from, const std::string& to) {
 namespace {
 
 // A source of its own: drawing from Rnd() would shift the sequence that overflow file
-// names take from it (and that tests script).
+// names take from it (and that tests script). The name carries the process id, so that a
+// later run can tell what a killed one left behind.
 std::string TemporaryName() {
   static std::minstd_rand engine{std::random_device{}()};
-  return "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
+  return OwnedTemporaryName("~qr", static_cast<long>(10000 + engine() % 90000));
 }
 
 }  // namespace

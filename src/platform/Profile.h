@@ -33,6 +33,11 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // - section, key and value NULL: flushes (nothing is cached, so nothing to do).
 // Returns false when nothing was written because of an error; the old file is kept then.
 // Texts with a line break are refused: they would split into lines of their own.
+// Each write changes its one key as the Windows function did, so that two programs writing
+// the same file keep each other's keys: under an exclusive lock on "NAME.lock" beside the
+// file it reads the file again, changes that key, and renames the new file over the old.
+// A name that is a symbolic link writes the file the link names; a replaced file keeps its
+// mode and owner, a new one is readable by its owner only.
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName);
 
