@@ -197,6 +197,7 @@ int RunListCommand(int argc, char** argv) {
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
+  for (const std::string& text : view.IndexProblems()) std::fprintf(stderr, "quire list: %s\n", text.c_str());
   if (!view.ListEnabled()) {
     ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;

@@ -50,6 +50,8 @@ class FileListView {
   // DetailFrame as the window opened with it: its captions and no values (a view without
   // a panel has nothing to clear).
   virtual void ClearDetailPanel() {}
+  // Something about the cabinet index the user should know (a part of it not read).
+  virtual void ReportIndexProblem(const std::string& /*text*/) {}
 };
 
 // The nine line pictures; a kind without a picture of its own gets Error.
@@ -76,6 +78,8 @@ class FileListCore {
   std::string CurrentDir;
   std::array<std::string, 1000> FolderTitles;
   bool CabinetPresent = false;
+  // What the last read of the cabinet index could not do, in words; empty when it read all.
+  std::string IndexNote;
   int16_t SortKey = 1;
   int16_t SortEnabled = 1;
   // Dir + FileName of the entry the detail panel shows; empty while it shows none.

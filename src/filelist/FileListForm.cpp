@@ -615,3 +615,7 @@ void FileListForm::FocusList() {
 bool FileListForm::FolderListEmpty() const { return dialogs_.FolderListEmpty(); }
 
 void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialogs_.Folders().ShowLines(lines); }
+
+void FileListForm::ReportIndexProblem(const std::string& text) {
+  platform::MsgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation);
+}

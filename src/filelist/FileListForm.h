@@ -60,6 +60,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void FocusList() override;
   bool FolderListEmpty() const override;
   void ShowFolderList(const std::vector<std::string>& lines) override;
+  void ReportIndexProblem(const std::string& text) override;
   void ClearDetailPanel() override;
 
   bool Busy() const { return busy_; }

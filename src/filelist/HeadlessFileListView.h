@@ -21,13 +21,17 @@ class HeadlessFileListView : public FileListView {
   void FocusList() override {}
   bool FolderListEmpty() const override { return false; }
   void ShowFolderList(const std::vector<std::string>&) override {}
+  void ReportIndexProblem(const std::string& text) override { indexProblems_.push_back(text); }
 
   // A scan that fails leaves the list disabled.
   bool ListEnabled() const { return listEnabled_; }
   bool ListWasDisabled() const { return listWasDisabled_; }
+  // What the scans said about the cabinet index, for the command to print.
+  const std::vector<std::string>& IndexProblems() const { return indexProblems_; }
 
  private:
   int lines_ = 0;
   bool listEnabled_ = true;
   bool listWasDisabled_ = false;
+  std::vector<std::string> indexProblems_;
 };

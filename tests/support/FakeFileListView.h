@@ -28,6 +28,7 @@ class FakeFileListView : public FileListView {
   bool FolderListEmpty() const override { return folderLines.empty(); }
   void ShowFolderList(const std::vector<std::string>& newLines) override;
   void ClearDetailPanel() override { ++detailClears; }
+  void ReportIndexProblem(const std::string& text) override { indexProblems.push_back(text); }
 
   // What a user does: a click selects one line (Ctrl-click adds it) and makes it the line
   // last clicked.
@@ -48,4 +49,5 @@ class FakeFileListView : public FileListView {
   std::vector<std::string> folderLines;
   int folderShows = 0;
   int detailClears = 0;
+  std::vector<std::string> indexProblems;
 };
