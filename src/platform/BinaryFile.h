@@ -68,6 +68,8 @@ class BinaryFile {
   void Write(std::string_view bytes);
 
   const std::string& DosPath() const { return dosPath_; }
+  // The open file's descriptor (-1 when closed), for a library that writes the file itself.
+  int Descriptor() const { return fd_; }
 
  private:
   static BinaryFile ReadFirstBlock(int fd, std::string dosPath, size_t block);
