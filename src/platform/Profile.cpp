@@ -417,12 +417,12 @@ std::string ProfilePath(const std::string& fileName) {
   return dir + fileName;
 }
 
-int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                            std::string& result, int size, const std::string& fileName) {
+namespace {
+
+int GetFromLines(const Lines& lines, const ProfileText& section, const ProfileText& key,
+                 const std::string& defaultValue, std::string& result, int size) {
   result.clear();
   if (size <= 0) return 0;
-  Lines lines;
-  LoadLines(fileName, lines);
   if (!section) return PlaceList(SectionNames(lines), result, size);
   auto span = FindSection(lines, *section);
   if (!key) return PlaceList(KeyNames(lines, span), result, size);
@@ -432,24 +432,70 @@ int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, 
   return PlaceValue(value, result, size);
 }
 
+int IntFromLines(const Lines& lines, const std::string& section, const std::string& key, int defaultValue) {
+  std::string text;
+  if (GetFromLines(lines, section, key, "", text, 256) == 0) return defaultValue;
+  return LeadingInteger(text);
+}
+
+// Texts a file cannot hold as given: a line break would split them into lines of their own,
+// a key with "=" would read back as another key.
+bool Refused(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  return !section || BreaksLines(section) || BreaksLines(key) || BreaksLines(value) ||
+         (key && key->find('=') != std::string::npos);
+}
+
+bool ChangeLines(Lines& lines, const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  return !key     ? DeleteSection(lines, *section)
+         : !value ? DeleteKey(lines, *section, *key)
+                  : SetKey(lines, *section, *key, *value);
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                            std::string& result, int size, const std::string& fileName) {
+  Lines lines;
+  if (size > 0) LoadLines(fileName, lines);
+  return GetFromLines(lines, section, key, defaultValue, result, size);
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
-  std::string text;
-  if (GetPrivateProfileString(section, key, "", text, 256, fileName) == 0) return defaultValue;
-  return LeadingInteger(text);
+  Lines lines;
+  LoadLines(fileName, lines);
+  return IntFromLines(lines, section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName) {
   if (!section && !key && !value) return true;  // flush: nothing is cached
-  if (!section || BreaksLines(section) || BreaksLines(key) || BreaksLines(value)) return false;
-  // A key with "=" would read back as another key.
-  if (key && key->find('=') != std::string::npos) return false;
-  return ChangeUnderLock(fileName, [&](Lines& lines) {
-    return !key     ? DeleteSection(lines, *section)
-           : !value ? DeleteKey(lines, *section, *key)
-                    : SetKey(lines, *section, *key, *value);
-  });
+  if (Refused(section, key, value)) return false;
+  return ChangeUnderLock(fileName, [&](Lines& lines) { return ChangeLines(lines, section, key, value); });
+}
+
+ProfileDocument::ProfileDocument(const std::string& bytes) : lines_(SplitLines(bytes)) {}
+
+int ProfileDocument::GetString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                               std::string& result, int size) const {
+  return GetFromLines(lines_, section, key, defaultValue, result, size);
+}
+
+int ProfileDocument::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+  return IntFromLines(lines_, section, key, defaultValue);
+}
+
+bool ProfileDocument::Write(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  if (!section && !key && !value) return true;
+  if (Refused(section, key, value)) return false;
+  ChangeLines(lines_, section, key, value);
+  return true;
+}
+
+std::string ProfileDocument::Bytes() const {
+  std::string text;
+  for (const auto& line : lines_) text += line + "\r\n";
+  return text;
 }
 
 std::optional<std::string> BeginProfileSession(const std::string& fileName) {

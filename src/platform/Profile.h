@@ -7,6 +7,7 @@
 // "Win.Ini" lies in the Windows directory.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +41,23 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // mode and owner, a new one is readable by its owner only.
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName);
+
+// A profile file's text in memory, with the same reads and changes as the functions above
+// (what they do between reading the file and writing it), and no file.
+class ProfileDocument {
+ public:
+  explicit ProfileDocument(const std::string& bytes);
+  int GetString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                std::string& result, int size) const;
+  int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+  // False for what WritePrivateProfileString refuses; the text is unchanged then.
+  bool Write(const ProfileText& section, const ProfileText& key, const ProfileText& value);
+  // Every line followed by CR LF, as a write puts it in the file.
+  std::string Bytes() const;
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 // The settings file of a session: read once when the session begins and then kept while the
 // file stays the same (device, inode, size and time), so reading a key costs no read of the
