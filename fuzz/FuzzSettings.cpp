@@ -25,10 +25,13 @@ std::string ValueFrom(const uint8_t* data, size_t size) {
   return value;
 }
 
+// Each section is looked up from the top, so a few are enough: reading every one of
+// a file of a thousand sections would cost more than all the rest of an input.
 void ReadEverything(const platform::ProfileDocument& document) {
   std::string sections;
   document.GetString(std::nullopt, std::nullopt, "", sections, 4096);
-  for (size_t start = 0; start < sections.size();) {
+  int read = 0;
+  for (size_t start = 0; start < sections.size() && read++ < 4;) {
     size_t end = sections.find('\0', start);
     if (end == std::string::npos) break;
     std::string section = sections.substr(start, end - start), keys, value;

@@ -4,7 +4,8 @@
 #   parallel workers, default 1). Targets: load_message cabinet_index settings mail_writer
 #   dates drives.
 #   FUZZ_RUNS=N tools/fuzz.sh             runs every target to N executions instead (make
-#   fuzz-long: 10^7 each), all targets at once, and prints executions and time per target.
+#   fuzz-long: 10^7 each), all targets at once, and prints executions and time per target;
+#   FUZZ_MAX_SECONDS=S stops each earlier, after S seconds.
 # Length control stays off (-len_control=0), and the seeds include bodies past the 30,000
 # bytes a message keeps in memory, so the overflow path is fuzzed from the first input on.
 # Crashing inputs land in build-fuzz/crashes/<target>/; keep each as a regression input in
@@ -38,7 +39,8 @@ if [ -n "$runs" ]; then
   pids=()
   for target in "${targets[@]}"; do
     prepare "$target"
-    (cd "$out" && start=$(date +%s) && ./"fuzz_$target" "corpus/$target" -runs="$runs" $(common "$target") \
+    (cd "$out" && start=$(date +%s) && ./"fuzz_$target" "corpus/$target" -runs="$runs" \
+       ${FUZZ_MAX_SECONDS:+-max_total_time=$FUZZ_MAX_SECONDS} $(common "$target") \
        >"fuzz_$target.log" 2>&1; status=$?; echo "$(( $(date +%s) - start ))" >"fuzz_$target.seconds"; exit $status) &
     pids+=($!)
   done
