@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure run test test-fast test-asan bench fuzz demo demo-reset install package clean
+.PHONY: all deps configure run test test-fast test-asan bench fuzz fuzz-long demo demo-reset install package clean
 
 all: deps
 	cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
@@ -47,6 +47,10 @@ bench: deps
 
 fuzz: deps
 	JOBS=$(JOBS) bash tools/fuzz.sh
+
+# Every target at once, each to 10^7 executions (FUZZ_RUNS to change it).
+fuzz-long: deps
+	JOBS=$(JOBS) FUZZ_RUNS=$${FUZZ_RUNS:-10000000} bash tools/fuzz.sh
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]
 install: all

@@ -16,6 +16,8 @@ quire_fuzz_target(cabinet_index FuzzCabinetIndex.cpp ${CMAKE_SOURCE_DIR}/tests/s
 target_link_libraries(fuzz_cabinet_index PRIVATE quire_filelist)
 quire_fuzz_target(settings FuzzSettings.cpp)
 target_link_libraries(fuzz_settings PRIVATE quire_platform)
+quire_fuzz_target(mail_writer FuzzMailWriter.cpp)
+target_link_libraries(fuzz_mail_writer PRIVATE quire_mail)
 quire_fuzz_target(dates FuzzDates.cpp)
 target_link_libraries(fuzz_dates PRIVATE quire_filelist)
 quire_fuzz_target(drives FuzzDrives.cpp)

@@ -2,6 +2,7 @@
 // of every kind, cabinet indexes, settings files, date texts and stamps, drive tables with
 // DOS paths. All are made by the fixture writer of the tests.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "support/MessageFileWriter.h"
@@ -9,11 +10,36 @@
 
 namespace {
 
+// A body text past the 30,000 bytes a message keeps in memory, with what the decoding and
+// the mail writer treat specially: escapes, bare CR and LF, "From " lines, long lines.
+std::string LongText(size_t size) {
+  const std::string pieces[] = {"A line of text\r\n", "@@ and @b\n and @b\r", "\nFrom the start of a line\r\n",
+                                "bare\rcarriage return\n", std::string(1200, 'w') + "\r\n", ">From quoted\r\n"};
+  std::string text;
+  for (size_t i = 0; text.size() < size; ++i) text += pieces[i % std::size(pieces)];
+  return text.substr(0, size);
+}
+
+// The overflow path: bodies over 30,000 bytes, threads over 32,000 characters, long articles.
+void LongMessages(const std::string& dir) {
+  fixture::WriteHostFile(dir + "/LONGMAIL", fixture::MakeMail(sample::Email(LongText(40000))));
+  fixture::MailSpec forum = sample::ForumMessage();
+  forum.body = LongText(30001);
+  fixture::WriteHostFile(dir + "/LONGFORUM", fixture::MakeMail(forum));
+  fixture::ThreadSpec thread = sample::Thread();
+  thread.entries.clear();
+  for (int i = 0; i < 5; ++i) thread.entries.push_back(sample::Entry("Sender " + std::to_string(i), LongText(8000)));
+  thread.entries.push_back(sample::EmptyEntry());
+  fixture::WriteHostFile(dir + "/LONGTHREAD", fixture::MakeThread(thread));
+  fixture::WriteHostFile(dir + "/LONGARTICLE", fixture::MakeArticle(sample::ArticleHeader(), LongText(45000)));
+}
+
 void Messages(const std::string& dir) {
   for (const sample::File& file : sample::EveryKind()) fixture::WriteHostFile(dir + "/" + file.name, file.bytes);
   fixture::MailSpec forum = sample::ForumMessage();
   forum.hasRecipient = false;
   fixture::WriteHostFile(dir + "/NORECIP", fixture::MakeMail(forum));
+  LongMessages(dir);
 }
 
 void CabinetIndexes(const std::string& dir) {

@@ -55,10 +55,12 @@ std::string HostName(const std::string& dosDir, const std::string& listedName) {
 
 bool RemoveOverflowFile(const char* command, const LoadedMessage& message) {
   if (message.Overflowed != 1 || message.OverflowFile.empty()) return true;
+  // Removed without a look first: a look that fails must not leave the file behind.
   try {
-    if (platform::FileExists(message.OverflowFile)) platform::DeleteFile(message.OverflowFile);
+    platform::DeleteFile(message.OverflowFile);
     return true;
   } catch (const platform::FileError& error) {
+    if (error.Number() == platform::ERR_FILE_NOT_FOUND) return true;
     ReportPathError(command, HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
     return false;
   }

@@ -25,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HostCalls.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -236,6 +237,7 @@ int RunExportCommand(int argc, char** argv) {
   SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   std::optional<std::string> target = CheckedTarget(args.to);
   if (!target || !SingleNameFree(args, *target)) return 1;
+  platform::RemoveAbandonedTemporaries(*target);
 
   HeadlessFileListView view;
   FileListCore list(view);

@@ -165,6 +165,7 @@ int RunListCommand(int argc, char** argv) {
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) line.Error(text);
+  for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
   if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
   PrintEntries(core.FileList);

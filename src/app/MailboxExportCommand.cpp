@@ -18,6 +18,7 @@
 #include "mail/MailboxWriter.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -149,6 +150,7 @@ int RunMailboxExportCommand(int argc, char** argv) {
     dosPaths.push_back(path->dos);
   }
   SetDateStyle(AmericanStyle);
+  platform::RemoveAbandonedTemporaries(target->dos);
   std::vector<mail::PlanProblem> problems;
   std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);
   const bool planned = ReportPlanProblems(problems);

@@ -32,6 +32,9 @@
 #include "platform/FileSystem.h"
 #include "platform/HostCalls.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PendingFile.h"
+#include "platform/Temporaries.h"
+#include "util/PathHelpers.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 
@@ -96,103 +99,88 @@ std::string PrinterProblem(const platform::FileError& error, const LoadedMessage
   return PathError(pdf, std::string(error.what()) + ": " + PdfProblem(pdf));
 }
 
-// The PDF is written under a temporary name beside the target and takes the target's name
-// only once it is complete: a failure keeps the old file and removes the new one.
-class PendingPdf {
- public:
-  explicit PendingPdf(const std::string& target) : target_(target) {
-    std::filesystem::path path(target);
-    const std::string base = (path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()).string() +
-                             "/." + path.filename().string() + ".";
-    static std::minstd_rand engine{std::random_device{}()};
-    for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-      const std::string candidate = base + std::to_string(100000 + engine() % 900000);
-      // Mode 0666 less the umask, as the PDF of a plain open would get.
-      int fd = platform::host::Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) {
-        error_ = std::strerror(errno);
-        return;
-      }
-      platform::host::CloseUnchecked(fd);  // Qt writes the file anew by its name
-      temporary_ = candidate;
-    }
-    if (temporary_.empty()) error_ = std::strerror(EEXIST);
+// The PDF's DOS path: through the drive that maps it, else through a drive of its own for
+// its directory (a PDF may go anywhere the user can write).
+std::string PdfDosPath(const std::string& pdf) {
+  const std::filesystem::path host = std::filesystem::absolute(pdf).lexically_normal();
+  if (auto dos = platform::HostToDos(host.string())) return *dos;
+  const char letter = platform::AddDriveFor(host.parent_path().string());
+  return std::string(1, letter) + ":\\" + host.filename().string();
+}
+
+// Qt opens its output by name. The name given is the descriptor of the temporary file this
+// program created exclusively, so what Qt opens is that very file, whatever has been put
+// under the temporary's name in the directory meanwhile.
+QString DescriptorName(platform::PendingFile& pending) {
+  return QString("/proc/self/fd/%1").arg(pending.File().Descriptor());
+}
+
+// A PDF that was cut off lacks its trailer; a full disk is the usual reason.
+bool PdfComplete(platform::PendingFile& pending) {
+  const std::string self = "/proc/self/fd/" + std::to_string(pending.File().Descriptor());
+  std::ifstream in(self, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 32)), '\0');
+  in.seekg(size - static_cast<std::streamoff>(tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  return size > 0 && tail.find("%%EOF") != std::string::npos;
+}
+
+bool DiskFull(const std::string& pdf) {
+  struct statvfs disk;
+  const std::filesystem::path dir = std::filesystem::absolute(pdf).parent_path();
+  return ::statvfs(dir.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < 65536;
+}
+
+// The temporary's name still names the file written: nobody swapped another file (or a
+// link) in under it, which the rename would otherwise put in the PDF's place.
+bool StillInPlace(platform::PendingFile& pending) {
+  struct stat named, written;
+  return ::lstat(platform::DosToHost(pending.TemporaryPath()).c_str(), &named) == 0 &&
+         ::fstat(pending.File().Descriptor(), &written) == 0 && named.st_dev == written.st_dev &&
+         named.st_ino == written.st_ino;
+}
+
+// Why the finished PDF cannot take its name; empty when it took it.
+std::string CommitPdf(platform::PendingFile& pending, const std::string& dosTarget, const std::string& pdf) {
+  if (!PdfComplete(pending)) return DiskFull(pdf) ? std::strerror(ENOSPC) : "the PDF was not written to its end";
+  if (!StillInPlace(pending)) return "its temporary file was replaced by another one";
+  try {
+    pending.CommitReplace(dosTarget);
+  } catch (const platform::FileError& error) {
+    return error.what();
   }
-  ~PendingPdf() {
-    if (!temporary_.empty()) platform::host::Unlink(temporary_);
-  }
-  PendingPdf(const PendingPdf&) = delete;
-  PendingPdf& operator=(const PendingPdf&) = delete;
+  return "";
+}
 
-  const std::string& Temporary() const { return temporary_; }
-  const std::string& Error() const { return error_; }
-
-  // Checks that the PDF is whole, makes it durable and gives it its name; false with the
-  // reason in Error() otherwise.
-  bool Commit() {
-    if (!Complete()) return false;
-    int fd = platform::host::Open(temporary_, O_RDONLY | O_CLOEXEC);
-    bool synced = fd >= 0 && platform::host::Fsync(fd) == 0;
-    if (fd >= 0) platform::host::CloseUnchecked(fd);
-    if (!synced || platform::host::Rename(temporary_, target_) != 0) return Failed(std::strerror(errno));
-    temporary_.clear();
-    SyncDirectory();
-    return true;
-  }
-
-  bool Failed(const std::string& reason) {
-    if (error_.empty()) error_ = reason;
-    return false;
-  }
-
- private:
-  // A PDF that was cut off lacks its trailer; a full disk is the usual reason.
-  bool Complete() {
-    std::ifstream in(temporary_, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 32)), '\0');
-    in.seekg(size - static_cast<std::streamoff>(tail.size()));
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    if (size > 0 && tail.find("%%EOF") != std::string::npos) return true;
-    return Failed(DiskFull() ? std::strerror(ENOSPC) : "the PDF was not written to its end");
-  }
-
- public:
-  bool DiskFull() const {
-    struct statvfs disk;
-    return ::statvfs(temporary_.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < 65536;
-  }
-
- private:
-  void SyncDirectory() const {
-    std::filesystem::path dir = std::filesystem::path(target_).parent_path();
-    platform::host::SyncDirectory(dir.empty() ? "." : dir.string());
-  }
-
-  std::string target_;
-  std::string temporary_;
-  std::string error_;
-};
-
+// The PDF is written to a temporary file beside the target and takes the target's name only
+// once it is complete: a failure keeps the old file and removes the new one.
 int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& printer) {
-  PendingPdf pending(pdf);
-  if (pending.Temporary().empty()) return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
+  std::optional<platform::PendingFile> pending;
+  std::string dosTarget;
+  try {
+    dosTarget = PdfDosPath(pdf);
+    platform::RemoveAbandonedTemporaries(dosTarget.substr(0, dosTarget.rfind('\\') + 1));
+    pending.emplace(dosTarget);
+  } catch (const platform::FileError&) {
+    return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
+  }
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(pending.Temporary().c_str()));
+  printer.setOutputFileName(DescriptorName(*pending));
   SetPrinterFactory(QtPrinterFactory(printer));
-  bool printed = true;
+  std::string problem;
   try {
     PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
     if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
     // The printer's own number says nothing of a file; a full disk is what it usually means.
-    printed = pending.Failed(pending.DiskFull() ? std::strerror(ENOSPC) : PdfProblem(pdf));
+    problem = DiskFull(pdf) ? std::strerror(ENOSPC) : PdfProblem(pdf);
   }
   SetPrinterFactory({});
-  if (!printed || !pending.Commit())
-    return Fail(PathError(pdf, "could not be written: " + pending.Error() + "; an old file of that name is kept"));
+  if (problem.empty()) problem = CommitPdf(*pending, dosTarget, pdf);
+  if (!problem.empty())
+    return Fail(PathError(pdf, "could not be written: " + problem + "; an old file of that name is kept"));
   return 0;
 }
 
@@ -227,6 +215,10 @@ int RunPrintCommand(int argc, char** argv) {
   std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
   if (!path) return 1;
   SetDateStyle(options.european ? EuropeanStyle : AmericanStyle);
+  try {
+    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());  // the overflow files of killed runs
+  } catch (const platform::FileError&) {
+  }
   LoadedMessage record;
   std::string error;
   const bool loaded = LoadForPrinting(*path, record, error);

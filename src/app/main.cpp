@@ -16,6 +16,9 @@
 #include "app/DesktopProgram.h"
 #include "platform/Drives.h"
 #include "platform/HostCalls.h"
+#include "platform/FileError.h"
+#include "platform/Temporaries.h"
+#include "util/PathHelpers.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "unknown"
@@ -66,6 +69,13 @@ int OpenPath(const std::string& arg) {
 // The commands check every write to standard output: a reader that went away (quire list |
 // head) makes a write fail with EPIPE, and the command still finishes its work.
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void RemoveAbandonedOverflowFiles() {
+  try {
+    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
+  } catch (const platform::FileError&) {
+    // A program directory that cannot be named now is reported by the load that needs it.
+  }
+}
 
 // A table that means nothing must not become the whole file system.
 int RefuseDriveTable(const std::string& problem) {
@@ -88,6 +98,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Is(command, {"show", "list", "export"})) IgnoreBrokenPipes();
+  // Each command may load a message too long to keep in memory, which takes an overflow file
+  // in the program's directory: what killed runs left there goes first.
+  if (Is(command, {"show", "list", "export"})) RemoveAbandonedOverflowFiles();
   if (Is(command, {"show"})) return RunShowCommand(argc - 2, argv + 2);
   if (Is(command, {"list"})) return RunListCommand(argc - 2, argv + 2);
   if (Is(command, {"export"})) return RunExportCommand(argc - 2, argv + 2);

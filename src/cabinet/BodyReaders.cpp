@@ -37,7 +37,8 @@ void BodyTarget::BeginOverflow() {
   // since, another number is drawn rather than touching it.
   for (int attempt = 1;; ++attempt) {
     try {
-      overflow_ = platform::BinaryFile::CreateNew(overflowName_);
+      // Mail text: readable by its owner only, also where the directory is shared.
+      overflow_ = platform::BinaryFile::CreateNew(overflowName_, platform::BinaryFile::Access::Private);
       break;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || attempt == kCreateAttempts) throw;

@@ -13,6 +13,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemServices.h"
+#include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -218,7 +219,7 @@ std::string ChooseOverflowFileName() {
   const std::string directory = GetProgramDirectoryPath();
   for (int draw = 0; draw < kNameDraws; ++draw) {
     int number = 1000 + static_cast<int>(8999 * platform::Rnd());
-    std::string name = directory + "ovf" + std::to_string(number) + ".tmp";
+    std::string name = directory + platform::OwnedTemporaryName("ovf", number);
     if (!platform::PathExists(name)) return name;
   }
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);

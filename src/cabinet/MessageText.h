@@ -16,5 +16,7 @@ std::string ReadThreadEntry(platform::BinaryFile& file);
 bool ReadStoredThreadEntry(platform::BinaryFile& file, StoredThreadEntry& entry);
 std::string BuildHeaderText(const LoadedMessage& message);
 
-// The program directory + "ovf" + 1000..9998 + ".tmp", a name no file has yet.
+// The program directory + "ovf" + 1000..9998 + "-" + the process id + ".tmp", a name no file
+// has yet. The process id lets a later run tell the file of a killed run from a live one's;
+// the name still matches "ovf*.tmp", which the frame removes at its end.
 std::string ChooseOverflowFileName();

@@ -76,20 +76,29 @@ std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& ti
 
 namespace {
 
-// The records of 1000 folders ("FOLDER", two bytes, number, title, 13 unused bytes) are all
-// an index can hold; a huge or sparse file is read no further than that.
-constexpr int64_t kFolderRecordBytes = 43;
-constexpr int64_t kIndexRecordSpan = 1000 * kFolderRecordBytes;
+// The records are searched for in the first MiB after the 19 bytes of the head: room for
+// 1000 folders however long their records are, and no more than a settings-sized read of a
+// huge or sparse file.
+constexpr int64_t kIndexHead = 19;
+constexpr int64_t kIndexReadLimit = 1 << 20;
 
-int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::string, 1000>& titles) {
+std::string IndexTooLargeText(const std::string& dosPath) {
+  return dosPath + " is larger than 1 MB: only its first 1 MB was read, so folders recorded after that show "
+                   "without their titles";
+}
+
+int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::string, 1000>& titles,
+                           std::string& note) {
   for (auto& title : titles) title.clear();
+  note.clear();
   std::string text;
   {
     platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
-    if (file.Length() > 19) {
-      file.Seek(19);
-      text = file.ReadUpTo(static_cast<size_t>(std::min(file.Length() - 19, kIndexRecordSpan)));
+    if (file.Length() > kIndexHead) {
+      file.Seek(kIndexHead);
+      text = file.ReadUpTo(static_cast<size_t>(std::min(file.Length() - kIndexHead, kIndexReadLimit)));
     }
+    if (file.Length() - kIndexHead > kIndexReadLimit) note = IndexTooLargeText(path.dos);
     file.Close();
   }
   int16_t count = 0;
@@ -107,7 +116,7 @@ int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::s
 }  // namespace
 
 int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
-  return ReadCabinetIndexAt(platform::ResolvePath(CurrentDir + kCabinetIndexName), titles);
+  return ReadCabinetIndexAt(platform::ResolvePath(CurrentDir + kCabinetIndexName), titles, IndexNote);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -225,12 +234,13 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
   if (!index || !platform::FileExists(*index)) return;
   int16_t count = 0;
   try {
-    count = ReadCabinetIndexAt(*index, FolderTitles);
+    count = ReadCabinetIndexAt(*index, FolderTitles, IndexNote);
   } catch (const platform::FileError&) {
     // An index that cannot be read counts as none.
     for (auto& title : FolderTitles) title.clear();
     return;
   }
+  if (!IndexNote.empty()) view_.ReportIndexProblem(IndexNote);
   if (count == 0) return;
   CabinetPresent = true;
   if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));

@@ -53,6 +53,8 @@ class FileListView {
   // The scan ended before the directory was read to its end (the listing failed part-way,
   // or the directory could not be read at all); reason is the error's text.
   virtual void ReportIncompleteList(const std::string& reason) = 0;
+  // Something about the cabinet index the user should know (a part of it not read).
+  virtual void ReportIndexProblem(const std::string& /*text*/) {}
 };
 
 // A host name with a backslash: a DOS path to it would name another file (the backslash
@@ -84,6 +86,8 @@ class FileListCore {
   std::string CurrentDir;
   std::array<std::string, 1000> FolderTitles;
   bool CabinetPresent = false;
+  // What the last read of the cabinet index could not do, in words; empty when it read all.
+  std::string IndexNote;
   int16_t SortKey = 1;
   int16_t SortEnabled = 1;
   // Dir + FileName of the entry the detail panel shows; empty while it shows none.

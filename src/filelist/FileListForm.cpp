@@ -33,6 +33,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "util/IniAccess.h"
+#include "util/SettingsKeys.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
@@ -184,9 +185,9 @@ QWidget* FileListForm::Open(Frame& frame) {
 void FileListForm::ReadOpeningSettings() {
   FileListSettings settings;
   try {
-    settings.LastDir = IniGetString("LastDir", "");
-    settings.SortPriority = IniGetInt("SortPriority", 1);
-    settings.SortOn = IniGetInt("SortOn", 1);
+    settings.LastDir = IniGetString(kKeyLastDir, "");
+    settings.SortPriority = IniGetInt(kKeySortPriority, kDefaultSortPriority);
+    settings.SortOn = IniGetInt(kKeySortOn, kDefaultSortOn);
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
   }
@@ -471,9 +472,9 @@ void FileListForm::closeEvent(QCloseEvent* event) {
 void FileListForm::WriteSettings() {
   FileListSettings settings = ClosingSettings(core_);
   try {
-    IniPutString("LastDir", settings.LastDir);
-    IniPutInt("SortPriority", settings.SortPriority);
-    IniPutInt("SortOn", settings.SortOn);
+    IniPutString(kKeyLastDir, settings.LastDir);
+    IniPutInt(kKeySortPriority, settings.SortPriority);
+    IniPutInt(kKeySortOn, settings.SortOn);
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
   }
@@ -618,4 +619,8 @@ void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialo
 // The list box stays disabled; the box says why it shows no list of this directory.
 void FileListForm::ReportIncompleteList(const std::string& reason) {
   platform::MsgBox("The list of " + core_.CurrentDir + " is incomplete: " + reason);
+}
+
+void FileListForm::ReportIndexProblem(const std::string& text) {
+  platform::MsgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation);
 }

@@ -61,6 +61,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   bool FolderListEmpty() const override;
   void ShowFolderList(const std::vector<std::string>& lines) override;
   void ReportIncompleteList(const std::string& reason) override;
+  void ReportIndexProblem(const std::string& text) override;
   void ClearDetailPanel() override;
 
   bool Busy() const { return busy_; }

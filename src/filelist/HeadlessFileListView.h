@@ -26,16 +26,20 @@ class HeadlessFileListView : public FileListView {
   bool FolderListEmpty() const override { return false; }
   void ShowFolderList(const std::vector<std::string>&) override {}
   void ReportIncompleteList(const std::string& reason) override { scanFailure_ = reason; }
+  void ReportIndexProblem(const std::string& text) override { indexProblems_.push_back(text); }
 
   // A scan that fails leaves the list disabled.
   bool ListEnabled() const { return listEnabled_; }
   bool ListWasDisabled() const { return listWasDisabled_; }
   // Why the last scan ended before the directory's end; nothing when it did not.
   const std::optional<std::string>& ScanFailure() const { return scanFailure_; }
+  // What the scans said about the cabinet index, for the command to print.
+  const std::vector<std::string>& IndexProblems() const { return indexProblems_; }
 
  private:
   int lines_ = 0;
   bool listEnabled_ = true;
   bool listWasDisabled_ = false;
   std::optional<std::string> scanFailure_;
+  std::vector<std::string> indexProblems_;
 };

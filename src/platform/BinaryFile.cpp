@@ -137,10 +137,13 @@ BinaryFile BinaryFile::ReadFirstBlock(int fd, std::string dosPath, size_t block)
   return f;
 }
 
-BinaryFile BinaryFile::CreateNew(const std::string& dosPath) { return CreateNew(ResolvePath(dosPath)); }
+BinaryFile BinaryFile::CreateNew(const std::string& dosPath, Access access) {
+  return CreateNew(ResolvePath(dosPath), access);
+}
 
-BinaryFile BinaryFile::CreateNew(const ResolvedPath& path) {
-  int fd = host::Open(path.host, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+BinaryFile BinaryFile::CreateNew(const ResolvedPath& path, Access access) {
+  const mode_t mode = access == Access::Private ? 0600 : 0644;
+  int fd = host::Open(path.host, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) ThrowErrnoForPath(errno, path.host);
   BinaryFile f;
   f.fd_ = fd;

@@ -36,9 +36,11 @@ class BinaryFile {
   // resolves it.
   static BinaryFile OpenNamedFile(ResolvedDirectory& dir, const std::string& name, size_t firstBlock = kFirstBlock);
   static constexpr size_t kFirstBlock = 4096;
-  // Creates a new file for writing; never opens an existing one (58 when it exists).
-  static BinaryFile CreateNew(const std::string& dosPath);
-  static BinaryFile CreateNew(const ResolvedPath& path);
+  // Creates a new file for writing; never opens an existing one (58 when it exists). A
+  // private file (mail text kept aside, settings) can be read by its owner only.
+  enum class Access { Shared, Private };
+  static BinaryFile CreateNew(const std::string& dosPath, Access access = Access::Shared);
+  static BinaryFile CreateNew(const ResolvedPath& path, Access access = Access::Shared);
 
   bool IsOpen() const { return fd_ >= 0; }
   void Close();  // a failed close throws (61 on a full disk)
@@ -66,6 +68,8 @@ class BinaryFile {
   void Write(std::string_view bytes);
 
   const std::string& DosPath() const { return dosPath_; }
+  // The open file's descriptor (-1 when closed), for a library that writes the file itself.
+  int Descriptor() const { return fd_; }
 
  private:
   static BinaryFile ReadFirstBlock(int fd, std::string dosPath, size_t block);

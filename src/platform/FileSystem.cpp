@@ -14,6 +14,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
+#include "platform/Temporaries.h"
 
 namespace platform {
 namespace {
@@ -220,12 +221,40 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
   RenameNoReplace(ResolvedPath{from, DosToHost(from)}, ResolvedPath{to, DosToHost(to)});
 }
 
-void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
-  const std::string& hostFrom = from.host;
-  const std::string& hostTo = to.host;
+namespace {
+
+void RenameHostNoReplace(const std::string& hostFrom, const std::string& hostTo);
+
+// A directory on a file system without RENAME_NOREPLACE, which cannot be hard-linked: the
+// final directory is made exclusively (so a taken name fails as 58), the entries move into
+// it one by one, and the emptied one goes. A failure on the way moves them back.
+void MoveDirectoryNoReplace(const std::string& hostFrom, const std::string& hostTo) {
+  if (host::MakeDirectory(hostTo, 0777) != 0) ThrowRenameError(errno, hostFrom, hostTo);
+  std::vector<std::string> names;
+  host::ListNames(hostFrom, [&](const char* name, unsigned char) {
+    names.push_back(name);
+    return true;
+  });
+  size_t moved = 0;
+  try {
+    for (; moved < names.size(); ++moved) RenameHostNoReplace(hostFrom + "/" + names[moved], hostTo + "/" + names[moved]);
+    if (::rmdir(hostFrom.c_str()) != 0) ThrowErrno(errno);
+  } catch (...) {
+    try {
+      while (moved > 0) --moved, RenameHostNoReplace(hostTo + "/" + names[moved], hostFrom + "/" + names[moved]);
+      ::rmdir(hostTo.c_str());
+    } catch (const FileError&) {
+    }
+    throw;
+  }
+}
+
+void RenameHostNoReplace(const std::string& hostFrom, const std::string& hostTo) {
   if (host::RenameNoReplace(hostFrom, hostTo) == 0) return;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) ThrowRenameError(err, hostFrom, hostTo);
+  struct stat st;
+  if (::lstat(hostFrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return MoveDirectoryNoReplace(hostFrom, hostTo);
   // A file system without RENAME_NOREPLACE: a hard link also fails when the target exists.
   if (host::Link(hostFrom, hostTo) != 0) ThrowRenameError(errno, hostFrom, hostTo);
   if (host::Unlink(hostFrom) != 0) {
@@ -234,6 +263,10 @@ void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
     ThrowErrno(err);
   }
 }
+
+}  // namespace
+
+void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) { RenameHostNoReplace(from.host, to.host); }
 
 void RenameReplace(const std::string& from, const std::string& to) {
   std::string hostFrom = DosToHost(from);
@@ -244,10 +277,11 @@ void RenameReplace(const std::string& from, const std::string& to) {
 namespace {
 
 // A source of its own: drawing from Rnd() would shift the sequence that overflow file
-// names take from it (and that tests script).
+// names take from it (and that tests script). The name carries the process id, so that a
+// later run can tell what a killed one left behind.
 std::string TemporaryName() {
   static std::minstd_rand engine{std::random_device{}()};
-  return "~qr" + std::to_string(10000 + engine() % 90000) + ".tmp";
+  return OwnedTemporaryName("~qr", static_cast<long>(10000 + engine() % 90000));
 }
 
 }  // namespace

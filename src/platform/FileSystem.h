@@ -55,6 +55,9 @@ void DeleteFile(const std::string& dosPath);
 void DeleteFile(const ResolvedPath& path);
 
 // Renames; never replaces an existing file (58 "File already exists", also under a race).
+// Where the file system has no such rename (NFS, CIFS), a file is linked to its new name
+// and unlinked, and a directory is made new under its name, exclusively, and its entries
+// moved into it.
 void RenameNoReplace(const std::string& from, const std::string& to);
 // The same between paths already resolved.
 void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to);

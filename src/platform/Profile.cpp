@@ -1,10 +1,16 @@
 #include "platform/Profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <functional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HostCalls.h"
 #include "platform/SystemServices.h"
+#include "platform/Temporaries.h"
 
 namespace platform {
 namespace {
@@ -188,24 +195,126 @@ Load LoadLines(const std::string& fileName, Lines& lines, std::string* problem =
   return result;
 }
 
-bool StoreLines(const std::string& fileName, const Lines& lines) {
+// The file a settings name stands for: a symbolic link is followed to the file it names
+// (which need not exist yet), so a write replaces that file and the link stays.
+std::string FollowLinks(std::string host) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    ssize_t got = ::readlink(host.c_str(), link.data(), link.size());
+    if (got < 0) return host;
+    link.resize(static_cast<size_t>(got));
+    host = link[0] == '/' ? link : host.substr(0, host.find_last_of('/') + 1) + link;
+  }
+  ThrowErrno(ELOOP);
+}
+
+// An exclusive lock on "NAME.lock" beside the file, held while a write re-reads the file,
+// changes its key and puts the new file in place: two instances that write at the same
+// time each keep the other's keys. The lock file stays (removing it would race).
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& target) {
+    fd_ = host::Open(target + ".lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) ThrowErrnoForPath(errno, target);
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      host::CloseUnchecked(fd_);
+      ThrowErrno(err);
+    }
+  }
+  ~WriteLock() { host::CloseUnchecked(fd_); }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+void WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t put = host::WriteAt(fd, text.data() + done, text.size() - done, static_cast<int64_t>(done));
+    if (put <= 0) ThrowErrno(put < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(put);
+  }
+}
+
+// A new file of the same directory, mode and (where this process may give it) owner as the
+// one it replaces; a settings file that is new is the user's alone.
+int CreateReplacement(const std::string& target, std::string& temporary) {
+  static std::minstd_rand engine{std::random_device{}()};
+  struct stat old;
+  const bool replacing = host::Stat(target, old) && S_ISREG(old.st_mode);
+  const std::string dir = target.substr(0, target.find_last_of('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = dir + OwnedTemporaryName("~qr", static_cast<long>(10000 + engine() % 90000));
+    int fd = host::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) ThrowErrnoForPath(errno, temporary);
+    if (replacing) {
+      if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
+      ::fchmod(fd, old.st_mode & 07777);
+    }
+    return fd;
+  }
+  ThrowError(ERR_TOO_MANY_FILES);
+}
+
+// Makes text the whole content of target: written beside it, synced, renamed over it.
+void ReplaceFile(const std::string& target, const std::string& text) {
+  std::string temporary;
+  int fd = CreateReplacement(target, temporary);
+  try {
+    WriteAll(fd, text);
+    if (host::Fsync(fd) != 0) ThrowErrno(errno);
+    int closing = fd;
+    fd = -1;
+    if (host::Close(closing) != 0) ThrowErrno(errno);
+    if (host::Rename(temporary, target) != 0) ThrowErrnoForPath(errno, target);
+  } catch (...) {
+    if (fd >= 0) host::CloseUnchecked(fd);
+    host::Unlink(temporary);
+    throw;
+  }
+  const std::string dir = target.substr(0, target.find_last_of('/') + 1);
+  if (host::SyncDirectory(dir) != 0) ThrowErrnoForPath(errno, dir);
+}
+
+void StoreLines(const std::string& path, const std::string& target, const Lines& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
-  std::string path = ProfilePath(fileName);
+  ReplaceFile(target, text);
+  Session& session = CurrentSession();
+  if (InSession(path)) {
+    struct stat st;
+    session.loaded = host::Stat(target, st);
+    session.lines = lines;
+    session.identity = st;
+  }
+}
+
+// Under the lock, the file is read again whatever the session holds: another instance may
+// have written it a moment ago.
+bool ChangeUnderLock(const std::string& fileName, const std::function<bool(Lines&)>& change) {
+  const std::string path = ProfilePath(fileName);
   try {
-    WriteFileSafely(path, text);
+    const std::string target = FollowLinks(DosToHost(path));
+    WriteLock lock(target);
+    Session& session = CurrentSession();
+    if (InSession(path)) session.loaded = false;
+    Lines lines;
+    if (LoadLines(fileName, lines) == Load::Failed) {
+      LastFailure() = "the file could not be read, so it is left as it is";
+      return false;
+    }
+    if (change(lines)) StoreLines(path, target, lines);
+    return true;
   } catch (const FileError& e) {
     LastFailure() = e.what();
     return false;
   }
-  Session& session = CurrentSession();
-  if (InSession(path)) {
-    struct stat st;
-    session.loaded = host::Stat(DosToHost(path), st);
-    session.lines = lines;
-    session.identity = st;
-  }
-  return true;
 }
 
 int PlaceValue(const std::string& value, std::string& result, int size) {
@@ -308,12 +417,12 @@ std::string ProfilePath(const std::string& fileName) {
   return dir + fileName;
 }
 
-int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                            std::string& result, int size, const std::string& fileName) {
+namespace {
+
+int GetFromLines(const Lines& lines, const ProfileText& section, const ProfileText& key,
+                 const std::string& defaultValue, std::string& result, int size) {
   result.clear();
   if (size <= 0) return 0;
-  Lines lines;
-  LoadLines(fileName, lines);
   if (!section) return PlaceList(SectionNames(lines), result, size);
   auto span = FindSection(lines, *section);
   if (!key) return PlaceList(KeyNames(lines, span), result, size);
@@ -323,28 +432,70 @@ int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, 
   return PlaceValue(value, result, size);
 }
 
+int IntFromLines(const Lines& lines, const std::string& section, const std::string& key, int defaultValue) {
+  std::string text;
+  if (GetFromLines(lines, section, key, "", text, 256) == 0) return defaultValue;
+  return LeadingInteger(text);
+}
+
+// Texts a file cannot hold as given: a line break would split them into lines of their own,
+// a key with "=" would read back as another key.
+bool Refused(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  return !section || BreaksLines(section) || BreaksLines(key) || BreaksLines(value) ||
+         (key && key->find('=') != std::string::npos);
+}
+
+bool ChangeLines(Lines& lines, const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  return !key     ? DeleteSection(lines, *section)
+         : !value ? DeleteKey(lines, *section, *key)
+                  : SetKey(lines, *section, *key, *value);
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                            std::string& result, int size, const std::string& fileName) {
+  Lines lines;
+  if (size > 0) LoadLines(fileName, lines);
+  return GetFromLines(lines, section, key, defaultValue, result, size);
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
-  std::string text;
-  if (GetPrivateProfileString(section, key, "", text, 256, fileName) == 0) return defaultValue;
-  return LeadingInteger(text);
+  Lines lines;
+  LoadLines(fileName, lines);
+  return IntFromLines(lines, section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName) {
   if (!section && !key && !value) return true;  // flush: nothing is cached
-  if (!section || BreaksLines(section) || BreaksLines(key) || BreaksLines(value)) return false;
-  // A key with "=" would read back as another key.
-  if (key && key->find('=') != std::string::npos) return false;
-  Lines lines;
-  if (LoadLines(fileName, lines) == Load::Failed) {
-    LastFailure() = "the file could not be read, so it is left as it is";
-    return false;
-  }
-  bool changed = !key     ? DeleteSection(lines, *section)
-                 : !value ? DeleteKey(lines, *section, *key)
-                          : SetKey(lines, *section, *key, *value);
-  return !changed || StoreLines(fileName, lines);
+  if (Refused(section, key, value)) return false;
+  return ChangeUnderLock(fileName, [&](Lines& lines) { return ChangeLines(lines, section, key, value); });
+}
+
+ProfileDocument::ProfileDocument(const std::string& bytes) : lines_(SplitLines(bytes)) {}
+
+int ProfileDocument::GetString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                               std::string& result, int size) const {
+  return GetFromLines(lines_, section, key, defaultValue, result, size);
+}
+
+int ProfileDocument::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+  return IntFromLines(lines_, section, key, defaultValue);
+}
+
+bool ProfileDocument::Write(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
+  if (!section && !key && !value) return true;
+  if (Refused(section, key, value)) return false;
+  ChangeLines(lines_, section, key, value);
+  return true;
+}
+
+std::string ProfileDocument::Bytes() const {
+  std::string text;
+  for (const auto& line : lines_) text += line + "\r\n";
+  return text;
 }
 
 std::optional<std::string> BeginProfileSession(const std::string& fileName) {

@@ -7,6 +7,7 @@
 // "Win.Ini" lies in the Windows directory.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,8 +34,30 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // - section, key and value NULL: flushes (nothing is cached, so nothing to do).
 // Returns false when nothing was written because of an error; the old file is kept then.
 // Texts with a line break are refused: they would split into lines of their own.
+// Each write changes its one key as the Windows function did, so that two programs writing
+// the same file keep each other's keys: under an exclusive lock on "NAME.lock" beside the
+// file it reads the file again, changes that key, and renames the new file over the old.
+// A name that is a symbolic link writes the file the link names; a replaced file keeps its
+// mode and owner, a new one is readable by its owner only.
 bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
                                const std::string& fileName);
+
+// A profile file's text in memory, with the same reads and changes as the functions above
+// (what they do between reading the file and writing it), and no file.
+class ProfileDocument {
+ public:
+  explicit ProfileDocument(const std::string& bytes);
+  int GetString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
+                std::string& result, int size) const;
+  int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+  // False for what WritePrivateProfileString refuses; the text is unchanged then.
+  bool Write(const ProfileText& section, const ProfileText& key, const ProfileText& value);
+  // Every line followed by CR LF, as a write puts it in the file.
+  std::string Bytes() const;
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 // The settings file of a session: read once when the session begins and then kept while the
 // file stays the same (device, inode, size and time), so reading a key costs no read of the

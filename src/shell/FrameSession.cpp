@@ -7,19 +7,30 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
+#include "platform/Temporaries.h"
 #include "shell/SettingsFile.h"
 #include "util/IniAccess.h"
 #include "util/PathHelpers.h"
+#include "util/SettingsKeys.h"
 #include "util/SharedValues.h"
 #include "util/SupportAddress.h"
 
 void ReadFrameSettings() {
   OpenSettingsFile();
-  SetCabinetDirectory(IniGetString("CabinetDir", ""));
-  SetTargetDirectory(IniGetString("LastTargetDir", ""));
-  SetDateStyle(IniGetInt("DateStyle", AmericanStyle));
+  SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
+  SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
+  SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));
   // Read when a failure message needs it, so an edited address shows without a restart.
-  SetSupportAddressSource([] { return IniGetString("SupportAddress", kDefaultSupportAddress); });
+  SetSupportAddressSource([] { return IniGetString(kKeySupportAddress, kDefaultSupportAddress); });
+}
+
+void RemoveAbandonedTemporariesOfRun() {
+  try {
+    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
+    platform::RemoveAbandonedTemporaries(GetTargetDirectory());
+  } catch (const platform::FileError&) {
+    // A directory that cannot be named now is reported by the first operation that needs it.
+  }
 }
 
 bool CabinetIndexMissing() {
@@ -36,30 +47,35 @@ std::string CabinetFromChoice(const std::string& choice) {
 
 void TakeCabinetChoice(const std::string& choice) {
   SetCabinetDirectory(CabinetFromChoice(choice));
-  if (choice != "*") IniPutString("LastDir", GetCabinetDirectory());
+  if (choice != "*") IniPutString(kKeyLastDir, GetCabinetDirectory());
 }
 
 void DeleteOverflowFiles() {
   std::string dir = GetProgramDirectoryPath();
-  for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) platform::DeleteFile(dir + name);
+  for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) {
+    // Another instance that shares the directory still shows the text of its files.
+    if (!platform::HeldByAnotherRun(name)) platform::DeleteFile(dir + name);
+  }
 }
 
 // The frame's keys; false after the first write that failed, which it reports.
 bool WriteFrameSettings() {
   // Reported at the start already: the file keeps what it holds.
   if (SettingsFileUnreadable()) return true;
-  if (IniPutString("LastTargetDir", GetTargetDirectory()) && IniPutString("CabinetDir", GetCabinetDirectory()) &&
-      IniPutInt("DateStyle", GetDateStyle()))
+  if (IniPutString(kKeyLastTargetDir, GetTargetDirectory()) && IniPutString(kKeyCabinetDir, GetCabinetDirectory()) &&
+      IniPutInt(kKeyDateStyle, GetDateStyle()))
     return true;
   platform::MsgBox("The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
   return false;
 }
 
+// Settings that could not be saved are reported, and the overflow files go all the same:
+// they hold mail text nobody will read again.
 bool EndFrameSession() {
+  bool saved = WriteFrameSettings();
   try {
-    if (!WriteFrameSettings()) return false;
     DeleteOverflowFiles();
-    return true;
+    return saved;
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
     return false;

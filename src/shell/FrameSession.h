@@ -13,6 +13,10 @@ inline constexpr const char* kOverflowPattern = "ovf*.tmp";
 // Locates the settings file (created when missing), registers it, and reads the cabinet
 // directory, the target directory and the date style into the process-wide values.
 void ReadFrameSettings();
+// Removes what killed runs left in the directories this run writes into: the overflow files
+// of the program's directory, the temporaries of the target directory. Runs after
+// ReadFrameSettings.
+void RemoveAbandonedTemporariesOfRun();
 // True when the cabinet directory holds no "cabinet.dat" (or cannot be looked into).
 bool CabinetIndexMissing();
 // The cabinet directory for the directory dialog's answer; "*" (cancelled) gives "c:\".
@@ -23,11 +27,13 @@ std::string CabinetFromChoice(const std::string& choice);
 void TakeCabinetChoice(const std::string& choice);
 
 // Writes "LastTargetDir", "CabinetDir" and "DateStyle", then deletes every overflow file of
-// the program's directory. The first error is shown in a message box with its text and
-// ends the sequence; returns false then.
+// the program's directory. Settings that cannot be written are reported in a message box and
+// the files are deleted all the same; an error deleting them is shown with its text and ends
+// the sequence. Returns false after any error.
 bool EndFrameSession();
-// Deletes the files matching "ovf*.tmp" in the program's directory, one after the other.
-// Throws platform::FileError at the first failure.
+// Deletes the files matching "ovf*.tmp" in the program's directory, one after the other,
+// except those of another instance that still runs. Throws platform::FileError at the
+// first failure.
 void DeleteOverflowFiles();
 
 // The hint test of the change button: strictly inside, the edges excluded.

@@ -158,6 +158,7 @@ bool MainForm::Start() {
   PlaceOnScreen();
   try {
     ReadFrameSettings();
+    RemoveAbandonedTemporariesOfRun();
     SetDateChecks(GetDateStyle() == AmericanStyle);
     if (CabinetIndexMissing()) AskForCabinet();
     ShowTargetDirectory();

@@ -12,11 +12,17 @@ namespace {
 
 // "SortOn = 1" has its blanks on purpose: the file has always been written that way.
 std::string DefaultSettingsText() {
-  const char* lines[] = {"[Quire20]",      "version=2.0", "LastDir=c:\\",    "LastTargetDir=c:\\",
-                         "CabinetDir=c:\\", "SortOn = 1", "SortPriority=1"};
+  const std::string root = "=c:\\";
+  const std::string lines[] = {std::string("[") + kSettingsSection + "]",
+                               std::string(kKeyVersion) + "=2.0",
+                               kKeyLastDir + root,
+                               kKeyLastTargetDir + root,
+                               kKeyCabinetDir + root,
+                               std::string(kKeySortOn) + " = " + std::to_string(kDefaultSortOn),
+                               kKeySortPriority + ("=" + std::to_string(kDefaultSortPriority)),
+                               kKeyDateStyle + ("=" + std::to_string(kDefaultDateStyle))};
   std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  text += "DateStyle=" + std::to_string(kDefaultDateStyle) + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 
@@ -25,7 +31,7 @@ std::string DefaultSettingsText() {
 std::string SettingsFilePath() { return GetWindowsDirectoryPath() + kSettingsFileName; }
 
 void CreateSettingsFile(const std::string& path) {
-  platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
+  platform::BinaryFile file = platform::BinaryFile::CreateNew(path, platform::BinaryFile::Access::Private);
   try {
     file.Write(DefaultSettingsText());
     file.Close();

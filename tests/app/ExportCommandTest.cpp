@@ -69,6 +69,30 @@ TEST_F(ExportCommandTest, StubWritesNumberedFilesInListOrderAndPrintsEach) {
   EXPECT_EQ(env_.ReadFile("OUT/zorb0004.txt"), Exported("E/SINGLE.MSG"));
 }
 
+// What a killed run left (its process id in the names) goes when the next run starts
+// writing there; the temporaries of a run still going (this test's own) stay.
+TEST_F(ExportCommandTest, ARunRemovesWhatKilledRunsLeftInItsDirectories) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+  for (const char* format : {"--stub out", "--mbox", "--eml"}) {
+    SCOPED_TRACE(format);
+    env_.WriteFile("OUT/~qr12345-" + dead + ".tmp", "half an export");
+    env_.WriteFile("OUT/~qr23456-" + dead + ".tmp/0001.eml", "half a mailbox");
+    env_.WriteFile("OUT/~qr34567-" + live + ".tmp", "being written");
+    env_.WriteFile("QUIRE/ovf1234-" + dead + ".tmp", "mail text");
+    env_.WriteFile("QUIRE/ovf2345-" + live + ".tmp", "shown in a viewer");
+    ProgramResult result = Run(To() + format + " " + Path("E/SINGLE.MSG"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(env_.Exists("OUT/~qr12345-" + dead + ".tmp"));
+    EXPECT_FALSE(env_.Exists("OUT/~qr23456-" + dead + ".tmp"));
+    EXPECT_FALSE(env_.Exists("QUIRE/ovf1234-" + dead + ".tmp"));
+    EXPECT_EQ(env_.ReadFile("OUT/~qr34567-" + live + ".tmp"), "being written");
+    EXPECT_EQ(env_.ReadFile("QUIRE/ovf2345-" + live + ".tmp"), "shown in a viewer");
+  }
+}
+
 TEST_F(ExportCommandTest, SingleWritesOneFileWithTxtAddedAndTheEuropeanDates) {
   ProgramResult result = Run(To() + "--european --single all " + Path("E/SINGLE.MSG") + " " + Path("D"));
   ASSERT_EQ(result.status, 0) << result.err;

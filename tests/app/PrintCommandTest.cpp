@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
@@ -165,6 +170,66 @@ TEST(PrintCommandPdf, ANewPdfReplacesTheOldOneOnlyWhole) {
   for (const auto& entry : fs::directory_iterator(env.Host("OUT"))) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
   EXPECT_EQ(fs::status(env.Host("OUT/out.pdf")).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+// Another user of a shared directory swaps a link to a file of the victim in under the
+// temporary's name the moment it appears (inotify sees the creation). The PDF must still go
+// only into the file the command created, and no link takes the PDF's name.
+class TemporarySwapper {
+ public:
+  TemporarySwapper(const std::string& dir, const std::string& victim) : dir_(dir), victim_(victim) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~TemporarySwapper() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  bool Swapped() const { return swapped_; }
+
+ private:
+  void Watch() {
+    alignas(inotify_event) char events[4096];
+    while (!stop_ && !swapped_) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 20) <= 0) continue;
+      ssize_t got = ::read(fd_, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        auto* event = reinterpret_cast<inotify_event*>(events + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        const std::string name = event->len ? event->name : "";
+        if (swapped_ || name.empty() || name == "out.pdf" || name == "stolen") continue;
+        const std::string path = dir_ + "/" + name;
+        swapped_ = ::rename(path.c_str(), (dir_ + "/stolen").c_str()) == 0 && ::symlink(victim_.c_str(), path.c_str()) == 0;
+      }
+    }
+  }
+  std::string dir_, victim_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false}, swapped_{false};
+  std::thread thread_;
+};
+
+TEST(PrintCommandPdf, ALinkSwappedInForTheTemporaryNeverReceivesThePdf) {
+  TestEnvironment env;
+  env.WriteFile("MAIL.MSG", fixture::MakeMail(sample::PlainMail("Swap", "Ann", "Bob", sample::MailDate(), "Text\r\n")));
+  env.WriteFile("VICTIM/precious.txt", "the victim's own file");
+  env.MakeDir("SHARED");
+  ProgramResult result;
+  bool swapped = false;
+  {
+    TemporarySwapper swapper(env.Host("SHARED"), env.Host("VICTIM/precious.txt"));
+    result = RunQuire(env, "print", "--pdf '" + env.Host("SHARED/out.pdf") + "' '" + env.Host("MAIL.MSG") + "'");
+    swapped = swapper.Swapped();
+  }
+  ASSERT_TRUE(swapped) << "the temporary was never seen";
+  EXPECT_EQ(env.ReadFile("VICTIM/precious.txt"), "the victim's own file");
+  EXPECT_FALSE(fs::is_symlink(env.Host("SHARED/out.pdf")));
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("its temporary file was replaced by another one"), std::string::npos) << result.err;
+  EXPECT_EQ(env.ReadFile("SHARED/stolen").substr(0, 4), "%PDF");  // written into the file it created
 }
 
 }  // namespace

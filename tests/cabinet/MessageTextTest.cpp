@@ -1,5 +1,7 @@
 // Body decoding, thread entries, the header text block and overflow files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -291,12 +293,15 @@ TEST_F(MessageText, ThreadOverflowsPastThirtyTwoThousandCharacters) {
   EXPECT_NE(all.find(std::string(5000, 'l')), std::string::npos);
 }
 
+// The process id follows the drawn number, so a later run knows whose file it is.
+std::string Ovf(int number) { return "ovf" + std::to_string(number) + "-" + std::to_string(::getpid()) + ".tmp"; }
+
 TEST_F(MessageText, OverflowNameSkipsExistingFiles) {
-  env.WriteFile("QUIRE/ovf1000.tmp", "old");
+  env.WriteFile("QUIRE/" + Ovf(1000), "old");
   ScriptRandom({0.0, 0.0, 0.5});  // 1000 exists, then 1000 + 4499
-  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\ovf5499.tmp");
+  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\" + Ovf(5499));
   ScriptRandom({0.99999});
-  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\ovf9998.tmp");
+  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\" + Ovf(9998));
 }
 
 TEST_F(MessageText, OverflowFileIsCreatedExclusively) {
@@ -304,13 +309,17 @@ TEST_F(MessageText, OverflowFileIsCreatedExclusively) {
   // another one and leave the other file alone.
   ScriptRandom({0.0, 0.5});
   platform::SetDoEventsHook([this] {
-    if (!env.Exists("QUIRE/ovf1000.tmp")) env.WriteFile("QUIRE/ovf1000.tmp", "someone else's");
+    if (!env.Exists("QUIRE/" + Ovf(1000))) env.WriteFile("QUIRE/" + Ovf(1000), "someone else's");
   });
   Loaded loaded = LoadBytes(env, fixture::MakeMail(Email(std::string(30001, 'z'))));
   ASSERT_EQ(loaded.result, 1);
-  EXPECT_EQ(loaded.message.OverflowFile, "C:\\QUIRE\\ovf5499.tmp");
-  EXPECT_EQ(env.ReadFile("QUIRE/ovf1000.tmp"), "someone else's");
-  EXPECT_TRUE(SameText(env.ReadFile("QUIRE/ovf5499.tmp"), std::string(30001, 'z')));
+  EXPECT_EQ(loaded.message.OverflowFile, "C:\\QUIRE\\" + Ovf(5499));
+  EXPECT_EQ(env.ReadFile("QUIRE/" + Ovf(1000)), "someone else's");
+  EXPECT_TRUE(SameText(env.ReadFile("QUIRE/" + Ovf(5499)), std::string(30001, 'z')));
+  // Mail text kept aside is its owner's alone, also in a shared directory.
+  struct stat st;
+  ASSERT_EQ(::stat(env.Host("QUIRE/" + Ovf(5499)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(MessageText, EachLoadMakesItsOwnOverflowFile) {

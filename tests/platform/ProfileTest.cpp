@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -54,6 +59,12 @@ class Profile : public ::testing::Test {
     return result;
   }
   std::string File() { return env.ReadFile("WINDOWS/TEST.INI"); }
+  std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env.Host(dir))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   TestEnvironment env;
 };
 
@@ -173,7 +184,8 @@ TEST_F(Profile, KeepsTheNameOfTheFileItRewrites) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(env.Host("WINDOWS"))) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Mixed.Ini", "TEST.INI"}));  // no temporary left
+  // No temporary left; the lock file stays for the next writer.
+  EXPECT_EQ(names, (std::vector<std::string>{"Mixed.Ini", "Mixed.Ini.lock", "TEST.INI"}));
 }
 
 TEST_F(Profile, WinIniAndBareNamesLieInTheWindowsDirectory) {
@@ -206,7 +218,7 @@ TEST_F(Profile, AFileTooLargeToWriteLeavesTheOldOne) {
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
   EXPECT_EQ(File(), kOld);
-  EXPECT_EQ(std::distance(fs::directory_iterator(env.Host("WINDOWS")), fs::directory_iterator()), 1);
+  EXPECT_EQ(Names("WINDOWS"), (std::vector<std::string>{"TEST.INI", "TEST.INI.lock"}));
 }
 
 TEST_F(Profile, AFullDiskLeavesTheOldFile) {
@@ -215,7 +227,7 @@ TEST_F(Profile, AFullDiskLeavesTheOldFile) {
   env.WriteFile("FULL/TEST.INI", kOld);
   EXPECT_FALSE(WritePrivateProfileString("Quire20", "LastDir", std::string(64 * 1024, 'x'), "C:\\FULL\\TEST.INI"));
   EXPECT_EQ(env.ReadFile("FULL/TEST.INI"), kOld);
-  EXPECT_EQ(std::distance(fs::directory_iterator(env.Host("FULL")), fs::directory_iterator()), 1);
+  EXPECT_EQ(Names("FULL"), (std::vector<std::string>{"TEST.INI", "TEST.INI.lock"}));
 }
 
 TEST_F(Profile, AReadOnlyDiskLeavesTheOldFile) {
@@ -234,6 +246,77 @@ TEST_F(Profile, WritesThatCannotReachAFileFail) {
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "Q:\\X.INI"));
   EXPECT_FALSE(env.Exists("NODIR"));
   EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "Q:\\X.INI"), 5);
+}
+
+// --- two writers, and the file's identity ---
+
+// Each process writes its own 500 keys at the same time as the other: every write re-reads
+// the file under the lock, so no key of the other is lost.
+TEST_F(Profile, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
+  env.WriteFile("WINDOWS/TEST.INI", "[Quire20]\r\n");
+  std::string before;
+  GetPrivateProfileString("Quire20", "A0", "", before, 256, kIni);  // the file is read once here
+  auto writeKeys = [](char prefix) {
+    for (int i = 0; i < 500; ++i)
+      if (!WritePrivateProfileString("Quire20", prefix + std::to_string(i), std::to_string(i), kIni)) return false;
+    return true;
+  };
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(writeKeys('A') ? 0 : 1);
+  EXPECT_TRUE(writeKeys('B'));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string keys;
+  GetPrivateProfileString("Quire20", std::nullopt, "", keys, 1 << 20, kIni);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), '\0'), 1000) << "keys lost";
+  for (char prefix : {'A', 'B'})
+    for (int i : {0, 250, 499}) EXPECT_EQ(GetPrivateProfileInt("Quire20", prefix + std::to_string(i), -1, kIni), i);
+}
+
+// A settings file that is a symbolic link: the file it names is written, the link stays.
+TEST_F(Profile, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  env.WriteFile("REAL/settings.ini", kOld);
+  fs::remove(env.Host("WINDOWS/TEST.INI"));
+  fs::create_symlink("../REAL/settings.ini", env.Host("WINDOWS/TEST.INI"));
+  ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\new\\", kIni));
+  EXPECT_TRUE(fs::is_symlink(env.Host("WINDOWS/TEST.INI")));
+  EXPECT_EQ(env.ReadFile("REAL/settings.ini"), "[Quire20]\r\nLastDir=c:\\new\\\r\n; keep me\r\n");
+  // A link to a file that is not there yet makes that file.
+  fs::create_symlink("../REAL/later.ini", env.Host("WINDOWS/LATER.INI"));
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", "C:\\WINDOWS\\LATER.INI"));
+  EXPECT_TRUE(fs::is_symlink(env.Host("WINDOWS/LATER.INI")));
+  EXPECT_EQ(env.ReadFile("REAL/later.ini"), "[S]\r\nk=v\r\n");
+}
+
+TEST_F(Profile, AReplacedFileKeepsItsModeAndANewOneIsPrivate) {
+  struct Case {
+    const char* name;
+    mode_t before;  // 0: no file yet
+    mode_t after;
+  } cases[] = {{"SHARED.INI", 0644, 0644}, {"GROUP.INI", 0640, 0640}, {"MINE.INI", 0600, 0600}, {"NEW.INI", 0, 0600}};
+  for (const Case& c : cases) {
+    const std::string host = env.Host(std::string("WINDOWS/") + c.name);
+    if (c.before) {
+      env.WriteFile(std::string("WINDOWS/") + c.name, kOld);
+      ::chmod(host.c_str(), c.before);
+    }
+    ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\x\\", std::string("C:\\WINDOWS\\") + c.name));
+    struct stat st;
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << c.name;
+  }
+  if (::geteuid() != 0) return;  // only root can hand a file to another user
+  const std::string host = env.Host("WINDOWS/OTHER.INI");
+  env.WriteFile("WINDOWS/OTHER.INI", kOld);
+  ASSERT_EQ(::chown(host.c_str(), 4321, 4321), 0);
+  ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\x\\", "C:\\WINDOWS\\OTHER.INI"));
+  struct stat st;
+  ASSERT_EQ(::stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4321u);
 }
 
 }  // namespace

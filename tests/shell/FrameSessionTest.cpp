@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cabinet/DateStamps.h"
 #include "fileops/FileOpErrors.h"
@@ -42,6 +44,32 @@ TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
   TakeCabinetChoice(env.Dos("CSERVE/CAB"));
   EXPECT_EQ(GetCabinetDirectory(), "C:\\CSERVE\\CAB\\");
   EXPECT_EQ(IniGetString("LastDir", ""), "C:\\CSERVE\\CAB\\");
+  SetDateStyle(AmericanStyle);
+}
+
+// At its end the frame removes the overflow files of its directory, but not those of another
+// instance still running there; at its start it removes those of instances that are gone.
+TEST(FrameOverflowFiles, TheEndLeavesTheFilesOfARunStillGoing) {
+  TestEnvironment env;
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string own = "ovf1000-" + std::to_string(::getpid()) + ".tmp";
+  const std::string other = "ovf2000-" + std::to_string(::getppid()) + ".tmp";
+  const std::string gone = "ovf3000-" + std::to_string(child) + ".tmp";
+  for (const std::string& name : {own, other, gone, std::string("ovf4711.tmp")}) env.WriteFile("QUIRE/" + name, "text");
+  env.WriteFile("OUT/~qr12345-" + std::to_string(child) + ".tmp", "half a copy");
+  env.WriteFile("WINDOWS/Quire20.ini", kSettings);
+  env.MakeDir("CAB");
+  ReadFrameSettings();
+  RemoveAbandonedTemporariesOfRun();
+  EXPECT_FALSE(env.Exists("QUIRE/" + gone));
+  EXPECT_FALSE(env.Exists("OUT/~qr12345-" + std::to_string(child) + ".tmp"));
+  EXPECT_TRUE(env.Exists("QUIRE/ovf4711.tmp"));  // no owner named: the end removes it
+  DeleteOverflowFiles();
+  EXPECT_FALSE(env.Exists("QUIRE/" + own));
+  EXPECT_FALSE(env.Exists("QUIRE/ovf4711.tmp"));
+  EXPECT_TRUE(env.Exists("QUIRE/" + other));
   SetDateStyle(AmericanStyle);
 }
 

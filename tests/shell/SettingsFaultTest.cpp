@@ -104,16 +104,19 @@ TEST_F(SettingsFaults, TheFileIsReadOnceForAllKeysAndAgainWhenItChanges) {
   EXPECT_EQ(platform::faults::Calls(), 0);
 }
 
+// The end goes on after settings that could not be saved: the overflow files are removed.
 TEST_F(SettingsFaults, AFailedWriteAtTheEndIsReportedWithItsReason) {
   env.WriteFile("WINDOWS/Quire20.ini", kSaved);
+  env.WriteFile("QUIRE/ovf1234.tmp", "mail text");
   ReadFrameSettings();
   ChangeEverything();
-  platform::faults::Arm(1, ENOSPC, true);
+  platform::faults::ArmFor(platform::FsCall::Write, 1, ENOSPC, true);
   EXPECT_FALSE(EndFrameSession());
   platform::faults::Reset();
   EXPECT_EQ(env.Boxes().ShownTexts(),
             std::vector<std::string>{"The settings could not be saved in C:\\WINDOWS\\Quire20.ini: Disk full"});
   EXPECT_EQ(File(), kSaved);
+  EXPECT_FALSE(env.Exists("QUIRE/ovf1234.tmp"));
 }
 
 // The frame's three keys are written one after the other: whatever call fails, the file is

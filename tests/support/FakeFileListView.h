@@ -29,6 +29,7 @@ class FakeFileListView : public FileListView {
   void ShowFolderList(const std::vector<std::string>& newLines) override;
   void ClearDetailPanel() override { ++detailClears; }
   void ReportIncompleteList(const std::string& reason) override { incompleteReasons.push_back(reason); }
+  void ReportIndexProblem(const std::string& text) override { indexProblems.push_back(text); }
 
   // What a user does: a click selects one line (Ctrl-click adds it) and makes it the line
   // last clicked.
@@ -50,4 +51,5 @@ class FakeFileListView : public FileListView {
   int folderShows = 0;
   int detailClears = 0;
   std::vector<std::string> incompleteReasons;
+  std::vector<std::string> indexProblems;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/Drives.h"
 #include "support/TestEnvironment.h"
-#include "util/IniAccess.h"
+#include "util/IniModule.h"
 
 namespace {
 

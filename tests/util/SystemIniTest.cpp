@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestEnvironment.h"
-#include "util/IniAccess.h"
+#include "util/IniModule.h"
 
 namespace {
 
