@@ -127,6 +127,8 @@ void MessageReader::ReadFields() {
     }
     bodyStart_ = file_.Position();
     bodyLeft_ = bodyLength_;
+    const bool counted = fields_.Header.Kind == KIND_ARTICLE || fields_.Header.Kind == KIND_ENS_STORY;
+    if (counted && bodyStart_ + bodyLength_ > file_.Length()) cutAt_ = file_.Length();
     bodyEnded_ = false;
   } catch (const platform::FileError& error) {
     Fail(error.Number(), error.what());
@@ -294,7 +296,7 @@ bool MessageReader::NextEntry(BodyPiece& piece) {
 void MessageReader::RewindBody() {
   if (!isMessage_ || bodyStart_ == 0) return;
   error_.reset();
-  cutAt_.reset();
+  if (fields_.Header.Kind == KIND_FORUM_THREAD) cutAt_.reset();
   decoder_ = BodyTextDecoder();
   entries_ = 0;
   bodyLeft_ = bodyLength_;

@@ -76,7 +76,8 @@ class MessageReader {
   // Thread entries read so far, empty ones included.
   int EntriesRead() const { return entries_; }
   // Where the body was cut short: the file ends before the length that the message stores (an
-  // article's or story's body, a thread entry's text). The file's offset of the cut, its length.
+  // article's or story's body, known once the blocks are read; a thread entry's text, once it
+  // is read). The file's offset of the cut, its length.
   // Pieces read separately end with error 62 there, as LoadMessage's reads do; read as one
   // text, the body ends at the cut without an error.
   std::optional<int64_t> BodyCutAt() const { return cutAt_; }
