@@ -64,7 +64,7 @@ BENCHMARK(BM_CatToFile)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepet
 // An e-mail whose body is a hole of size bytes: the file takes no room on the disk.
 void WriteSparseMail(TestEnvironment& env, const std::string& name, int64_t size) {
   const std::string blocks = fixture::MakeMail(sample::PlainMail("Sparse", "Jane", "Bob", sample::MailDate(), ""));
-  const std::string head = blocks.substr(0, blocks.size() - 3), trailer = blocks.substr(blocks.size() - 3);
+  const std::string_view head(blocks.data(), blocks.size() - 3), trailer(blocks.data() + head.size(), 3);
   int fd = ::open(env.Host(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   bool written = fd >= 0 && ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
                  ::pwrite(fd, trailer.data(), 3, static_cast<off_t>(head.size()) + size) == 3;

@@ -97,27 +97,29 @@ std::vector<MailItem> MailItemsOf(MailSource& source) {
 
 void WriteMessage(const MailItem& item, MailFormat format, const std::function<void(std::string_view)>& write) {
   const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
-  // The body is read twice when it is not held: once for its longest line, once to write it.
+  // A body that is not held is read twice: once for its longest line, once to write it.
+  std::string utf8 = item.bodyPieces ? std::string() : Utf8FromCodePage1252(item.body);
   const BodyPieces body =
-      item.bodyPieces ? item.bodyPieces : BodyPieces([&item](const std::function<void(std::string_view)>& take) {
-        take(item.body);
+      item.bodyPieces ? item.bodyPieces : BodyPieces([&utf8](const std::function<void(std::string_view)>& take) {
+        take(utf8);
       });
+  const auto inUtf8 = [&](const std::function<void(std::string_view)>& take) {
+    if (!item.bodyPieces) return body(take);
+    std::string converted;
+    body([&](std::string_view piece) {
+      converted = Utf8FromCodePage1252(piece);
+      take(converted);
+    });
+  };
   LongestLine longest;
-  std::string utf8;
-  body([&](std::string_view piece) {
-    utf8 = Utf8FromCodePage1252(piece);
-    longest.Add(utf8);
-  });
+  inUtf8([&](std::string_view piece) { longest.Add(piece); });
   const bool quotedPrintable = longest.Longest() > kLineLimit;
   std::string headers;
   AppendHeaders(item, quotedPrintable, eol, headers);
   headers += eol;
   write(headers);
   BodyLineWriter lines(format == MailFormat::Mbox, quotedPrintable, write);
-  body([&](std::string_view piece) {
-    utf8 = Utf8FromCodePage1252(piece);
-    lines.Add(utf8);
-  });
+  inUtf8([&](std::string_view piece) { lines.Add(piece); });
   lines.Finish();
 }
 
