@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kCreateAttempts = 100;
 constexpr int kNameCandidates = 10000;
+constexpr size_t kEmlWriteSize = 1 << 18;
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
 void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
@@ -108,7 +109,14 @@ class EmlDirectory : public MailboxFile {
     platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
     dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
     files_.push_back(std::move(path));
-    WriteMessage(item, MailFormat::Eml, [&file](std::string_view part) { file.Write(part); });
+    std::string pending;  // one write for a message of usual size
+    WriteMessage(item, MailFormat::Eml, [&](std::string_view part) {
+      pending += part;
+      if (pending.size() < kEmlWriteSize) return;
+      file.Write(pending);
+      pending.clear();
+    });
+    file.Write(pending);
     file.Sync();
     file.Close();
   }
