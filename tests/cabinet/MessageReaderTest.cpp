@@ -126,8 +126,15 @@ TEST(MessageReaderAgainstLegacy, LoadMessageGivesWhatTheLoaderBeforeItGave) {
 // what libFuzzer found with tools/fuzz.sh.
 TEST(MessageReaderAgainstLegacy, TheFuzzCorporaGiveWhatTheLoaderBeforeItGave) {
   const fs::path build = std::getenv("QUIRE_BUILD_DIR") ? std::getenv("QUIRE_BUILD_DIR") : QUIRE_BUILD_DIR_DEFAULT;
-  const fs::path corpora[] = {build / "fuzz/corpus/message", build / "../build-fuzz/corpus/load_message"};
   TestEnvironment env;
+  // The seeds are made here when the replay's own set-up has not run before this test.
+  fs::path seeds = build / "fuzz/corpus/message";
+  if (!fs::is_directory(seeds) && fs::exists(build / "fuzz/make_replay_seeds")) {
+    const std::string made = env.Host("seeds");
+    if (std::system(("'" + (build / "fuzz/make_replay_seeds").string() + "' '" + made + "' >/dev/null").c_str()) == 0)
+      seeds = fs::path(made) / "message";
+  }
+  const fs::path corpora[] = {seeds, build / "../build-fuzz/corpus/load_message"};
   env.AllowUnexpectedBoxes();
   Outcomes outcomes;
   size_t inputs = 0;
