@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cabinet/MessageRecords.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -51,17 +50,4 @@ std::string HostName(const std::string& dosPath) {
 std::string HostName(const std::string& dosDir, const std::string& listedName) {
   const std::string dir = HostName(dosDir);
   return dir.ends_with('/') || dir.ends_with('\\') ? dir + listedName : dir + "/" + listedName;
-}
-
-bool RemoveOverflowFile(const char* command, const LoadedMessage& message) {
-  if (message.Overflowed != 1 || message.OverflowFile.empty()) return true;
-  // Removed without a look first: a look that fails must not leave the file behind.
-  try {
-    platform::DeleteFile(message.OverflowFile);
-    return true;
-  } catch (const platform::FileError& error) {
-    if (error.Number() == platform::ERR_FILE_NOT_FOUND) return true;
-    ReportPathError(command, HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
-    return false;
-  }
 }

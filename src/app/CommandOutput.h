@@ -6,8 +6,6 @@
 
 #include "app/CommandError.h"
 
-struct LoadedMessage;
-
 // Writes to standard output; false (and the failure kept for FinishOutput) when the bytes
 // did not all go out.
 bool WriteOutput(std::string_view bytes);
@@ -25,6 +23,3 @@ std::string HostName(const std::string& dosPath);
 // lead elsewhere).
 std::string HostName(const std::string& dosDir, const std::string& listedName);
 
-// Removes the overflow file a command's load made: nobody else will (the desktop program
-// sweeps them at its end). False, with the reason on standard error, when it stays.
-bool RemoveOverflowFile(const char* command, const LoadedMessage& message);

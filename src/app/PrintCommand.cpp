@@ -25,7 +25,7 @@
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageStream.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
@@ -63,18 +63,23 @@ std::optional<std::string> ParseOptions(CommandLine& line, int argc, char** argv
   return std::nullopt;
 }
 
-// Loads the message; on failure sets the error text the viewer would have shown.
-bool LoadForPrinting(const CommandPath& path, LoadedMessage& record, std::string& error) {
-  platform::CollectingMessageBoxes boxes;
-  platform::SetMessageBoxes(&boxes);
-  const int16_t loaded = LoadMessage(record, path.dos);
-  platform::SetMessageBoxes(nullptr);
-  if (loaded != 1 || !boxes.Shown().empty()) {
-    error = PathError(path.given, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
+// The header text block and the whole text, read as a stream; a read error on the way is
+// thrown as the FileError it is.
+TextPieces MessageText(MessageStream& message) {
+  return [&message](const std::function<void(std::string_view)>& take) {
+    take(BuildHeaderText(message.Record()));
+    if (!message.ForEachPiece(take)) throw platform::FileError(message.Error()->number, message.Error()->text);
+  };
+}
+
+// On failure sets the error text the viewer would have shown.
+bool CheckLoaded(const MessageStream& message, const std::string& hostFile, std::string& error) {
+  if (message.Error()) {
+    error = PathError(hostFile, message.Error()->text);
     return false;
   }
-  if (record.Header.Kind == 0) {
-    error = PathError(path.given, "not a message file");
+  if (message.Record().Header.Kind == 0) {
+    error = PathError(hostFile, "not a message file");
     return false;
   }
   return true;
@@ -153,9 +158,8 @@ std::string CommitPdf(platform::PendingFile& pending, const std::string& dosTarg
   return "";
 }
 
-// The PDF is written to a temporary file beside the target and takes the target's name only
-// once it is complete: a failure keeps the old file and removes the new one.
-int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& printer) {
+int PrintToPdf(MessageStream& message, const std::string& pdf, QPrinter& printer) {
+  const LoadedMessage& record = message.Record();
   std::optional<platform::PendingFile> pending;
   std::string dosTarget;
   try {
@@ -170,7 +174,7 @@ int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& pr
   SetPrinterFactory(QtPrinterFactory(printer));
   std::string problem;
   try {
-    PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
+    PrintTextPieces(record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
     if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
@@ -184,20 +188,21 @@ int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& pr
   return 0;
 }
 
-int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
+int PrintRecord(MessageStream& message, const std::string& pdf) {
+  const LoadedMessage& record = message.Record();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "quire";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QPrinter printer(QPrinter::HighResolution);
-  if (!pdf.empty()) return PrintToPdf(record, pdf, printer);
+  if (!pdf.empty()) return PrintToPdf(message, pdf, printer);
   if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail("there is no default printer (use --pdf OUT.pdf)");
   }
   SetPrinterFactory(QtPrinterFactory(printer));
   try {
-    PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
+    PrintTextPieces(record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
     return Fail(PrinterProblem(error, record, pdf));
@@ -215,13 +220,7 @@ int RunPrintCommand(int argc, char** argv) {
   std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
   if (!path) return 1;
   SetDateStyle(options.european ? EuropeanStyle : AmericanStyle);
-  try {
-    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());  // the overflow files of killed runs
-  } catch (const platform::FileError&) {
-  }
-  LoadedMessage record;
   std::string error;
-  const bool loaded = LoadForPrinting(*path, record, error);
-  const int status = loaded ? PrintRecord(record, options.pdf) : Fail(error);
-  return RemoveOverflowFile("print", record) ? status : 1;
+  MessageStream message(path->dos);
+  return CheckLoaded(message, options.file, error) ? PrintRecord(message, options.pdf) : Fail(error);
 }

@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "cabinet/MessageKinds.h"
+#include "mail/MailSource.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
 #include "platform/Drives.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "platform/PendingFile.h"
 
 namespace mail {
@@ -21,24 +21,7 @@ namespace {
 
 constexpr int kCreateAttempts = 100;
 constexpr int kNameCandidates = 10000;
-
-// LoadMessage shows its error in a message box; here it is caught for the report instead.
-class CapturedMessageBoxes : public platform::MessageBoxes {
- public:
-  CapturedMessageBoxes() : previous_(platform::CurrentMessageBoxes()) { platform::SetMessageBoxes(this); }
-  ~CapturedMessageBoxes() override { platform::SetMessageBoxes(&previous_); }
-  CapturedMessageBoxes(const CapturedMessageBoxes&) = delete;
-  CapturedMessageBoxes& operator=(const CapturedMessageBoxes&) = delete;
-  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
-    if (text_.empty()) text_ = request.text;
-    return request.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  platform::MessageBoxes& previous_;
-  std::string text_;
-};
+constexpr size_t kEmlWriteSize = 1 << 18;
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
 void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
@@ -70,11 +53,17 @@ class MboxFile : public MailboxFile {
   explicit MboxFile(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
   }
+  // Messages are gathered into writes of about kWriteSize bytes.
   void Add(const MailItem& item) override {
-    file_.Write(MboxFromLine(item) + "\n" + FormatMessage(item, MailFormat::Mbox) + "\n");
+    pending_ += MboxFromLine(item);
+    pending_ += '\n';
+    WriteMessage(item, MailFormat::Mbox, [this](std::string_view part) { Put(part); });
+    Put("\n");
   }
   void Place(const std::string& finalPath) override {
     if (file_.IsOpen()) {
+      file_.Write(pending_);
+      pending_.clear();
       file_.Sync();
       file_.Close();
     }
@@ -92,8 +81,17 @@ class MboxFile : public MailboxFile {
   }
 
  private:
+  static constexpr size_t kWriteSize = 1 << 18;
+  void Put(std::string_view part) {
+    pending_ += part;
+    if (pending_.size() < kWriteSize) return;
+    file_.Write(pending_);
+    pending_.clear();
+  }
+
   std::string path_;
   platform::BinaryFile file_;
+  std::string pending_;
 };
 
 // The directory is resolved once: each new name is looked up in its index, not by listing the
@@ -111,7 +109,14 @@ class EmlDirectory : public MailboxFile {
     platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
     dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
     files_.push_back(std::move(path));
-    file.Write(FormatMessage(item, MailFormat::Eml));
+    std::string pending;  // one write for a message of usual size
+    WriteMessage(item, MailFormat::Eml, [&](std::string_view part) {
+      pending += part;
+      if (pending.size() < kEmlWriteSize) return;
+      file.Write(pending);
+      pending.clear();
+    });
+    file.Write(pending);
     file.Sync();
     file.Close();
   }
@@ -170,51 +175,23 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-// Removes the overflow file of a loaded message when it goes out of scope.
-class OverflowCleanup {
- public:
-  OverflowCleanup(const LoadedMessage& message, std::vector<std::string>& leftovers)
-      : message_(message), leftovers_(leftovers) {}
-  ~OverflowCleanup() {
-    if (message_.Overflowed == 1 && !message_.OverflowFile.empty()) RemoveOwnFile(message_.OverflowFile, leftovers_);
-  }
-  OverflowCleanup(const OverflowCleanup&) = delete;
-  OverflowCleanup& operator=(const OverflowCleanup&) = delete;
-
- private:
-  const LoadedMessage& message_;
-  std::vector<std::string>& leftovers_;
-};
-
-// The mail messages of one message file; empty for a file that is not a message file.
-// Throws FileError when the file cannot be read; its overflow file is removed in any case.
-std::vector<MailItem> ReadMessageFile(const std::string& path, std::vector<std::string>& leftovers) {
-  LoadedMessage message;
-  CapturedMessageBoxes boxes;
-  int16_t loaded = LoadMessage(message, path);
-  OverflowCleanup cleanup(message, leftovers);
-  if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
-  if (message.Header.Kind == KIND_NONCABINET) return {};
-  // A thread's entries are read one by one from the file; its text as a whole is not needed.
-  const bool wholeText = message.Overflowed == 1 && message.Header.Kind != KIND_FORUM_THREAD;
-  std::string body = wholeText ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
-  return MailItemsOf(message, body, platform::ReadWholeFile(path));
-}
-
 void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
   for (int i = 0; i < total; ++i) {
     platform::DoEvents();
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
-    std::vector<MailItem> items;
+    std::optional<MailSource> source;
     try {
-      items = ReadMessageFile(path, result.leftovers);
+      source.emplace(path);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
     }
-    for (const MailItem& item : items) mailbox.Add(item);
-    result.messages += static_cast<int>(items.size());
+    if (source && source->Fields().Header.Kind != KIND_NONCABINET)
+      ForEachMailItem(*source, [&](const MailItem& item) {
+        mailbox.Add(item);
+        ++result.messages;
+      });
     report.Progress(i + 1, total);
   }
 }
