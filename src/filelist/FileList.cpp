@@ -9,7 +9,7 @@
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/Sorting.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
 #include "platform/Drives.h"

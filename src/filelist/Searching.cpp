@@ -9,7 +9,7 @@
 
 #include "cabinet/DateStamps.h"
 #include "filelist/Sorting.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "filelist/TextSearch.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"

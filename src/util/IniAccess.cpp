@@ -10,6 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "util/PathHelpers.h"
+#include "util/TextCompare.h"
 
 namespace {
 
@@ -51,8 +52,6 @@ std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 std::vector<std::string> SplitAtNul(const std::string& list) {
   std::vector<std::string> parts;
@@ -173,7 +172,7 @@ int Sections(const Group& group, std::vector<std::string>& sections) {
 
 bool SectionExists(const Group& group) {
   std::vector<std::string> names = SplitAtNul(SectionList(group));
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return EqualNoCase(n, group.section); });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return EqualsNoCase(n, group.section); });
 }
 
 }  // namespace
