@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/CommandOutput.h"
@@ -193,8 +194,13 @@ int RunListCommand(int argc, char** argv) {
   core.CurrentDir = currentDir;
   core.SortKey = options.sortKey;
   core.SortEnabled = options.sortEnabled;
+  // The text criterion is tested while the scan has each message open.
+  std::optional<TextVerdicts> verdicts;
+  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, currentDir);
+  core.SetScanProbe(verdicts ? &*verdicts : nullptr);
   core.BuildFileList();
-  if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
+  core.SetScanProbe(nullptr);
+  if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria, verdicts ? &*verdicts : nullptr);
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) std::fprintf(stderr, "quire: %s\n", text.c_str());
   if (!view.ListEnabled()) {
