@@ -63,7 +63,8 @@ std::string PathNameText(const std::string& dir);
 std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& titles);
 
 // Looks at each message file while the scan has it open, after its summary was read; it is
-// called on the scan's threads, several at a time.
+// called on the scan's threads, several at a time, and may take the file (the scan closes
+// it when it is still open).
 class ScanProbe {
  public:
   virtual ~ScanProbe() = default;

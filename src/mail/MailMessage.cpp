@@ -4,7 +4,7 @@
 #include "mail/MailDate.h"
 #include "mail/MailText.h"
 #include "mail/MessageHash.h"
-#include "mail/ThreadEntries.h"
+#include "mail/MailSource.h"
 
 namespace mail {
 namespace {
@@ -15,7 +15,7 @@ MailAddress SenderOr(MailAddress sender, const std::string& kindName) {
   return sender;
 }
 
-MailItem ItemOfMessage(const LoadedMessage& message, const std::string& body, const std::string& hash) {
+MailItem ItemOfMessage(const MessageFields& message, const std::string& body, const std::string& hash) {
   const MessageHeader& header = message.Header;
   MailItem item;
   item.kindName = header.KindText;
@@ -33,9 +33,11 @@ MailItem ItemOfMessage(const LoadedMessage& message, const std::string& body, co
   return item;
 }
 
-std::vector<MailItem> ItemsOfThread(const LoadedMessage& message, const std::string& hash) {
+std::vector<MailItem> ItemsOfThread(MailSource& source) {
+  const MessageFields& message = source.Fields();
+  const std::string& hash = source.Hash();
   std::vector<MailItem> items;
-  for (ThreadEntryFields& entry : ReadThreadEntryFields(message.Header.Path, message.Header.AddressOffset)) {
+  source.ForEachEntry([&](const MailEntry& entry) {
     MailItem item;
     item.kindName = message.Header.KindText;
     item.from = SenderOr(MailAddressOfEntry(entry.senderName, entry.senderAddress), item.kindName);
@@ -48,9 +50,9 @@ std::vector<MailItem> ItemsOfThread(const LoadedMessage& message, const std::str
     item.source = message.Header.Path;
     item.forum = message.Forum;
     item.section = message.Section;
-    item.body = std::move(entry.text);
+    item.body = entry.text;
     items.push_back(std::move(item));
-  }
+  });
   return items;
 }
 
@@ -109,10 +111,9 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view 
 
 }  // namespace
 
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const std::string& body, const std::string& fileBytes) {
-  const std::string hash = MessageHash(fileBytes);
-  if (message.Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(message, hash);
-  return {ItemOfMessage(message, body, hash)};
+std::vector<MailItem> MailItemsOf(MailSource& source) {
+  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source);
+  return {ItemOfMessage(source.Fields(), source.Body(), source.Hash())};
 }
 
 std::string FormatMessage(const MailItem& item, MailFormat format) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageReader.h"
 #include "mail/MailAddress.h"
 
 namespace mail {
@@ -27,10 +27,11 @@ struct MailItem {
   std::string body;  // code page 1252, the text the viewer shows
 };
 
-// The messages of a loaded message file. body is its whole text (Body, or the overflow
-// file's content); fileBytes the file's bytes, which the Message-IDs are made from.
-// A thread's entries are read from the file again (throws platform::FileError).
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const std::string& body, const std::string& fileBytes);
+class MailSource;
+
+// The messages of a message file as read once (its fields, the hash of its bytes that the
+// Message-IDs are made from, its body or a thread's entries). Throws platform::FileError.
+std::vector<MailItem> MailItemsOf(MailSource& source);
 
 // The whole RFC 5322 message: headers, a blank line, the body; lines end in LF for an
 // mbox (whose body lines matching ^>*From get one more ">") and CR LF for EML.
