@@ -1,4 +1,5 @@
 // quire list: one directory as the file list holds it, one TAB-separated line per entry.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -140,11 +141,22 @@ char* PutLine(char* out, const FileEntry& entry) {
   return out;
 }
 
-// The lines go out in large writes, not one per entry.
+// The texts of an entry, fetched into the cache ahead of its line.
+void PrefetchTexts(const FileEntry& entry) {
+  for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To})
+    __builtin_prefetch(field->data());
+}
+
+// The lines go out in large writes, not one per entry. After a sort the entries lie in list
+// order but their texts where the scan made them, scattered: each is fetched a few lines ahead.
 void PrintEntries(const std::vector<FileEntry>& entries) {
+  constexpr size_t kAhead = 8;
   std::string out(256 * 1024, '\0');
   size_t used = 0;
-  for (const FileEntry& entry : entries) {
+  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) PrefetchTexts(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& entry = entries[i];
+    if (i + kAhead < entries.size()) PrefetchTexts(entries[i + kAhead]);
     const size_t bound = LineBound(entry);
     if (used + bound > out.size()) {
       WriteOutput(std::string_view(out.data(), used));

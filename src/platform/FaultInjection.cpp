@@ -20,9 +20,27 @@ std::atomic<int64_t> matching{0};
 std::mutex traceMutex;
 std::vector<FsCall> trace;
 
+// While nothing is armed, the calls are counted in slots of their threads' own, so threads
+// reading side by side do not share one counter's cache line at every call.
+constexpr unsigned kSlots = 64;
+struct alignas(64) Slot {
+  std::atomic<int64_t> calls{0};
+};
+Slot slots[kSlots];
+std::atomic<unsigned> nextSlot{0};
+thread_local const unsigned mySlot = nextSlot++ % kSlots;
+
+void ClearSlots() {
+  for (Slot& slot : slots) slot.calls = 0;
+}
+
 }  // namespace
 
 int InjectedError(FsCall call) {
+  if (failAt.load(std::memory_order_relaxed) == 0 && !tracing.load(std::memory_order_relaxed)) {
+    slots[mySlot].calls.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  }
   int64_t n = ++calls;
   if (tracing) {
     std::lock_guard<std::mutex> lock(traceMutex);
@@ -53,6 +71,7 @@ void Arm(int64_t nth, int err, bool persist) {
   filtered = false;
   matching = 0;
   calls = 0;
+  ClearSlots();
   fired = false;
   failErrno = err;
   persistent = persist;
@@ -67,7 +86,11 @@ void ArmFor(FsCall kind, int64_t nth, int err, bool persist) {
 
 void Reset() { Arm(0, 0); }
 
-int64_t Calls() { return calls.load(); }
+int64_t Calls() {
+  int64_t total = calls.load();
+  for (const Slot& slot : slots) total += slot.calls.load();
+  return total;
+}
 
 bool Fired() { return fired.load(); }
 
