@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatios.h"
 #include "ScanFloor.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
@@ -352,10 +353,5 @@ int main(int argc, char** argv) {
     std::printf("%s\n", cab.hostDir.c_str());
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunThenSummarise(argc, argv, PrintSummary);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "FloorRatios.h"
 #include "platform/ParallelChunks.h"
 #include "support/ListingCabinet.h"
 #include "support/TestEnvironment.h"
@@ -132,11 +133,4 @@ void PrintSummary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunThenSummarise(argc, argv, PrintSummary); }
