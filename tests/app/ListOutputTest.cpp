@@ -4,6 +4,7 @@
 // ListingCabinet.h), so the digests hold on any file system.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +84,17 @@ TEST_P(ListOutputTest, OutputIsTheOneOfBefore) {
   EXPECT_EQ(Digest(normal), c.digest) << c.args << "  {" << lines << ", " << digest << "}";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyAndSearch, ListOutputTest, ::testing::ValuesIn(kCases));
+// "sort_subject", "search_text_marmalade", ...: the letters and digits of the arguments.
+std::string CaseName(const ::testing::TestParamInfo<ListCase>& info) {
+  std::string name;
+  for (const char* c = info.param.args; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyAndSearch, ListOutputTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
