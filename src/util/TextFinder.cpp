@@ -85,9 +85,10 @@ bool NoCaseFinder::FoundByBlocks(const unsigned char* text, size_t starts, size_
       if (MatchesAt(text + done + static_cast<size_t>(__builtin_ctz(mask)))) return true;
     }
   }
-#endif
+#else
   (void)text;
   (void)starts;
+#endif
   return false;
 }
 
