@@ -76,7 +76,8 @@ class MessageReader {
   // Thread entries read so far, empty ones included.
   int EntriesRead() const { return entries_; }
   // Where the body was cut short: the file ends before the length that the message stores (an
-  // article's or story's body, a thread entry's text). The file's offset of the cut, its length.
+  // article's or story's body, known once the blocks are read; a thread entry's text, once it
+  // is read). The file's offset of the cut, its length.
   // Pieces read separately end with error 62 there, as LoadMessage's reads do; read as one
   // text, the body ends at the cut without an error.
   std::optional<int64_t> BodyCutAt() const { return cutAt_; }
@@ -96,6 +97,7 @@ class MessageReader {
   bool NextMailPiece(BodyPiece& piece);
   bool NextCountedPiece(BodyPiece& piece);
   bool NextEntry(BodyPiece& piece);
+  bool GivePiece(int64_t storedBytes, BodyPiece& piece);
   bool ReadEntryFields();
   void ReadEntryText(int16_t count);
   void DecodeInto(std::string_view stored, bool last);
@@ -118,6 +120,9 @@ class MessageReader {
   std::string text_;
   ThreadEntryFields entry_;
 };
+
+// The fields into the record that LoadMessage fills.
+void CopyFields(const MessageFields& fields, LoadedMessage& record);
 
 // The steps of a thread entry that ReadThreadEntry shares with the reader. From the entry's
 // tag on: its fields and the count of its text bytes, or nothing for an empty entry (only the

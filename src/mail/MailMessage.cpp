@@ -2,6 +2,7 @@
 
 #include "cabinet/MessageKinds.h"
 #include "mail/MailDate.h"
+#include "mail/MailBodyWriter.h"
 #include "mail/MailText.h"
 #include "mail/MessageHash.h"
 #include "mail/MailSource.h"
@@ -33,10 +34,10 @@ MailItem ItemOfMessage(const MessageFields& message, const std::string& body, co
   return item;
 }
 
-std::vector<MailItem> ItemsOfThread(MailSource& source) {
+void ItemsOfThread(MailSource& source, const std::function<void(const MailItem&)>& add) {
   const MessageFields& message = source.Fields();
   const std::string& hash = source.Hash();
-  std::vector<MailItem> items;
+  std::string threadStart;
   source.ForEachEntry([&](const MailEntry& entry) {
     MailItem item;
     item.kindName = message.Header.KindText;
@@ -46,45 +47,14 @@ std::vector<MailItem> ItemsOfThread(MailSource& source) {
     item.subject = message.Header.Subject;
     item.dateText = entry.created;
     item.messageId = hash + "." + std::to_string(entry.number) + "@" + kIdDomain;
-    if (!items.empty()) item.threadStart = items.front().messageId;
+    item.threadStart = threadStart;
+    if (threadStart.empty()) threadStart = item.messageId;
     item.source = message.Header.Path;
     item.forum = message.Forum;
     item.section = message.Section;
     item.body = entry.text;
-    items.push_back(std::move(item));
+    add(item);
   });
-  return items;
-}
-
-bool NeedsMboxQuote(std::string_view line) {
-  size_t i = line.find_first_not_of('>');
-  return i != std::string_view::npos && line.compare(i, 5, "From ") == 0;
-}
-
-bool HasOverlongLine(const std::vector<std::string_view>& lines) {
-  for (std::string_view line : lines)
-    if (line.size() > kLineLimit) return true;
-  return false;
-}
-
-void AppendBody(const std::vector<std::string_view>& lines, bool quotedPrintable, MailFormat format, std::string& out) {
-  const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
-  std::string encoded;
-  for (std::string_view line : lines) {
-    if (quotedPrintable) {
-      encoded.clear();
-      AppendQuotedPrintable(line, "\n", encoded);
-      for (std::string_view piece : SplitLines(encoded)) {
-        if (format == MailFormat::Mbox && NeedsMboxQuote(piece)) out += '>';
-        out += piece;
-        out += eol;
-      }
-      continue;
-    }
-    if (format == MailFormat::Mbox && NeedsMboxQuote(line)) out += '>';
-    out += line;
-    out += eol;
-  }
 }
 
 void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view eol, std::string& out) {
@@ -111,21 +81,52 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view 
 
 }  // namespace
 
+void ForEachMailItem(MailSource& source, const std::function<void(const MailItem&)>& add) {
+  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source, add);
+  if (source.IsHeld()) return add(ItemOfMessage(source.Fields(), source.Body(), source.Hash()));
+  MailItem item = ItemOfMessage(source.Fields(), std::string(), source.Hash());
+  item.bodyPieces = [&source](const std::function<void(std::string_view)>& take) { source.ForEachBodyPiece(take); };
+  add(item);
+}
+
 std::vector<MailItem> MailItemsOf(MailSource& source) {
-  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source);
-  return {ItemOfMessage(source.Fields(), source.Body(), source.Hash())};
+  std::vector<MailItem> items;
+  ForEachMailItem(source, [&items](const MailItem& item) { items.push_back(item); });
+  return items;
+}
+
+void WriteMessage(const MailItem& item, MailFormat format, const std::function<void(std::string_view)>& write) {
+  const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
+  // A body that is not held is read twice: once for its longest line, once to write it.
+  std::string utf8 = item.bodyPieces ? std::string() : Utf8FromCodePage1252(item.body);
+  const BodyPieces body =
+      item.bodyPieces ? item.bodyPieces : BodyPieces([&utf8](const std::function<void(std::string_view)>& take) {
+        take(utf8);
+      });
+  const auto inUtf8 = [&](const std::function<void(std::string_view)>& take) {
+    if (!item.bodyPieces) return body(take);
+    std::string converted;
+    body([&](std::string_view piece) {
+      converted = Utf8FromCodePage1252(piece);
+      take(converted);
+    });
+  };
+  LongestLine longest;
+  inUtf8([&](std::string_view piece) { longest.Add(piece); });
+  const bool quotedPrintable = longest.Longest() > kLineLimit;
+  std::string headers;
+  AppendHeaders(item, quotedPrintable, eol, headers);
+  headers += eol;
+  write(headers);
+  BodyLineWriter lines(format == MailFormat::Mbox, quotedPrintable, write);
+  inUtf8([&](std::string_view piece) { lines.Add(piece); });
+  lines.Finish();
 }
 
 std::string FormatMessage(const MailItem& item, MailFormat format) {
-  const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
-  const std::string utf8Body = Utf8FromCodePage1252(item.body);
-  const std::vector<std::string_view> lines = SplitLines(utf8Body);
-  const bool quotedPrintable = HasOverlongLine(lines);
   std::string out;
-  out.reserve(utf8Body.size() + 1024);
-  AppendHeaders(item, quotedPrintable, eol, out);
-  out += eol;
-  AppendBody(lines, quotedPrintable, format, out);
+  out.reserve(item.body.size() + 1024);
+  WriteMessage(item, format, [&out](std::string_view part) { out.append(part); });
   return out;
 }
 

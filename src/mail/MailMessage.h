@@ -1,7 +1,9 @@
 #pragma once
 // One message of a mailbox, and what a loaded message file becomes: one mail message, or
 // one per non-empty entry of a forum thread, so that a thread arrives as a thread.
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ enum class MailFormat { Mbox, Eml };
 
 inline constexpr const char* kIdDomain = "quire.invalid";
 
+// A body given in pieces from its start each time it is called (code page 1252).
+using BodyPieces = std::function<void(const std::function<void(std::string_view)>& take)>;
+
 struct MailItem {
   MailAddress from;
   std::optional<MailAddress> to;
@@ -25,17 +30,23 @@ struct MailItem {
   std::string source;  // DOS path of the message file (host names are UTF-8)
   std::string forum, section, storyNumber;
   std::string body;  // code page 1252, the text the viewer shows
+  BodyPieces bodyPieces;  // when set, the body comes from it instead (one too long to hold)
 };
 
 class MailSource;
 
-// The messages of a message file as read once (its fields, the hash of its bytes that the
+// A message too long to hold reads its body from the source when it is written, so the
+// items are written while the source lives. The messages of a message file as read once (its fields, the hash of its bytes that the
 // Message-IDs are made from, its body or a thread's entries). Throws platform::FileError.
 std::vector<MailItem> MailItemsOf(MailSource& source);
+// The same one at a time, so that a long thread is never held whole.
+void ForEachMailItem(MailSource& source, const std::function<void(const MailItem&)>& add);
 
 // The whole RFC 5322 message: headers, a blank line, the body; lines end in LF for an
 // mbox (whose body lines matching ^>*From get one more ">") and CR LF for EML.
 std::string FormatMessage(const MailItem& item, MailFormat format);
+// The same given to write in parts, with no more than a line of the body held.
+void WriteMessage(const MailItem& item, MailFormat format, const std::function<void(std::string_view)>& write);
 
 // The line that starts a message in an mbox: "From address asctime-date", without line end.
 std::string MboxFromLine(const MailItem& item);

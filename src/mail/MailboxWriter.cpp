@@ -53,11 +53,17 @@ class MboxFile : public MailboxFile {
   explicit MboxFile(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
   }
+  // Messages are gathered into writes of about kWriteSize bytes.
   void Add(const MailItem& item) override {
-    file_.Write(MboxFromLine(item) + "\n" + FormatMessage(item, MailFormat::Mbox) + "\n");
+    pending_ += MboxFromLine(item);
+    pending_ += '\n';
+    WriteMessage(item, MailFormat::Mbox, [this](std::string_view part) { Put(part); });
+    Put("\n");
   }
   void Place(const std::string& finalPath) override {
     if (file_.IsOpen()) {
+      file_.Write(pending_);
+      pending_.clear();
       file_.Sync();
       file_.Close();
     }
@@ -75,8 +81,17 @@ class MboxFile : public MailboxFile {
   }
 
  private:
+  static constexpr size_t kWriteSize = 1 << 18;
+  void Put(std::string_view part) {
+    pending_ += part;
+    if (pending_.size() < kWriteSize) return;
+    file_.Write(pending_);
+    pending_.clear();
+  }
+
   std::string path_;
   platform::BinaryFile file_;
+  std::string pending_;
 };
 
 // The directory is resolved once: each new name is looked up in its index, not by listing the
@@ -94,7 +109,7 @@ class EmlDirectory : public MailboxFile {
     platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
     dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
     files_.push_back(std::move(path));
-    file.Write(FormatMessage(item, MailFormat::Eml));
+    WriteMessage(item, MailFormat::Eml, [&file](std::string_view part) { file.Write(part); });
     file.Sync();
     file.Close();
   }
@@ -147,28 +162,23 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-// The mail messages of one message file, read once; empty for a file that is not a message
-// file. Throws FileError (its own number and text) when the file cannot be read.
-std::vector<MailItem> ReadMessageFile(const std::string& path) {
-  MailSource source(path);
-  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
-  return MailItemsOf(source);
-}
-
 void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
   for (int i = 0; i < total; ++i) {
     platform::DoEvents();
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
-    std::vector<MailItem> items;
+    std::optional<MailSource> source;
     try {
-      items = ReadMessageFile(path);
+      source.emplace(path);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
     }
-    for (const MailItem& item : items) mailbox.Add(item);
-    result.messages += static_cast<int>(items.size());
+    if (source && source->Fields().Header.Kind != KIND_NONCABINET)
+      ForEachMailItem(*source, [&](const MailItem& item) {
+        mailbox.Add(item);
+        ++result.messages;
+      });
     report.Progress(i + 1, total);
   }
 }
