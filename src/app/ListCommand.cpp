@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
@@ -168,6 +170,13 @@ void PrintEntries(const std::vector<FileEntry>& entries) {
   WriteOutput(std::string_view(out.data(), used));
 }
 
+// The list goes with the process: freeing its entries one by one, in the order of the sort,
+// would only delay the end. It stays reachable, so a leak checker does not count it.
+void KeepUntilExit(std::vector<FileEntry> entries) {
+  static auto* const kept = new std::vector<FileEntry>();
+  *kept = std::move(entries);
+}
+
 std::string DosDirectoryOf(const char* dir) {
   std::error_code error;
   std::filesystem::path host = std::filesystem::absolute(dir, error).lexically_normal();
@@ -220,5 +229,6 @@ int RunListCommand(int argc, char** argv) {
     return 1;
   }
   PrintEntries(core.FileList);
+  KeepUntilExit(std::move(core.FileList));
   return FinishOutput("list", 0);
 }
