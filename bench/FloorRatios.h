@@ -83,4 +83,15 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<FloorPair>& pa
   return 0;
 }
 
+// Runs the registered benchmarks, then prints a summary of the program's own.
+template <typename Summary>
+int RunThenSummarise(int argc, char** argv, const Summary& summary) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  summary();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace bench

@@ -1,5 +1,6 @@
 // `quire list` over generated directories of message files, held against a plain C loop of
-// open / read 512 bytes / close over the same files, measured in pairs in the same run. Also
+// open / read 512 bytes / close over the same files on as many threads as the program reads
+// them on, measured in pairs in the same run (the one-thread row against the loop on one). Also
 // the peak heap of the list against the bytes of the summaries the scan reads.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatios.h"
 #include "ScanFloor.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
@@ -186,10 +188,14 @@ double QuireListSeconds(const Cabinet& cab, bool sorted) {
   return seconds;
 }
 
+// The threads the program reads a directory of that many files on.
+unsigned ProgramThreads(const Cabinet& cab) { return platform::ReadThreadsFor(static_cast<size_t>(cab.files)); }
+
 // The C loop, run as a program of its own, so both sides pay for starting a process.
-double FloorProgramSeconds(const Cabinet& cab) {
+double FloorProgramSeconds(const Cabinet& cab, unsigned threads) {
   std::string program = std::string(SCAN_FLOOR_PROGRAM);
-  std::vector<char*> argv = {program.data(), const_cast<char*>(cab.hostDir.c_str()), nullptr};
+  std::string threadCount = std::to_string(threads);
+  std::vector<char*> argv = {program.data(), const_cast<char*>(cab.hostDir.c_str()), threadCount.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -202,9 +208,9 @@ double FloorProgramSeconds(const Cabinet& cab) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double FloorSeconds(const Cabinet& cab) {
+double FloorSeconds(const Cabinet& cab, unsigned threads) {
   auto start = Clock::now();
-  benchmark::DoNotOptimize(ScanFloor(cab.hostDir.c_str()));
+  benchmark::DoNotOptimize(ScanFloor(cab.hostDir.c_str(), static_cast<int>(threads)));
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -242,6 +248,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
 
 struct Pairs {
   std::vector<double> measured, floor;
+  unsigned threads = 1;  // of the program and of its floor
 };
 std::map<std::string, Pairs>& Results() {
   static std::map<std::string, Pairs> results;
@@ -261,8 +268,10 @@ void Report(benchmark::State& state, const Pairs& pairs) {
 
 // One warm-up run for the page cache, then the floor and the measured work in turns.
 template <typename Floor, typename Measured>
-void MeasureInPairs(benchmark::State& state, const char* how, const Floor& floor, const Measured& measured) {
+void MeasureInPairs(benchmark::State& state, const char* how, unsigned threads, const Floor& floor,
+                    const Measured& measured) {
   Pairs& pairs = Results()[std::string(how) + " " + kWorkNames[state.range(1)] + " " + std::to_string(state.range(0))];
+  pairs.threads = threads;
   measured();
   for (auto _ : state) {
     pairs.floor.push_back(floor());
@@ -276,13 +285,17 @@ void MeasureInPairs(benchmark::State& state, const char* how, const Floor& floor
 void BM_QuireListProgram(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
   const bool sorted = state.range(1) == 2;
-  MeasureInPairs(state, "program", [&] { return FloorProgramSeconds(cab); }, [&] { return QuireListSeconds(cab, sorted); });
+  const unsigned threads = ProgramThreads(cab);
+  MeasureInPairs(state, "program", threads, [&] { return FloorProgramSeconds(cab, threads); },
+                 [&] { return QuireListSeconds(cab, sorted); });
 }
 
 void BM_QuireListInProcess(benchmark::State& state) {
   const Cabinet& cab = CabinetOf(static_cast<int>(state.range(0)));
   const auto work = static_cast<Work>(state.range(1));
-  MeasureInPairs(state, "in-process", [&] { return FloorSeconds(cab); }, [&] { return BuildListSeconds(cab, work); });
+  const unsigned threads = work == Work::SortedOneReader ? 1 : ProgramThreads(cab);
+  MeasureInPairs(state, "in-process", threads, [&] { return FloorSeconds(cab, threads); },
+                 [&] { return BuildListSeconds(cab, work); });
 }
 
 void BM_PeakHeap(benchmark::State& state) {
@@ -308,17 +321,24 @@ BENCHMARK(BM_QuireListProgram)->Apply([](auto* b) { Sizes(b, 1, 2); })->UseManua
 BENCHMARK(BM_QuireListInProcess)->Apply([](auto* b) { Sizes(b, 0, 3); })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakHeap)->Args({32000, 0})->Args({32000, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+constexpr double kBound = 1.25;       // each 32k row over its floor on the same threads
+constexpr double kGrowthBound = 3.5;  // 32k over 10k
+
 void PrintSummary() {
-  std::printf("\nquire list against the C loop (medians of paired runs; targets: ratio <= 1.25, 32k/10k <= 3.5)\n");
+  std::printf("\nquire list against the C loop on the same number of threads (medians of paired runs)\n");
   for (const char* how : {"program", "in-process"}) {
     for (const char* order : kWorkNames) {
       std::string key = std::string(how) + " " + order + " ";
       auto small = Results().find(key + "10000");
       auto big = Results().find(key + "32000");
       if (small == Results().end() || big == Results().end()) continue;
-      double s = Median(small->second.measured), b = Median(big->second.measured);
-      std::printf("  %-10s %-18s  10k %7.1f ms = %5.2fx floor   32k %7.1f ms = %5.2fx floor   32k/10k %4.2fx\n", how,
-                  order, s * 1e3, s / Median(small->second.floor), b * 1e3, b / Median(big->second.floor), b / s);
+      const double s = Median(small->second.measured), b = Median(big->second.measured);
+      const double ratio = b / Median(big->second.floor), growth = b / s;
+      const bool within = ratio <= kBound && growth <= kGrowthBound;
+      std::printf("  %-10s %-18s %u thread(s)  10k %7.1f ms = %5.2fx   32k %7.1f ms = %5.2fx (bound %.2fx)"
+                  "   32k/10k %4.2fx (bound %.1fx)  %s\n",
+                  how, order, big->second.threads, s * 1e3, s / Median(small->second.floor), b * 1e3, ratio, kBound,
+                  growth, kGrowthBound, within ? "ok" : "OVER");
     }
   }
 }
@@ -333,10 +353,5 @@ int main(int argc, char** argv) {
     std::printf("%s\n", cab.hostDir.c_str());
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunThenSummarise(argc, argv, PrintSummary);
 }

@@ -1,6 +1,9 @@
-// The search in the text of messages over a big folder, against its floor: grep -rliF for
-// the same word over the same files, timed in the same run. Prints the ratio.
+// `quire list --search --text WORD` over a directory of 32,000 messages, run as the user runs
+// it (a program started from scratch: the scan, the text of each message, the sort, the
+// output), against grep -rliF and rg -lia for the same word over the same files, in the same
+// run, for a rare word and a common one. Prints each ratio with its bound and the threads.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,138 +11,126 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "filelist/FileList.h"
-#include "filelist/Searching.h"
-#include "support/FakeFileListView.h"
-#include "support/MessageFileWriter.h"
+#include "FloorRatios.h"
+#include "platform/ParallelChunks.h"
+#include "support/ListingCabinet.h"
 #include "support/TestEnvironment.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kMessages = 10000;
-constexpr const char* kWord = "marmalade";  // in the text of about one message in a hundred
-constexpr double kBound = 1.5;
+constexpr int kMessages = 32000;
+constexpr double kGrepBound = 1.0;
+constexpr double kRipgrepBound = 2.0;
 
-class Words {
- public:
-  std::string Next() {
-    static const char* vocabulary[] = {"the",   "modem",  "forum",  "message", "cabinet", "reply",  "thanks",
-                                       "about", "serial", "port",   "driver",  "baud",    "update", "section",
-                                       "file",  "upload", "please", "again",   "library", "sysop",  "Jane",
-                                       "WHEN",  "Friday", "meeting", "e-mail", "address", "@@home", "list"};
-    seed_ = seed_ * 1103515245u + 12345u;
-    return vocabulary[(seed_ >> 16) % std::size(vocabulary)];
-  }
-  uint32_t Roll(uint32_t n) {
-    seed_ = seed_ * 1103515245u + 12345u;
-    return (seed_ >> 16) % n;
-  }
-
- private:
-  uint32_t seed_ = 2024;
+struct Folder {
+  std::unique_ptr<TestEnvironment> env;
+  std::string host;
 };
 
-// Lines of about 70 characters ending in CR LF; the word goes in at a random line.
-std::string Body(Words& words, size_t size, bool withWord) {
-  std::string body, line;
-  size_t wordAt = withWord ? words.Roll(static_cast<uint32_t>(size)) : std::string::npos;
-  while (body.size() < size) {
-    line += words.Next() + ' ';
-    if (line.size() < 70) continue;
-    if (wordAt != std::string::npos && body.size() + line.size() + 2 >= std::min(wordAt, size - 1)) {
-      line += "Marmalade ";
-      wordAt = std::string::npos;
-    }
-    body += line + "\r\n";
-    line.clear();
-  }
-  return body;
+const Folder& TheFolder() {
+  static Folder folder = [] {
+    Folder made{std::make_unique<TestEnvironment>(), ""};
+    made.host = made.env->Host("CAB/BIG");
+    listing::WriteListingCabinet(made.host, kMessages);
+    return made;
+  }();
+  return folder;
 }
 
-std::string Message(Words& words, int i, bool withWord) {
-  // A few bodies overflow (more than 30,000 bytes); the others are a few KB.
-  size_t size = i % 1000 == 7 ? 45000 : 1500 + words.Roll(5000);
-  fixture::MailSpec mail;
-  mail.header.kind = i % 5 == 0 ? 2 : 1;
-  mail.header.subject = "Message number " + std::to_string(i);
-  mail.header.date = fixture::MakeStamp(1995, 1 + i % 12, 1 + i % 28);
-  mail.from = "Sender " + std::to_string(i % 97);
-  mail.to = "Recipient";
-  mail.section = "General";
-  mail.forum = "Modem Forum";
-  mail.body = Body(words, size, withWord);
-  return fixture::MakeMail(mail);
-}
-
-int WriteFolder(const TestEnvironment& env) {
-  Words words;
-  int withWord = 0;
-  for (int i = 0; i < kMessages; ++i) {
-    bool has = words.Roll(100) == 0;
-    withWord += has;
-    env.WriteFile("CAB/GENERAL/M" + std::to_string(i) + ".MSG", Message(words, i, has));
-  }
-  return withWord;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// grep -rliF kWord dir, its output thrown away; the time it took.
-double TimeGrep(const std::string& hostDir) {
+// Runs the program with its standard output counted and thrown away; the seconds it took.
+double RunSeconds(std::vector<std::string> args, char** envp, size_t* lines = nullptr) {
+  char outName[] = "/tmp/quire-textsearch-out-XXXXXX";
+  const int out = ::mkstemp(outName);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string grep = "grep", flags = "-rliF", word = kWord, dir = hostDir;
-  char* argv[] = {grep.data(), flags.data(), word.data(), dir.data(), nullptr};
-  auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
-  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  double seconds = SecondsSince(start);
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0 || ::waitpid(pid, &status, 0) != pid)
+    std::abort();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   posix_spawn_file_actions_destroy(&actions);
+  if (lines) {
+    *lines = 0;
+    char buffer[65536];
+    ::lseek(out, 0, SEEK_SET);
+    for (ssize_t got; (got = ::read(out, buffer, sizeof buffer)) > 0;) *lines += std::count(buffer, buffer + got, '\n');
+  }
+  ::close(out);
+  ::unlink(outName);
   return seconds;
 }
 
-void BM_TextSearchAgainstGrep(benchmark::State& state) {
-  TestEnvironment env;
-  const int expected = WriteFolder(env);
-  FakeFileListView view;
-  FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB/GENERAL");
-  core.BuildFileList();
-  const std::vector<FileEntry> all = core.FileList;
-  SearchCriteria criteria;
-  criteria.Text = kWord;
-  double searchTotal = 0, grepTotal = 0;
-  TimeGrep(env.Host("CAB/GENERAL"));  // both start from a warm page cache
-  for (auto _ : state) {
-    core.FileList = all;
-    auto start = std::chrono::steady_clock::now();
-    SearchFileList(core, criteria);
-    double seconds = SecondsSince(start);
-    if (static_cast<int>(core.FileList.size()) != expected + 1) state.SkipWithError("wrong number of matches");
-    double grepSeconds = TimeGrep(env.Host("CAB/GENERAL"));
-    if (grepSeconds < 0) state.SkipWithError("grep did not run");
-    state.SetIterationTime(seconds);
-    searchTotal += seconds;
-    grepTotal += grepSeconds;
-  }
-  double ratio = searchTotal / grepTotal;
-  state.counters["grep_ms"] = grepTotal * 1000 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = ratio;
-  std::printf("text search over %d messages / grep -rliF: %.2f (bound %.1f)%s\n", kMessages, ratio, kBound,
-              ratio <= kBound ? "" : "  ** OVER THE BOUND **");
+struct Pairs {
+  std::vector<double> quire, grep, rg;
+  size_t quireLines = 0, grepLines = 0, rgLines = 0;
+};
+std::map<std::string, Pairs>& Results() {
+  static std::map<std::string, Pairs> results;
+  return results;
 }
-BENCHMARK(BM_TextSearchAgainstGrep)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One round each first, for the page cache; then the three in turns.
+void BM_TextSearchProgram(benchmark::State& state, const char* word) {
+  const Folder& folder = TheFolder();
+  std::string drives = "QUIRE_DRIVES=C=" + folder.env->HostRoot();
+  std::vector<char*> quireEnv = {drives.data(), nullptr};
+  const std::vector<std::string> quire = {std::string(QUIRE_BUILD_DIR_DEFAULT) + "/quire", "list", "--search", "--text",
+                                          word, folder.host};
+  const std::vector<std::string> grep = {"grep", "-rliF", word, folder.host};
+  const std::vector<std::string> rg = {"rg", "-lia", word, folder.host};
+  Pairs& pairs = Results()[word];
+  RunSeconds(quire, quireEnv.data(), &pairs.quireLines);
+  RunSeconds(grep, environ, &pairs.grepLines);
+  RunSeconds(rg, environ, &pairs.rgLines);
+  for (auto _ : state) {
+    pairs.grep.push_back(RunSeconds(grep, environ));
+    pairs.rg.push_back(RunSeconds(rg, environ));
+    const double seconds = RunSeconds(quire, quireEnv.data());
+    pairs.quire.push_back(seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["grep_ms"] = Median(pairs.grep) * 1e3;
+  state.counters["rg_ms"] = Median(pairs.rg) * 1e3;
+  state.counters["matches"] = static_cast<double>(pairs.quireLines - 1);  // besides ".."
+}
+BENCHMARK_CAPTURE(BM_TextSearchProgram, rare, listing::kRareWord)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextSearchProgram, common, listing::kCommonWord)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void PrintRatio(const char* row, double ratio, double bound) {
+  std::printf("  %-46s %6.2fx (bound %.1fx) %s\n", row, ratio, bound, ratio <= bound ? "ok" : "OVER");
+}
+
+void PrintSummary() {
+  std::printf("\nquire list --search --text over %d messages, medians of runs in turns; quire reads on %u thread(s),"
+              " grep on 1, rg on its own choice (%u processors)\n",
+              kMessages, platform::ReadThreadsFor(kMessages), std::thread::hardware_concurrency());
+  for (const auto& [word, pairs] : Results()) {
+    const double quire = Median(pairs.quire);
+    std::printf("  \"%s\": quire %.1f ms (%zu files), grep %.1f ms (%zu), rg %.1f ms (%zu)\n", word.c_str(), quire * 1e3,
+                pairs.quireLines - 1, Median(pairs.grep) * 1e3, pairs.grepLines, Median(pairs.rg) * 1e3, pairs.rgLines);
+    PrintRatio(("\"" + word + "\" quire / grep -rliF").c_str(), quire / Median(pairs.grep), kGrepBound);
+    PrintRatio(("\"" + word + "\" quire / rg -lia").c_str(), quire / Median(pairs.rg), kRipgrepBound);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunThenSummarise(argc, argv, PrintSummary); }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running, testing and packaging Quire need (with
-# the SVG icon plugin, the PNG icon converter and the validators of the install test). As root
+# the SVG icon plugin, the PNG icon converter and the validators of the install test; ripgrep
+# is a floor of the text-search benchmark). As root
 # it runs apt-get itself; otherwise it prints the command to run and stops.
 set -euo pipefail
 packages=(g++ cmake ninja-build make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth poppler-utils clang libclang-rt-14-dev fonts-dejavu-core
           libqt6svg6 librsvg2-bin desktop-file-utils appstream man-db
-          python3 mutt bsdutils)
+          python3 mutt bsdutils ripgrep)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,12 @@
 // quire list: one directory as the file list holds it, one TAB-separated line per entry.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
@@ -125,11 +128,22 @@ char* PutLine(char* out, const FileEntry& entry) {
   return out;
 }
 
-// The lines go out in large writes, not one per entry.
+// The texts of an entry, fetched into the cache ahead of its line.
+void PrefetchTexts(const FileEntry& entry) {
+  for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To})
+    __builtin_prefetch(field->data());
+}
+
+// The lines go out in large writes, not one per entry. After a sort the entries lie in list
+// order but their texts where the scan made them, scattered: each is fetched a few lines ahead.
 void PrintEntries(const std::vector<FileEntry>& entries) {
+  constexpr size_t kAhead = 8;
   std::string out(256 * 1024, '\0');
   size_t used = 0;
-  for (const FileEntry& entry : entries) {
+  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) PrefetchTexts(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& entry = entries[i];
+    if (i + kAhead < entries.size()) PrefetchTexts(entries[i + kAhead]);
     const size_t bound = LineBound(entry);
     if (used + bound > out.size()) {
       WriteOutput(std::string_view(out.data(), used));
@@ -139,6 +153,13 @@ void PrintEntries(const std::vector<FileEntry>& entries) {
     used = static_cast<size_t>(PutLine(out.data() + used, entry) - out.data());
   }
   WriteOutput(std::string_view(out.data(), used));
+}
+
+// The list goes with the process: freeing its entries one by one, in the order of the sort,
+// would only delay the end. It stays reachable, so a leak checker does not count it.
+void KeepUntilExit(std::vector<FileEntry> entries) {
+  static auto* const kept = new std::vector<FileEntry>();
+  *kept = std::move(entries);
 }
 
 }  // namespace
@@ -161,13 +182,19 @@ int RunListCommand(int argc, char** argv) {
   core.CurrentDir = AddBackslash(path->dos);
   core.SortKey = options.sortKey;
   core.SortEnabled = options.sortEnabled;
+  // The text criterion is tested while the scan has each message open.
+  std::optional<TextVerdicts> verdicts;
+  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir);
+  core.SetScanProbe(verdicts ? &*verdicts : nullptr);
   core.BuildFileList();
-  if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
+  core.SetScanProbe(nullptr);
+  if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria, verdicts ? &*verdicts : nullptr);
   platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) line.Error(text);
   for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
   if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
   PrintEntries(core.FileList);
+  KeepUntilExit(std::move(core.FileList));
   return FinishOutput("list", 0);
 }

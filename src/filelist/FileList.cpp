@@ -6,10 +6,11 @@
 #include <optional>
 #include <utility>
 
+#include "cabinet/BodyTextStream.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
 #include "filelist/Sorting.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
 #include "platform/Drives.h"
@@ -137,14 +138,7 @@ void ExamineSubdirectory(FileEntry& entry, bool cabinetPresent, const std::array
   }
 }
 
-void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
-  entry.Kind = entry.Group = 0;
-  MessageSummary summary;
-  {
-    platform::BinaryFile file = platform::BinaryFile::OpenListedFile(dir, entry.FileName);
-    ReadMessageSummary(summary, file);
-    file.Close();
-  }
+void TakeSummary(FileEntry& entry, MessageSummary& summary) {
   entry.Kind = summary.Kind;
   if (entry.Kind == 0) return;
   entry.Group = GROUP_MESSAGE;
@@ -156,11 +150,23 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir) {
   }
 }
 
+// With a probe the file is read ahead far enough for most of its text as well.
+void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir, ScanProbe* probe) {
+  entry.Kind = entry.Group = 0;
+  MessageSummary summary;
+  platform::BinaryFile file = platform::BinaryFile::OpenListedFile(
+      dir, entry.FileName, probe ? kTextReadAhead : platform::BinaryFile::kFirstBlock);
+  ReadMessageSummary(summary, file);
+  TakeSummary(entry, summary);
+  if (probe && entry.Kind != 0) probe->Examine(entry, file);
+  file.Close();
+}
+
 // One malformed or unreadable file must not hide the rest of the directory: every file
 // error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
 FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
                        const platform::ResolvedDirectory& resolved, bool cabinetPresent,
-                       const std::array<std::string, 1000>& titles) {
+                       const std::array<std::string, 1000>& titles, ScanProbe* probe) {
   FileEntry entry;
   entry.Dir = dir;
   entry.FileName = found.name;
@@ -168,7 +174,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
   if (IsUnreachableName(found.name)) return FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
   try {
     if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
-    else ExamineFile(entry, resolved);
+    else ExamineFile(entry, resolved, probe);
   } catch (const platform::FileError&) {
     entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
   }
@@ -292,7 +298,8 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   platform::ForEachChunk(
       count, kScanChunk, platform::ReadThreadsFor(count),
       [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles);
+        for (size_t i = begin; i < end; ++i)
+          entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);
       },
       [] { platform::DoEvents(); });
   return entries;

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace platform {
+class BinaryFile;
 class ResolvedDirectory;
 struct DirEntry;
 }  // namespace platform
@@ -71,6 +72,15 @@ std::string PathNameText(const std::string& dir);
 // The folder window's lines: "Folder n - title" for every non-empty title, by number.
 std::vector<std::string> FolderListLines(const std::array<std::string, 1000>& titles);
 
+// Looks at each message file while the scan has it open, after its summary was read; it is
+// called on the scan's threads, several at a time, and may take the file (the scan closes
+// it when it is still open).
+class ScanProbe {
+ public:
+  virtual ~ScanProbe() = default;
+  virtual void Examine(const FileEntry& entry, platform::BinaryFile& file) = 0;
+};
+
 // SelectedFiles: element 0 is not used; elements 1..N hold list indexes.
 using SelectionArray = std::vector<int16_t>;
 inline int16_t UpperBound(const SelectionArray& selected) {
@@ -105,6 +115,8 @@ class FileListCore {
   void EndBusy();
   // The scan of BuildFileList alone: FileList as found, before the sort.
   void ScanDirectory();
+  // A probe for the scans from now on (none: nullptr).
+  void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
 
  private:
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
@@ -112,4 +124,5 @@ class FileListCore {
                                       platform::ResolvedDirectory& dir, FileEntry parent);
 
   FileListView& view_;
+  ScanProbe* probe_ = nullptr;
 };

@@ -1,19 +1,25 @@
 #include "filelist/Searching.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/Sorting.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "filelist/TextSearch.h"
+#include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
+#include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
+#include "platform/ParallelChunks.h"
 #include "platform/ProgressBox.h"
 
 namespace {
@@ -59,29 +65,79 @@ void ShowTextProgress(platform::ProgressBox& box, size_t done, size_t total) {
   box.SetText("Searching " + std::to_string(done) + " of " + std::to_string(total));
 }
 
-// Keeps entry 0 and the entries after it whose text holds every word of the query; false,
-// with the entries untouched, when the box's Stop ended the search.
-bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
-  const size_t total = entries.size() - 1;
-  const bool longRun = total >= kLongTextSearch;
-  if (longRun) {
-    box.SetCaption("Searching");
-    ShowTextProgress(box, 0, total);
-    box.Show();
-    box.ShowStopButton();
+// A chunk of the text search: a few messages of some KB each.
+constexpr size_t kTextChunk = 8;
+
+// The progress of a long text search, kept by the window's thread: the count in the box, the
+// box's Stop, and a turn of the window once per message that thread tests itself. The other
+// threads only read `stopped`.
+class TextSearchProgress {
+ public:
+  TextSearchProgress(platform::ProgressBox& box, size_t total)
+      : box_(box), total_(total), longRun_(total >= kLongTextSearch) {
+    if (!longRun_) return;
+    box_.SetCaption("Searching");
+    ShowTextProgress(box_, 0, total_);
+    box_.Show();
+    box_.ShowStopButton();
   }
-  const std::function<bool()> stopped = [&box, longRun] { return longRun && box.StopPressed(); };
-  MessageTextTester tester(query);
-  std::vector<FileEntry> matching{entries[0]};
-  for (size_t i = 1; i <= total; ++i) {
+  // On the window's thread, before each of its messages: false once Stop was pressed.
+  bool Turn() {
     platform::DoEvents();
-    if (stopped()) return false;
-    const FileEntry& entry = entries[i];
-    if (tester.Contains(entry.Dir, entry.FileName, stopped)) matching.push_back(entry);
-    if (longRun && i % kProgressStep == 0) ShowTextProgress(box, i, total);
+    return !Stopped(true);
   }
-  if (stopped()) return false;
+  // The window's thread also looks at the box itself (a long message turns the window).
+  bool Stopped(bool windowThread) {
+    if (windowThread && longRun_ && box_.StopPressed()) stopped = true;
+    return stopped.load(std::memory_order_relaxed);
+  }
+  // The count in the box moves on by whole steps, on the window's thread.
+  void Show() {
+    const size_t step = done.load() / kProgressStep * kProgressStep;
+    if (longRun_ && step > shown_) ShowTextProgress(box_, shown_ = step, total_);
+  }
+
+  std::atomic<size_t> done{0};
+  std::atomic<bool> stopped{false};
+
+ private:
+  platform::ProgressBox& box_;
+  const size_t total_;
+  const bool longRun_;
+  size_t shown_ = 0;
+};
+
+// Tests entries [begin, end) on this thread; matched[i] for entry i + 1.
+void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, const TextVerdicts* known,
+               TextSearchProgress& progress, bool windowThread, size_t begin, size_t end, std::vector<char>& matched) {
+  MessageTextTester tester(query);
+  const std::function<bool()> stop = [&progress, windowThread] { return progress.Stopped(windowThread); };
+  for (size_t i = begin; i < end; ++i) {
+    if (windowThread ? !progress.Turn() : stop()) return;
+    const FileEntry& entry = entries[i + 1];
+    const std::optional<bool> verdict = known ? known->Of(entry) : std::nullopt;
+    matched[i] = verdict ? *verdict : tester.Contains(entry.Dir, entry.FileName, stop);
+    ++progress.done;
+    if (windowThread) progress.Show();
+  }
+}
+
+// Keeps entry 0 and the entries after it whose text holds every word of the query; false,
+// with the entries untouched, when the box's Stop ended the search. The messages are read on
+// a few threads when there are many; only the calling one calls into the window.
+bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, const TextVerdicts* known) {
+  const size_t total = entries.size() - 1;
+  TextSearchProgress progress(platform::CurrentProgressBox(), total);
+  std::vector<char> matched(total, 0);
+  const std::thread::id windowThread = std::this_thread::get_id();
+  platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {
+    TestTexts(entries, query, known, progress, std::this_thread::get_id() == windowThread, begin, end, matched);
+  });
+  if (progress.Stopped(true)) return false;
+  std::vector<FileEntry> matching{entries[0]};
+  for (size_t i = 0; i < total; ++i) {
+    if (matched[i]) matching.push_back(std::move(entries[i + 1]));
+  }
   entries = std::move(matching);
   return true;
 }
@@ -123,7 +179,32 @@ bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria) {
   return true;
 }
 
-void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
+TextVerdicts::TextVerdicts(const SearchCriteria& criteria, std::string dir)
+    : criteria_(criteria), query_(criteria.Text), dir_(std::move(dir)) {}
+
+// As MessageTextTester::Contains, on the file the scan has open.
+void TextVerdicts::Examine(const FileEntry& entry, platform::BinaryFile& file) {
+  if (entry.Group != GROUP_MESSAGE || !MatchesSearch(entry, criteria_)) return;
+  TextMatcher matcher(query_);
+  if (!matcher.AllFound()) {
+    try {
+      file.Seek(0);
+      if (StreamMessageText(file, matcher) == TextStreamResult::NotMessage) return;
+    } catch (const platform::FileError&) {
+      return;
+    }
+    if (!matcher.AllFound()) return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  matched_.insert(entry.FileName);
+}
+
+std::optional<bool> TextVerdicts::Of(const FileEntry& entry) const {
+  if (entry.Dir != dir_) return std::nullopt;
+  return matched_.count(entry.FileName) > 0;
+}
+
+void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const TextVerdicts* known) {
   platform::OperationScope operation;
   core.BeginBusy();
   std::vector<FileEntry> kept;
@@ -133,7 +214,7 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
   }
   const TextQuery query(criteria.Text);
-  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query)) {
+  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query, known)) {
     core.EndBusy();
     platform::CurrentProgressBox().Hide();
     return;

@@ -2,9 +2,13 @@
 // The search: narrows the file list to the message entries that match the search dialog's
 // criteria, then orders and shows the result. Also the dialog's own small rules.
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "filelist/FileList.h"
+#include "filelist/TextSearch.h"
 
 // What the search dialog holds. An empty text is a criterion that is skipped.
 struct SearchCriteria {
@@ -21,10 +25,30 @@ struct SearchCriteria {
 // does not parse is skipped. The text criterion reads only the messages that passed the
 // others; a long run shows "Searching" and its count in the progress box, whose Stop button
 // ends the search with the list left as it was.
-void SearchFileList(FileListCore& core, const SearchCriteria& criteria);
+// known, when given, answers the text criterion for the messages it has seen.
+class TextVerdicts;
+void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const TextVerdicts* known = nullptr);
 // True when the entry passes every criterion of its summary, all but the text (entry 0 and
 // non-messages are not asked).
 bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
+
+// The text criterion tested while the scan of a directory has each message open, on the
+// scan's threads: the file is not opened a second time. Only the messages that pass the
+// other criteria are read, as the search reads them.
+class TextVerdicts : public ScanProbe {
+ public:
+  TextVerdicts(const SearchCriteria& criteria, std::string dir);
+  void Examine(const FileEntry& entry, platform::BinaryFile& file) override;
+  // Whether the entry's text holds the words; none for an entry of another directory.
+  std::optional<bool> Of(const FileEntry& entry) const;
+
+ private:
+  const SearchCriteria& criteria_;
+  const TextQuery query_;
+  const std::string dir_;
+  std::mutex mutex_;
+  std::unordered_set<std::string> matched_;  // file names
+};
 
 // m/d/yy or m/d/yyyy, also with "-"; two-digit years 00-29 are 2000-2029, 30-99 are
 // 1930-1999. Also yyyy-m-d (ISO, 1995-01-14). Gives the day number (days from 30 December

@@ -6,7 +6,7 @@
 
 #include "cabinet/DateStamps.h"
 #include "filelist/BubbleOrder.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"

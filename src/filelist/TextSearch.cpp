@@ -6,12 +6,11 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
+#include "util/TextCompare.h"
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void AddTerm(std::vector<std::string>& terms, std::string& term) {
   if (!term.empty()) terms.push_back(term);
@@ -30,35 +29,53 @@ TextQuery::TextQuery(std::string_view typed) {
     } else if (!quoted && IsBlank(c)) {
       AddTerm(terms_, term);
     } else {
-      term += Folded(c);
+      term += static_cast<char>(textcase::Fold(c));
     }
   }
   AddTerm(terms_, term);
 }
 
-TextMatcher::TextMatcher(const TextQuery& query) : terms_(query.Terms()) {
-  for (const std::string& term : terms_) keep_ = std::max(keep_, term.size() - 1);
+TextMatcher::TextMatcher(const TextQuery& query) {
+  for (const std::string& term : query.Terms()) {
+    finders_.emplace_back(term);
+    keep_ = std::max(keep_, term.size() - 1);
+  }
   Reset();
 }
 
 void TextMatcher::Reset() {
-  found_.assign(terms_.size(), 0);
-  remaining_ = terms_.size();
-  window_.clear();
+  found_.assign(finders_.size(), 0);
+  remaining_ = finders_.size();
+  tail_.clear();
 }
 
-bool TextMatcher::Take(std::string_view text) {
-  const size_t tail = window_.size();
-  window_.resize(tail + text.size());
-  char* out = window_.data() + tail;
-  for (size_t i = 0; i < text.size(); ++i) out[i] = Folded(text[i]);
-  for (size_t t = 0; t < terms_.size() && remaining_ > 0; ++t) {
-    // memmem: the C library finds a short needle far faster than a byte-by-byte search.
-    if (found_[t] || !::memmem(window_.data(), window_.size(), terms_[t].data(), terms_[t].size())) continue;
+void TextMatcher::LookFor(std::string_view text) {
+  for (size_t t = 0; t < finders_.size() && remaining_ > 0; ++t) {
+    if (found_[t] || !finders_[t].FoundIn(text)) continue;
     found_[t] = 1;
     --remaining_;
   }
-  if (window_.size() > keep_) window_.erase(0, window_.size() - keep_);
+}
+
+void TextMatcher::KeepTail(std::string_view text) {
+  if (text.size() >= keep_) {
+    tail_.assign(text.substr(text.size() - keep_));
+    return;
+  }
+  tail_.append(text);
+  if (tail_.size() > keep_) tail_.erase(0, tail_.size() - keep_);
+}
+
+// A term that ends in this piece yet starts before it lies in the tail and the first bytes
+// of the piece: those are searched together, then the piece itself.
+bool TextMatcher::Take(std::string_view text) {
+  if (!tail_.empty()) {
+    joint_.assign(tail_);
+    joint_.append(text.substr(0, std::min(text.size(), keep_)));
+    LookFor(joint_);
+  }
+  LookFor(text);
+  KeepTail(text);
   return remaining_ == 0;
 }
 

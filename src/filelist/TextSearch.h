@@ -11,10 +11,11 @@
 
 #include "cabinet/BodyTextStream.h"
 #include "platform/Drives.h"
+#include "util/TextFinder.h"
 
 // Words separated by blanks, each of which must occur, in any order; a text in double quotes
-// is one phrase, blanks and all (a quote left open runs to the end). ASCII letters are
-// folded to lower case, as the other criteria ignore case.
+// is one phrase, blanks and all (a quote left open runs to the end). Letters are folded to
+// small letters (util/TextCompare.h), as the other criteria ignore case.
 class TextQuery {
  public:
   explicit TextQuery(std::string_view typed);
@@ -25,8 +26,8 @@ class TextQuery {
   std::vector<std::string> terms_;
 };
 
-// A sink that looks for every term of a query in the text it is given, ignoring the case of
-// ASCII letters. A term that is split between two stretches of the text is found.
+// A sink that looks for every term of a query in the text it is given, piece by piece,
+// ignoring case. A term that is split between two or more pieces is found.
 class TextMatcher : public MessageTextSink {
  public:
   explicit TextMatcher(const TextQuery& query);
@@ -35,11 +36,15 @@ class TextMatcher : public MessageTextSink {
   bool AllFound() const { return remaining_ == 0; }
 
  private:
-  std::vector<std::string> terms_;
+  void LookFor(std::string_view text);
+  void KeepTail(std::string_view text);
+
+  std::vector<NoCaseFinder> finders_;
   std::vector<char> found_;
   size_t remaining_ = 0;
-  size_t keep_ = 0;     // the tail kept from one stretch to the next: the longest term less one
-  std::string window_;  // that tail and the folded new stretch
+  size_t keep_ = 0;    // the tail kept from one piece to the next: the longest term less one
+  std::string tail_;   // the last keep_ bytes of the text so far
+  std::string joint_;  // the tail and the start of the next piece
 };
 
 // Tests message files against a query one after the other; the files of one directory are

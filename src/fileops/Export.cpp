@@ -16,6 +16,7 @@
 #include "platform/PendingFile.h"
 #include "platform/ProgressBox.h"
 #include "util/SharedValues.h"
+#include "util/TextCompare.h"
 
 using platform::BinaryFile;
 using platform::MsgBox;
@@ -94,8 +95,8 @@ class NumberedNames {
 
  private:
   int NumberOf(const std::string& name) const {
-    if (name.size() != stub_.size() + 8 || !EqualNoCase(name.substr(0, stub_.size()), stub_) ||
-        !EqualNoCase(name.substr(stub_.size() + 4), ".txt"))
+    if (name.size() != stub_.size() + 8 || !EqualsAsciiNoCase(name.substr(0, stub_.size()), stub_) ||
+        !EqualsAsciiNoCase(name.substr(stub_.size() + 4), ".txt"))
       return 0;
     int k = 0;
     for (size_t i = stub_.size(); i < stub_.size() + 4; ++i) {
@@ -103,11 +104,6 @@ class NumberedNames {
       k = k * 10 + (name[i] - '0');
     }
     return k;
-  }
-  static bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
   }
 
   std::string stub_;

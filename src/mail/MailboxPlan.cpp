@@ -8,7 +8,7 @@
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
 #include "filelist/HeadlessFileListView.h"
-#include "filelist/TextCompare.h"
+#include "util/TextCompare.h"
 #include "mail/MailText.h"
 #include "mail/MailboxWriter.h"
 #include "platform/BinaryFile.h"

@@ -15,6 +15,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/PendingFile.h"
+#include "util/TextCompare.h"
 
 namespace mail {
 namespace {
@@ -146,15 +147,9 @@ class EmlDirectory : public MailboxFile {
   std::vector<platform::ResolvedPath> files_;
 };
 
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool Reserved(const MailboxJob& job, const std::string& name) {
   return std::any_of(job.reservedNames.begin(), job.reservedNames.end(),
-                     [&](const std::string& taken) { return SameNameNoCase(taken, name); });
+                     [&](const std::string& taken) { return EqualsAsciiNoCase(taken, name); });
 }
 
 // Renames the finished mailbox to its name, or the next free numbered one.

@@ -6,11 +6,14 @@ std::function<void()>& Hook() {
   static std::function<void()> hook;
   return hook;
 }
+thread_local bool helperThread = false;
 }  // namespace
 
 void DoEvents() {
-  if (Hook()) Hook()();
+  if (!helperThread && Hook()) Hook()();
 }
+
+void MarkHelperThread() { helperThread = true; }
 
 void SetDoEventsHook(std::function<void()> hook) { Hook() = std::move(hook); }
 

@@ -8,6 +8,9 @@ namespace platform {
 
 void DoEvents();
 void SetDoEventsHook(std::function<void()> hook);  // empty: no-op
+// Marks the calling thread as one of the helpers of a batch (ParallelChunks): DoEvents does
+// nothing there, so a reader shared with the window's thread never calls into the window.
+void MarkHelperThread();
 
 // Gives the window its turn once every kStepsPerTurn steps (or as many as given). Steps of a
 // few nanoseconds make a turn every few microseconds; the hook's clock decides whether events

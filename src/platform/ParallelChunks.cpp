@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DoEvents.h"
 #include "platform/FaultInjection.h"
 
 namespace platform {
@@ -57,7 +58,12 @@ void ForEachChunk(size_t count, size_t chunk, unsigned threads,
   size_t helpersWanted = std::min<size_t>(threads, chunks);
   std::vector<std::thread> helpers;
   try {
-    for (size_t i = 1; i < helpersWanted; ++i) helpers.emplace_back(run, false);
+    for (size_t i = 1; i < helpersWanted; ++i) {
+      helpers.emplace_back([&run] {
+        MarkHelperThread();
+        run(false);
+      });
+    }
   } catch (const std::system_error&) {
     // No thread to be had: the ones started, and this one, do the work.
   }

@@ -10,6 +10,7 @@
 #include "platform/Profile.h"
 #include "util/IniRegistration.h"
 #include "util/PathHelpers.h"
+#include "util/TextCompare.h"
 
 using namespace ini;
 
@@ -18,8 +19,6 @@ namespace {
 
 
 bool MatchWholeEntries = false;
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 std::vector<std::string> SplitAtNul(const std::string& list) {
   std::vector<std::string> parts;
@@ -115,7 +114,7 @@ int Sections(const Group& group, std::vector<std::string>& sections) {
 
 bool SectionExists(const Group& group) {
   std::vector<std::string> names = SplitAtNul(SectionList(group));
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return EqualNoCase(n, group.section); });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return EqualsNoCase(n, group.section); });
 }
 
 }  // namespace

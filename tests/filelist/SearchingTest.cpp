@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ListFixtures.h"
 #include "filelist/Searching.h"
 #include "filelist/Sorting.h"
 #include "platform/DoEvents.h"
+#include "platform/ParallelChunks.h"
 #include "support/FakeFileListView.h"
 #include "support/TestEnvironment.h"
 
@@ -313,6 +316,36 @@ TEST_F(TextCriterionTest, AShortRunShowsNoBoxAndIgnoresAnEarlierStop) {
   env.Progress().Hide();
   EXPECT_EQ(Search(TextOnly("marmalade")), (std::vector<std::string>{"..", "Friday lunch", "Friday meeting"}));
   for (const std::string& text : env.Progress().Texts()) EXPECT_EQ(text.rfind("Searching", 0), std::string::npos);
+}
+
+// Enough reports for four threads: the result is the one of one thread, the window is turned
+// only on the calling thread, and a Stop from it ends the helpers' reads too.
+TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTurnsTheWindow) {
+  WriteReports(1200);
+  const std::vector<FileEntry> all = core.FileList;
+  platform::SetReadThreadsCap(1);
+  const std::vector<std::string> oneThread = Search(TextOnly("MARMALADE"));
+  platform::SetReadThreadsCap(0);
+  ASSERT_EQ(oneThread.size(), 402u);  // "..", reports 0, 3, ..., 1197 and Other
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> foreignTurns{0};
+  int turns = 0;
+  platform::SetDoEventsHook([&] {
+    if (std::this_thread::get_id() != caller) ++foreignTurns;
+    else ++turns;
+  });
+  core.FileList = all;
+  EXPECT_EQ(Search(TextOnly("MARMALADE")), oneThread);
+  EXPECT_EQ(foreignTurns.load(), 0);
+  EXPECT_GT(turns, 0);
+  platform::SetDoEventsHook([&] {
+    if (++turns == 40) env.Progress().PressStop();
+  });
+  core.FileList = all;
+  turns = 0;
+  EXPECT_EQ(Search(TextOnly("marmalade")), Captions(all));
+  platform::SetDoEventsHook({});
+  EXPECT_FALSE(env.Progress().IsVisible());
 }
 
 TEST(SearchOutcomeTest, OnlyOkConfirmsAndEveryActivationStartsUnconfirmed) {

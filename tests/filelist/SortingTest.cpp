@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ListFixtures.h"
@@ -252,6 +253,20 @@ TEST_F(SortFileListTest, MessagesOnlyBySubjectComeOutAscendingIgnoringCase) {
   EXPECT_EQ(captions, (std::vector<std::string>{"", "Alpha", "BRAVO", "charlie", "delta"}));
   EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"Sorting", "Shuffling Files"}));
   EXPECT_FALSE(view.busy);
+}
+
+// The accented letters of code page 1252 sort with their capitals (É C9 with é E9, Š 8A with
+// š 9A), after z; the whole list goes through the ranks of the folded texts.
+TEST_F(SortFileListTest, AccentedCapitalsSortWithTheirSmallLetters) {
+  auto captions = SortedCaptions({Entry("\xe9mile b", 20), Entry("Zoe", 20), Entry("\xc9mile a", 20),
+                                  Entry("\xe9" "clair", 20), Entry("Ebert", 20), Entry("\x9akoda", 20),
+                                  Entry("\x8aKODA", 20)},
+                                 SORT_SUBJECT, 1);
+  ASSERT_EQ(captions.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(captions.begin(), captions.begin() + 2), (std::vector<std::string>{"Ebert", "Zoe"}));
+  EXPECT_EQ((std::set<std::string>{captions[2], captions[3]}), (std::set<std::string>{"\x8aKODA", "\x9akoda"}));
+  EXPECT_EQ(std::vector<std::string>(captions.begin() + 4, captions.end()),
+            (std::vector<std::string>{"\xe9" "clair", "\xc9mile a", "\xe9mile b"}));
 }
 
 TEST_F(SortFileListTest, EqualKeysComeOutInTheReverseOfTheHeapOrder) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "filelist/TextSearch.h"
+#include "util/TextCompare.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/TestEnvironment.h"
@@ -25,7 +26,7 @@ TEST(TextQueryTest, WordsAndQuotedPhrasesWithLettersFolded) {
       {"\"unclosed phrase ", {"unclosed phrase "}},
       {"\"\" \" \" x", {" ", "x"}},
       {"a\"b c\"d", {"a", "b c", "d"}},
-      {"kmori@example.com CAF\xC9", {"kmori@example.com", "caf\xC9"}},
+      {"kmori@example.com CAF\xC9 \x8a\x9f", {"kmori@example.com", "caf\xE9", "\x9a\xff"}},
   };
   for (const Case& c : table) EXPECT_EQ(TextQuery(c.typed).Terms(), c.terms) << c.typed;
   EXPECT_TRUE(TextQuery(" ").Empty());
@@ -43,6 +44,46 @@ TEST(TextMatcherTest, FindsEveryTermEvenWhenSplitBetweenStretches) {
   EXPECT_FALSE(matcher.AllFound());
   EXPECT_FALSE(matcher.Take("on toast only"));
   EXPECT_TRUE(matcher.Take("... marmalade"));
+}
+
+// The finder against the plain search of the folded texts, over texts of every length around
+// the blocks of 16 and words whose rare bytes sit anywhere in them; the matcher over the same
+// texts cut into pieces at random.
+TEST(TextMatcherTest, AgreesWithAPlainSearchOfTheFoldedText) {
+  const std::string letters = "aAbB \r\n\xc9\xe9\x8a\x9a\xd7\xf7zZ@q";
+  uint32_t seed = 7;
+  auto roll = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto randomText = [&](size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += letters[roll(static_cast<uint32_t>(letters.size()))];
+    return text;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = randomText(roll(70));
+    const std::string word = roll(3) == 0 && text.size() > 2 ? text.substr(roll(static_cast<uint32_t>(text.size() - 1)), 1 + roll(5))
+                                                             : randomText(1 + roll(4));
+    const bool expected = FoldCase(text).find(FoldCase(word)) != std::string::npos;
+    EXPECT_EQ(NoCaseFinder(word).FoundIn(text), expected) << '"' << text << "\" / \"" << word << '"';
+    TextMatcher matcher(TextQuery("\"" + word + "\""));
+    bool found = false;
+    for (size_t at = 0; at < text.size() && !found;) {
+      const size_t piece = 1 + roll(8);
+      found = matcher.Take(std::string_view(text).substr(at, piece));
+      at += piece;
+    }
+    EXPECT_EQ(found, expected) << '"' << text << "\" / \"" << word << "\" in pieces";
+  }
+}
+
+TEST(TextMatcherTest, FindsTheLettersOfCodePage1252InEitherCase) {
+  TextMatcher matcher(TextQuery("m\xfcller \x9akoda \xc9MILE"));
+  EXPECT_FALSE(matcher.Take("Herrn M\xdcLLER fährt \x8aKODA"));
+  EXPECT_TRUE(matcher.Take(", \xe9mile auch"));
+  TextMatcher signs(TextQuery("\xd7"));  // × is no letter: ÷ is not it
+  EXPECT_FALSE(signs.Take("\xf7"));
 }
 
 class TextSearchTest : public ::testing::Test {
