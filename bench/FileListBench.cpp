@@ -69,13 +69,13 @@ const std::vector<FileEntry>& SortEntries() {
 void SortRepeatedly(benchmark::State& state) {
   FakeFileListView view;
   FileListCore core(view);
-  core.SortKey = static_cast<int16_t>(state.range(0));
+  core.SetSortOrder(static_cast<int16_t>(state.range(0)), core.SortEnabled());
   for (auto _ : state) {
     state.PauseTiming();
-    core.FileList = SortEntries();
+    core.SetEntries(SortEntries());
     state.ResumeTiming();
     SortFileList(core);
-    benchmark::DoNotOptimize(core.FileList.data());
+    benchmark::DoNotOptimize(core.Entries().data());
   }
 }
 
@@ -88,16 +88,16 @@ BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark:
 void BM_SortFileListInWindow(benchmark::State& state) {
   FakeFileListView view;
   FileListCore core(view);
-  core.SortKey = static_cast<int16_t>(state.range(0));
+  core.SetSortOrder(static_cast<int16_t>(state.range(0)), core.SortEnabled());
   std::vector<double> inWindow, plain;
   auto timedSort = [&core](bool hooked) {
-    core.FileList = SortEntries();
+    core.SetEntries(SortEntries());
     if (hooked) QtDoEvents::Install();
     auto start = std::chrono::steady_clock::now();
     SortFileList(core);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (hooked) QtDoEvents::Uninstall();
-    benchmark::DoNotOptimize(core.FileList.data());
+    benchmark::DoNotOptimize(core.Entries().data());
     return seconds;
   };
   bool hookedFirst = true;
@@ -147,10 +147,10 @@ void BM_BuildFileList(benchmark::State& state) {
   }
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB/GENERAL");
+  core.SetCurrentDir(env.DosDir("CAB/GENERAL"));
   for (auto _ : state) {
     core.BuildFileList();
-    benchmark::DoNotOptimize(core.FileList.data());
+    benchmark::DoNotOptimize(core.Entries().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

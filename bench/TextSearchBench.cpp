@@ -113,19 +113,19 @@ void BM_TextSearchAgainstGrep(benchmark::State& state) {
   const int expected = WriteFolder(env);
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB/GENERAL");
+  core.SetCurrentDir(env.DosDir("CAB/GENERAL"));
   core.BuildFileList();
-  const std::vector<FileEntry> all = core.FileList;
+  const std::vector<FileEntry> all = core.Entries();
   SearchCriteria criteria;
   criteria.Text = kWord;
   double searchTotal = 0, grepTotal = 0;
   TimeGrep(env.Host("CAB/GENERAL"));  // both start from a warm page cache
   for (auto _ : state) {
-    core.FileList = all;
+    core.SetEntries(all);
     auto start = std::chrono::steady_clock::now();
     SearchFileList(core, criteria);
     double seconds = SecondsSince(start);
-    if (static_cast<int>(core.FileList.size()) != expected + 1) state.SkipWithError("wrong number of matches");
+    if (static_cast<int>(core.Entries().size()) != expected + 1) state.SkipWithError("wrong number of matches");
     double grepSeconds = TimeGrep(env.Host("CAB/GENERAL"));
     if (grepSeconds < 0) state.SkipWithError("grep did not run");
     state.SetIterationTime(seconds);

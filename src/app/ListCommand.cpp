@@ -190,9 +190,8 @@ int RunListCommand(int argc, char** argv) {
   platform::SetMessageBoxes(&boxes);
   HeadlessFileListView view;
   FileListCore core(view);
-  core.CurrentDir = currentDir;
-  core.SortKey = options.sortKey;
-  core.SortEnabled = options.sortEnabled;
+  core.SetCurrentDir(currentDir);
+  core.SetSortOrder(options.sortKey, options.sortEnabled);
   core.BuildFileList();
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria);
   platform::SetMessageBoxes(nullptr);
@@ -201,6 +200,8 @@ int RunListCommand(int argc, char** argv) {
     ReportPathError("list", options.dir, "could not be listed: " + ListingFailure(currentDir));
     return 1;
   }
-  PrintEntries(core.FileList);
-  return FinishOutput("list", 0);
+  PrintEntries(core.Entries());
+  // The lines that fit are listed; the status says that they are not all.
+  if (core.TooManyEntries()) ReportPathError("list", options.dir, kTooManyEntries);
+  return FinishOutput("list", core.TooManyEntries() ? 1 : 0);
 }

@@ -127,9 +127,9 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
   platform::OperationScope operation;
   core.BeginBusy();
   std::vector<FileEntry> kept;
-  if (!core.FileList.empty()) kept.push_back(core.FileList[0]);
-  for (size_t i = 1; i < core.FileList.size(); ++i) {
-    const FileEntry& entry = core.FileList[i];
+  kept.push_back(core.Entries()[0]);
+  for (size_t i = 1; i < core.Entries().size(); ++i) {
+    const FileEntry& entry = core.Entries()[i];
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
   }
   const TextQuery query(criteria.Text);
@@ -139,7 +139,7 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria) {
     return;
   }
   core.EndBusy();
-  core.FileList = std::move(kept);
+  core.SetEntries(std::move(kept));
   SortFileList(core);
   platform::CurrentProgressBox().Hide();
   core.FillListBox();

@@ -36,8 +36,8 @@ struct ExportHooks {
   std::function<void(const std::string& path)> reading;
 };
 
-void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
-                 const ExportHooks& hooks = {});
+// rows: the list's rows to export, in list order (CollectSelection's).
+void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, const ExportHooks& hooks = {});
 
 // ExportSelectedMenu / ExportButton (all false) and ExportAllMenu (all true).
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog);

@@ -27,9 +27,9 @@ struct ScannedDirectory {
 ScannedDirectory Scan(const std::string& dosDir) {
   HeadlessFileListView view;
   FileListCore list(view);
-  list.CurrentDir = AddBackslash(dosDir);
+  list.SetCurrentDir(AddBackslash(dosDir));
   list.BuildFileList();
-  return {std::move(list.FileList), list.FolderTitles, list.CabinetPresent};
+  return {list.ReleaseEntries(), list.FolderTitles(), list.CabinetPresent()};
 }
 
 bool IsCandidateFile(const FileEntry& entry) {
@@ -72,10 +72,10 @@ std::string DirectoryMailboxName(const std::string& dosDir) {
   if (IsFolderName(name)) {
     HeadlessFileListView view;
     FileListCore parent(view);
-    parent.CurrentDir = ParentDirectory(AddBackslash(dosDir));
+    parent.SetCurrentDir(ParentDirectory(AddBackslash(dosDir)));
     try {
-      if (platform::FileExists(parent.CurrentDir + "cabinet.dat") && parent.ReadCabinetIndex(parent.FolderTitles) > 0)
-        return FolderMailboxName(name, TitleOf(parent.FolderTitles, name));
+      if (platform::FileExists(parent.CurrentDir() + "cabinet.dat") && parent.ReadCabinetIndex() > 0)
+        return FolderMailboxName(name, TitleOf(parent.FolderTitles(), name));
     } catch (const platform::FileError&) {
       // An index that cannot be read counts as none.
     }

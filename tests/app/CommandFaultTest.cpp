@@ -87,11 +87,11 @@ TEST_F(CommandFaults, ExportOfADirectoryNamesEveryMessageItCouldNotRead) {
 }
 
 TEST_F(CommandFaults, ADirectoryTooLargeForTheListIsRefusedBeforeAnythingIsWritten) {
-  for (int i = 0; i < 32767; ++i) std::ofstream(env.Host("D/F" + std::to_string(i)));
+  for (int i = 0; i < 32768; ++i) std::ofstream(env.Host("D/F" + std::to_string(i)));
   ProgramResult result =
       RunQuire(env, "export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D")));
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find(env.Host("D") + ": more than 32766 entries"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(env.Host("D") + ": This directory holds more than 32,767 entries; Quire shows at most 32,767"), std::string::npos) << result.err;
   EXPECT_TRUE(Out().empty());
 }
 

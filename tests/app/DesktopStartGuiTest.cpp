@@ -63,7 +63,7 @@ TEST_F(DesktopStartTest, ADirectoryIsShownAsIfChosenWithPath) {
   MainForm& frame = StartOn("CAB/GENERAL");
   const auto lists = Children<FileListForm>(frame);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\GENERAL\\");
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\GENERAL\\");
   EXPECT_TRUE(Children<FileViewForm>(frame).empty());
   ASSERT_TRUE(gui.CloseFrame());
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\GENERAL\\"), std::string::npos) << gui.SettingsText();
@@ -76,7 +76,7 @@ TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
   EXPECT_EQ(viewers[0]->Record().Header.Path, "C:\\CAB\\GENERAL\\MAIL.MSG");
   const auto lists = Children<FileListForm>(frame);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\");
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\");
   EXPECT_TRUE(gui.CloseFrame());
 }
 

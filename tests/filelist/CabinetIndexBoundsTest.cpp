@@ -21,11 +21,11 @@ TEST(CabinetIndexBounds, AHugeSparseIndexIsReadOnlyWhereFolderRecordsCanBe) {
   ASSERT_EQ(::truncate(env.Host("CAB/CABINET.DAT").c_str(), 20LL << 30), 0);  // 20 GB, sparse
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB");
-  EXPECT_EQ(core.ReadCabinetIndex(core.FolderTitles), 1000);
-  EXPECT_EQ(core.FolderTitles[0], "Title 0");
-  EXPECT_EQ(core.FolderTitles[7], "Title 7");
-  EXPECT_EQ(core.FolderTitles[999], "Title 999");
+  core.SetCurrentDir(env.DosDir("CAB"));
+  EXPECT_EQ(core.ReadCabinetIndex(), 1000);
+  EXPECT_EQ(core.FolderTitles()[0], "Title 0");
+  EXPECT_EQ(core.FolderTitles()[7], "Title 7");
+  EXPECT_EQ(core.FolderTitles()[999], "Title 999");
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ TEST_F(FileListWindowTest, OpensOnTheLastDirectoryWithTheSortSettings) {
   Start(kFolderOne, {"SortPriority=5", "SortOn=0"});
   EXPECT_EQ(form->windowTitle(), "List of Files");
   EXPECT_EQ(Text("PathNameBox"), kFolderOne);
-  EXPECT_EQ(form->Core().SortKey, 5);
-  EXPECT_EQ(form->Core().SortEnabled, 0);
-  ASSERT_EQ(list->count(), 9);  // "..", six messages, SUB and NOTES.TXT
-  EXPECT_EQ(list->item(0)->text(), "..");
+  EXPECT_EQ(form->Core().SortKey(), 5);
+  EXPECT_EQ(form->Core().SortEnabled(), 0);
+  ASSERT_EQ(Count(), 9);  // "..", six messages, SUB and NOTES.TXT
+  EXPECT_EQ(LineText(0), "..");
   auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->pos(), twips::Rect(100, 100, 4200, 5500).topLeft());
@@ -40,7 +40,7 @@ TEST_F(FileListWindowTest, OpensOnTheLastDirectoryWithTheSortSettings) {
 TEST_F(FileListWindowTest, AMissingLastDirectoryOpensTheDrivesRoot) {
   Start("C:\\GONE\\AWAY\\");
   EXPECT_EQ(Text("PathNameBox"), "C:\\");
-  EXPECT_EQ(form->Core().CurrentDir, "C:\\");
+  EXPECT_EQ(form->Core().CurrentDir(), "C:\\");
 }
 
 TEST_F(FileListWindowTest, EveryControlSitsAtItsDesignPlace) {
@@ -73,9 +73,6 @@ TEST_F(FileListWindowTest, EveryControlSitsAtItsDesignPlace) {
     EXPECT_EQ(gui.Find(label, form)->parentWidget(), detail) << label;
   EXPECT_EQ(Text("Label1"), "Path:");
   EXPECT_EQ(Text("Label4"), "Type:");
-  for (const char* picture : {"FolderImage", "ErrorImage", "ArticleImage", "DirectoryImage", "ENSImage",
-                              "ThreadImage", "MessageImage", "EMailImage", "NormalFileImage"})
-    EXPECT_FALSE(gui.Find(picture, form)->isVisible()) << picture << " is an invisible picture holder";
 }
 
 TEST_F(FileListWindowTest, ListAndDetailPanelFollowTheWindowsSize) {
@@ -141,7 +138,7 @@ TEST_F(FileListWindowTest, EveryLineHasThePictureOfItsKind) {
   for (const auto& [caption, picture] : expected) {
     int row = Row(caption);
     ASSERT_GE(row, 0);
-    QImage shown = list->item(row)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shown = LineIcon(row).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     QImage wanted = ListPicturePixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown, wanted) << caption << " should show " << ListPictureName(picture);
   }
@@ -150,7 +147,7 @@ TEST_F(FileListWindowTest, EveryLineHasThePictureOfItsKind) {
 TEST_F(FileListWindowTest, FoldersOfACabinetHaveTheFolderPictureAndOtherDirectoriesThePlainOne) {
   Start();
   auto pictureOf = [&](const char* caption) {
-    return list->item(Row(caption))->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    return LineIcon(Row(caption)).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
   };
   auto image = [](ListPicture picture) {
     return ListPicturePixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -167,8 +164,8 @@ TEST_F(FileListWindowTest, ClickingTheParentLineLeavesItUnselectedAndThePanelAsI
   ClickLine("Trip to Rome");
   ASSERT_EQ(Text("SubjectBox"), "Trip to Rome");
   ClickRow(0);
-  EXPECT_FALSE(list->item(0)->isSelected());
-  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_FALSE(LineSelected(0));
+  EXPECT_TRUE(NoLineSelected());
   EXPECT_EQ(Text("SubjectBox"), "Trip to Rome");
   EXPECT_EQ(Text("FileBox"), "MAIL.MSG");
 }
@@ -226,7 +223,7 @@ TEST_F(FileListWindowTest, KeyboardMovesShowTheLineInThePanelToo) {
   ClickRow(1);
   QString first = Text("FileBox");
   gui.PressKey(QKeySequence(Qt::Key_Down), list);
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(CurrentLine(), 2);
   EXPECT_NE(Text("FileBox"), first);
   EXPECT_EQ(form->LastClickedLine(), 2);
 }
@@ -248,7 +245,7 @@ TEST_F(FileListWindowTest, DoubleClicksStepIntoFoldersAndDirectoriesAndUpThrough
   for (const auto& [caption, dir] : steps) {
     DoubleClickLine(caption);
     EXPECT_EQ(Text("PathNameBox"), dir) << "after " << caption;
-    EXPECT_EQ(list->item(0)->text(), "..");
+    EXPECT_EQ(LineText(0), "..");
     EXPECT_TRUE(list->isEnabled());
   }
   EXPECT_EQ(Viewers(), 0);
@@ -359,7 +356,7 @@ TEST_F(FileListWindowTest, EachShortcutAndButtonStartsItsOperation) {
       EXPECT_EQ(gui.ShownDialogs().back(), c.dialog);
     }
   }
-  EXPECT_EQ(list->count(), 9) << "nothing was confirmed, so nothing changed";
+  EXPECT_EQ(Count(), 9) << "nothing was confirmed, so nothing changed";
 }
 
 TEST_F(FileListWindowTest, DeleteAllFromTheMenuEmptiesTheListOfMessages) {

@@ -62,7 +62,7 @@ TEST_F(DeleteTest, TheDetailPanelIsClearedOnlyWhenItsFileIsDeleted) {
   Answer(Answer::Yes);
   DeleteFiles(list, 0);
   EXPECT_EQ(view.detailClears, 1);
-  EXPECT_TRUE(list.DetailPath.empty());
+  EXPECT_TRUE(list.DetailPath().empty());
 }
 
 TEST_F(DeleteTest, AFileGoneBeforeTheAttemptIsReportedAndLosesItsRow) {
