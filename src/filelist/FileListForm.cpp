@@ -35,6 +35,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "util/IniAccess.h"
+#include "util/PathHelpers.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
@@ -167,9 +168,12 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
 
 FileListForm::~FileListForm() = default;
 
-QWidget* FileListForm::Open(Frame& frame) {
+QWidget* FileListForm::Open(Frame& frame) { return OpenOn(frame, ""); }
+
+QWidget* FileListForm::OpenOn(Frame& frame, const std::string& startDir) {
   auto* form = new FileListForm(frame);
   form->ReadOpeningSettings();
+  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir));
   QMdiSubWindow* sub = frame.AddChild(form);
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);

@@ -69,6 +69,20 @@ TEST_F(DesktopStartTest, ADirectoryIsShownAsIfChosenWithPath) {
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\GENERAL\\"), std::string::npos) << gui.SettingsText();
 }
 
+// The last directory, a cabinet, is not read first: its folder window would have been filled.
+TEST_F(DesktopStartTest, OnlyTheDirectoryAskedForIsRead) {
+  gui.MakeCabinet("CAB", {"Travel"});
+  gui.Env().MakeDir("PLAIN");
+  gui.Env().WriteFile("PLAIN/NOTES.TXT", "text");
+  MainForm& frame = StartOn("PLAIN");
+  const auto lists = Children<FileListForm>(frame);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\PLAIN\\");
+  EXPECT_EQ(lists[0]->Core().Entries().size(), 2u);
+  EXPECT_TRUE(lists[0]->FolderListEmpty()) << "the cabinet of LastDir was read before the directory asked for";
+  EXPECT_TRUE(gui.CloseFrame());
+}
+
 TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
   MainForm& frame = StartOn("CAB/GENERAL/MAIL.MSG");
   const auto viewers = Children<FileViewForm>(frame);
