@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <cstdio>
+#include <fstream>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/FileListForm.h"
@@ -528,3 +530,51 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
   EXPECT_TRUE(FormAction("CopyMenu")->isEnabled());
   EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), form) << "no other child took over meanwhile";
 }
+
+namespace listwin {
+namespace {
+
+// ---- The list at its size -------------------------------------------------------------
+
+// "Copy All" selects every message line in one step of the view, before its question.
+TEST_F(FileListWindowTest, AnAllCommandSelectsTheMessageLinesInOneStep) {
+  Start(kFolderOne);
+  int steps = 0;
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++steps; });
+  gui.Boxes().QueueAnswer(platform::Answer::No);
+  list->setFocus();
+  FormAction("CopyAllMenu")->trigger();
+  gui.ProcessEvents();
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Are you sure you want to copy 6 files?"});
+  EXPECT_EQ(steps, 1);
+  std::vector<std::string> selected;
+  for (int row = 0; row < Count(); ++row)
+    if (LineSelected(row)) selected.push_back(LineText(row).toStdString());
+  EXPECT_EQ(selected.size(), 6u);
+  EXPECT_FALSE(LineSelected(0));
+  EXPECT_FALSE(LineSelected(Row("SUB")));
+}
+
+// One name more than the list holds: the first 32,767 are shown, and the window says why the
+// others are not.
+TEST_F(FileListWindowTest, ADirectoryOfMoreNamesThanTheListHoldsShowsTheFirstAndSaysSo) {
+  gui.Env().MakeDir("FULL");
+  for (int i = 0; i < 32768; ++i) std::ofstream(gui.Env().Host("FULL/F" + std::to_string(i)));
+  Start("C:\\FULL\\");
+  QLabel* problem = gui.Find<QLabel>("ListProblemBox", form);
+  ASSERT_NE(problem, nullptr);
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(), "This directory holds more than 32,767 entries; Quire shows at most 32,767");
+  EXPECT_EQ(Count(), 32768);
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_GT(problem->geometry().top(), list->geometry().bottom()) << "the panel lies below the list";
+  EXPECT_LT(problem->geometry().bottom(), gui.Find<QWidget>("DetailFrame", form)->geometry().top());
+
+  std::remove(gui.Env().Host("FULL/F0").c_str());
+  gui.Click(Button("UnsearchButton"));
+  EXPECT_FALSE(problem->isVisible()) << "32,767 names fit";
+  EXPECT_EQ(Count(), 32768);
+}
+
+}  // namespace
+}  // namespace listwin
