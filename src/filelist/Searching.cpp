@@ -43,13 +43,6 @@ bool SplitDate(const std::string& text, std::string parts[3]) {
   return true;
 }
 
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int32_t DaysInMonth(int32_t year, int32_t month) {
-  static const int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
-
 // A text search over at least this many messages shows its progress and can be stopped; the
 // count in the box moves on once per step.
 constexpr size_t kLongTextSearch = 50;
