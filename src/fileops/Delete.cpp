@@ -32,14 +32,17 @@ bool ConfirmDelete(bool all, int16_t n) {
 void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
   const FileEntry entry = list.Entry(row);  // the box below runs an event loop
   std::optional<platform::ResolvedPath> path;
+  bool deleted = false;
   try {
     path = dir ? dir->Find(entry.FileName) : platform::ResolvePath(list.CurrentDir() + entry.FileName);
     platform::RefuseReadOnlyFile(*path);
     platform::DeleteFile(*path);
+    deleted = true;  // then no file of that path exists now
   } catch (const platform::FileError&) {
     MsgBox("Couldn't delete " + entry.FileName);
   }
-  if (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)) return;
+  if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)))
+    return;
   ClearDetailsOf(list, entry.Dir + entry.FileName);
   list.ClearEntry(row);
 }
