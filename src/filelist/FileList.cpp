@@ -319,12 +319,12 @@ std::vector<FileEntry> FileListCore::ReleaseEntries() {
 
 void FileListCore::SetFileName(int row, const std::string& name) {
   if (row <= 0) return;  // the ".." line has no file
-  const_cast<FileEntry&>(Entry(row)).FileName = name;
+  EntryToChange(row).FileName = name;
 }
 
 void FileListCore::ClearEntry(int row) {
   if (row <= 0) return;
-  ClearEntry(const_cast<FileEntry&>(Entry(row)));
+  ClearEntry(EntryToChange(row));
 }
 
 void FileListCore::SetSortOrder(int16_t sortKey, int16_t sortEnabled) {

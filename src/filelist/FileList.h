@@ -145,6 +145,10 @@ class FileListCore {
 
  private:
   void StartList();
+  FileEntry& EntryToChange(int row) {
+    Entry(row);  // throws for a row the list does not have
+    return entries_[static_cast<size_t>(row)];
+  }
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
