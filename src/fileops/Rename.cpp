@@ -110,11 +110,14 @@ void RenameSelection(FileListCore& list, const RenameChoice& choice) {
   box.SetCaption("Renaming files");
   box.SetText("0 files renamed out of " + Count(static_cast<int16_t>(rows.size())));
   box.Show();
+  // The run lets the window paint between two files; the list is busy meanwhile.
+  list.BeginBusy();
   try {
     RenameNumbered(list, rows, stub);
   } catch (const std::exception&) {
     // A refused rename ends the run without a message; the files done keep their new names.
   }
+  list.EndBusy();
   box.ShowOkButton();
 }
 

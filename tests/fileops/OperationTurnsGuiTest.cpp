@@ -1,5 +1,6 @@
 // The long file operations on a large directory give the window its turns through the
-// frame's event hook: a timer fires while files are deleted, moved and renamed.
+// frame's event hook: a timer fires while files are deleted, moved and renamed, and the list
+// is busy meanwhile.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -35,12 +36,17 @@ class OperationTurnsTest : public ::testing::Test {
     core.BuildFileList();
     view.lastClicked = 1;
   }
+  // The ticks of a timer while the operation runs; the list must be busy at each of them, so
+  // that the user cannot start another operation on it meanwhile.
   template <typename Operation>
   int TicksWhile(Operation operation) {
     int ticks = 0;
     QTimer timer;
     timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      EXPECT_TRUE(view.busy) << "the list was usable during the operation";
+    });
     timer.start();
     operation();
     timer.stop();
