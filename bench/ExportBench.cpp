@@ -44,7 +44,7 @@ struct World {
   SelectionArray selected{0};
   World() {
     env.AllowUnexpectedBoxes();
-    list.FileList.resize(1);
+    list.Entries().resize(1);
     for (int i = 1; i <= kMessages; ++i) {
       std::string name = "M" + std::to_string(i) + ".MSG";
       env.WriteFile("CAB/" + name, Mail(i));
@@ -53,7 +53,7 @@ struct World {
       entry.FileName = name;
       entry.Group = GROUP_MESSAGE;
       entry.Kind = 1;
-      list.FileList.push_back(entry);
+      list.Entries().push_back(entry);
       selected.push_back(static_cast<int16_t>(i));
     }
     env.MakeDir("OUT");

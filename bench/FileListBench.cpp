@@ -1,11 +1,10 @@
 // The file list's long operations: sorting a big list, and scanning a directory of messages.
-// The sort is held against std::stable_sort of the same (group, key) pairs, and the sort in
-// the window (the real event hook installed) against the same sort without it.
+// The sort is held against std::stable_sort of the same (group, key) pairs; the re-sort in
+// the window, refill included, is timed in bench_listscale.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "cabinet/MessageKinds.h"
 #include "filelist/FileList.h"
 #include "filelist/Sorting.h"
-#include "shell/QtDoEvents.h"
 #include "support/FakeFileListView.h"
 #include "support/MessageFileWriter.h"
 #include "support/TestEnvironment.h"
@@ -56,11 +54,6 @@ std::vector<FileEntry> MixedEntries(int count) {
   return entries;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 const std::vector<FileEntry>& SortEntries() {
   static const std::vector<FileEntry> entries = MixedEntries(kSortEntries);
   return entries;
@@ -69,49 +62,18 @@ const std::vector<FileEntry>& SortEntries() {
 void SortRepeatedly(benchmark::State& state) {
   FakeFileListView view;
   FileListCore core(view);
-  core.SortKey = static_cast<int16_t>(state.range(0));
+  core.SetSortOrder(static_cast<int16_t>(state.range(0)), core.SortEnabled());
   for (auto _ : state) {
     state.PauseTiming();
-    core.FileList = SortEntries();
+    core.SetEntries(SortEntries());
     state.ResumeTiming();
     SortFileList(core);
-    benchmark::DoNotOptimize(core.FileList.data());
+    benchmark::DoNotOptimize(core.Entries().data());
   }
 }
 
 void BM_SortFileList(benchmark::State& state) { SortRepeatedly(state); }
 BENCHMARK(BM_SortFileList)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-
-// As in the window: the frame's event hook, which processes pending events when they are due.
-// Each iteration sorts the same entries once with the hook and once without, in turns which
-// goes first; the ratio of the two medians is the hook's cost, free of the machine's drift.
-void BM_SortFileListInWindow(benchmark::State& state) {
-  FakeFileListView view;
-  FileListCore core(view);
-  core.SortKey = static_cast<int16_t>(state.range(0));
-  std::vector<double> inWindow, plain;
-  auto timedSort = [&core](bool hooked) {
-    core.FileList = SortEntries();
-    if (hooked) QtDoEvents::Install();
-    auto start = std::chrono::steady_clock::now();
-    SortFileList(core);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (hooked) QtDoEvents::Uninstall();
-    benchmark::DoNotOptimize(core.FileList.data());
-    return seconds;
-  };
-  bool hookedFirst = true;
-  for (auto _ : state) {
-    double first = timedSort(hookedFirst);
-    double second = timedSort(!hookedFirst);
-    inWindow.push_back(hookedFirst ? first : second);
-    plain.push_back(hookedFirst ? second : first);
-    state.SetIterationTime(inWindow.back());
-    hookedFirst = !hookedFirst;
-  }
-  state.counters["ratio"] = Median(inWindow) / Median(plain);
-}
-BENCHMARK(BM_SortFileListInWindow)->DenseRange(SORT_SUBJECT, SORT_TYPE)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The floor: the (group, key) pairs of the same entries made and ordered by std::stable_sort,
 // group descending, key ascending.
@@ -147,10 +109,10 @@ void BM_BuildFileList(benchmark::State& state) {
   }
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB/GENERAL");
+  core.SetCurrentDir(env.DosDir("CAB/GENERAL"));
   for (auto _ : state) {
     core.BuildFileList();
-    benchmark::DoNotOptimize(core.FileList.data());
+    benchmark::DoNotOptimize(core.Entries().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -166,10 +128,6 @@ int main(int argc, char** argv) {
   for (int key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
     const std::string arg = "/" + std::to_string(key);
     pairs.push_back({"BM_SortFileList" + arg, "BM_StableSortFloor" + arg, 3.0, keys[key - 1]});
-  }
-  for (int key = SORT_SUBJECT; key <= SORT_TYPE; ++key) {
-    const std::string arg = "/" + std::to_string(key);
-    pairs.push_back({"BM_SortFileListInWindow" + arg, "", 1.2, keys[key - 1]});
   }
   return bench::RunWithRatios(argc, argv, pairs);
 }

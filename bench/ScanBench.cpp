@@ -229,13 +229,12 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   {
     HeadlessFileListView view;
     FileListCore core(view);
-    core.CurrentDir = cab.dosDir;
-    core.SortKey = SORT_SUBJECT;
-    core.SortEnabled = work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0;
+    core.SetCurrentDir(cab.dosDir);
+    core.SetSortOrder(SORT_SUBJECT, work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0);
     if (work == Work::Scan) core.ScanDirectory();
     else core.BuildFileList();
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (entries) *entries = core.FileList.size();
+    if (entries) *entries = core.Entries().size();
   }
   if (peakHeap) *peakHeap = heapPeak.load() - base;
   counting = false;

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   workspace.Write("CAB/CABINET.DAT", data, size);
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = "C:\\CAB\\";
+  core.SetCurrentDir("C:\\CAB\\");
   core.BuildFileList();
-  if (core.FileList.size() != 7) __builtin_trap();  // "..", five directories, the index
-  for (const std::string& title : core.FolderTitles)
+  if (core.Entries().size() != 7) __builtin_trap();  // "..", five directories, the index
+  for (const std::string& title : core.FolderTitles())
     if (title.size() > 19) __builtin_trap();
   workspace.boxes.Clear();
   return 0;

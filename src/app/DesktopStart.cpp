@@ -12,7 +12,6 @@
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "filelist/FileListForm.h"
-#include "filelist/Navigation.h"
 #include "platform/Drives.h"
 #include "shell/MainForm.h"
 
@@ -76,13 +75,8 @@ std::unique_ptr<QApplication> MakeApplication() {
 
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   return [start](MainForm& frame) {
-    QWidget* window = FileListForm::Open(frame);
-    if (start.dos.empty()) return window;
-    if (start.isDirectory) {
-      if (auto* list = qobject_cast<FileListForm*>(window)) ApplyDirectoryChoice(list->Core(), start.dos);
-    } else {
-      frame.OpenViewer(start.dos);
-    }
+    QWidget* window = FileListForm::OpenOn(frame, start.isDirectory ? start.dos : std::string());
+    if (!start.dos.empty() && !start.isDirectory) frame.OpenViewer(start.dos);
     return window;
   };
 }

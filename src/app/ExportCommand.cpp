@@ -105,8 +105,8 @@ std::string UnreadableReason(const FileEntry& entry) {
 // list, is refused before anything is written. False (with the reason) then.
 bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
   try {
-    if (platform::ListDirectory(dosDir).size() < static_cast<size_t>(INT16_MAX)) return true;
-    ReportPathError("export", hostDir, "more than 32766 entries, too many for one list; export it in parts");
+    if (platform::ListDirectory(dosDir).size() <= static_cast<size_t>(kMaxListEntries)) return true;
+    ReportPathError("export", hostDir, kTooManyEntries);
   } catch (const platform::FileError& error) {
     ReportPathError("export", hostDir, std::string("cannot be listed: ") + error.what());
   }
@@ -119,12 +119,13 @@ bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::ve
   if (!CheckListable(dosDir, hostDir)) return false;
   HeadlessFileListView view;
   FileListCore directory(view);
-  directory.CurrentDir = AddBackslash(dosDir);
+  directory.SetCurrentDir(AddBackslash(dosDir));
   directory.BuildFileList();
   if (view.ScanFailure()) return ReportPathError("export", hostDir, "could not be read: " + *view.ScanFailure()) == 0;
+  if (directory.TooManyEntries()) return ReportPathError("export", hostDir, kTooManyEntries) == 0;
   if (view.ListWasDisabled()) return ReportPathError("export", hostDir, "could not be listed to its end") == 0;
   bool allRead = true;
-  for (const FileEntry& entry : directory.FileList) {
+  for (const FileEntry& entry : directory.Entries()) {
     if (entry.Group == GROUP_MESSAGE) entries.push_back(entry);
     if (entry.Kind != KIND_UNREADABLE) continue;
     ReportPathError("export", HostName(entry.Dir, entry.FileName), "could not be read: " + UnreadableReason(entry));
@@ -241,16 +242,18 @@ int RunExportCommand(int argc, char** argv) {
 
   HeadlessFileListView view;
   FileListCore list(view);
-  list.FileList.resize(1);  // entry 0 stands for the ".." line, which never takes part
-  bool allTaken = CollectEntries(args.paths, list.FileList);
-  if (list.FileList.size() > 32767) return line.Error("more than 32767 messages; export them in parts");
-  SelectionArray selected(1, 0);
-  for (size_t i = 1; i < list.FileList.size(); ++i) selected.push_back(static_cast<int16_t>(i));
-  if (UpperBound(selected) == 0) return line.Error("no message files to export");
+  std::vector<FileEntry> entries = list.ReleaseEntries();  // the ".." line, which never takes part
+  bool allTaken = CollectEntries(args.paths, entries);
+  if (entries.size() - 1 > static_cast<size_t>(kMaxListEntries))
+    return line.Error("more than 32767 messages; export them in parts");
+  list.SetEntries(std::move(entries));
+  RowList rows;
+  for (int i = 1; i < static_cast<int>(list.Entries().size()); ++i) rows.push_back(i);
+  if (rows.empty()) return line.Error("no message files to export");
   // The scan took a while: a target that went meanwhile must not become the drive's root.
   if (!TargetStillUsable(*target, args.to)) return 1;
   CommandLineExportDialog dialog(args);
   CommandHooks hooks{boxes};
-  ExportFiles(list, selected, dialog, hooks.Hooks(*target));
+  ExportFiles(list, rows, dialog, hooks.Hooks(*target));
   return FinishOutput("export", allTaken && boxes.Shown() == 0 ? 0 : 1);
 }

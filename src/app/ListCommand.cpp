@@ -179,12 +179,11 @@ int RunListCommand(int argc, char** argv) {
   platform::SetMessageBoxes(&boxes);
   HeadlessFileListView view;
   FileListCore core(view);
-  core.CurrentDir = AddBackslash(path->dos);
-  core.SortKey = options.sortKey;
-  core.SortEnabled = options.sortEnabled;
+  core.SetCurrentDir(AddBackslash(path->dos));
+  core.SetSortOrder(options.sortKey, options.sortEnabled);
   // The text criterion is tested while the scan has each message open.
   std::optional<TextVerdicts> verdicts;
-  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir);
+  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir());
   core.SetScanProbe(verdicts ? &*verdicts : nullptr);
   core.BuildFileList();
   core.SetScanProbe(nullptr);
@@ -194,7 +193,10 @@ int RunListCommand(int argc, char** argv) {
   for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
   if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
-  PrintEntries(core.FileList);
-  KeepUntilExit(std::move(core.FileList));
-  return FinishOutput("list", 0);
+  PrintEntries(core.Entries());
+  // The lines that fit are listed; the status says that they are not all.
+  if (core.TooManyEntries()) ReportPathError("list", dir, kTooManyEntries);
+  const int status = core.TooManyEntries() ? 1 : 0;
+  KeepUntilExit(core.ReleaseEntries());
+  return FinishOutput("list", status);
 }

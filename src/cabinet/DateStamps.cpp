@@ -105,6 +105,12 @@ int32_t StampDayNumber(const std::string& dateText) {
   return DayNumberOfDate(year, month, day);
 }
 
+int32_t DaysInMonth(int32_t year, int32_t month) {
+  static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 int32_t DayNumberOfDate(int32_t year, int32_t month, int32_t day) {
   // Month and day roll over: month 13 is January of the next year, day 0 the last day of
   // the month before.

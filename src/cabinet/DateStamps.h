@@ -25,3 +25,5 @@ std::string DateOnlyForDisplay(const std::string& dateText);
 int32_t StampDayNumber(const std::string& dateText);
 // The day number of a calendar date; month and day roll over as in calendar arithmetic.
 int32_t DayNumberOfDate(int32_t year, int32_t month, int32_t day);
+// The days of a month (1 to 12) of the Gregorian calendar.
+int32_t DaysInMonth(int32_t year, int32_t month);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "cabinet/BodyTextStream.h"
@@ -117,7 +118,7 @@ int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::s
 }  // namespace
 
 int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
-  return ReadCabinetIndexAt(platform::ResolvePath(CurrentDir + kCabinetIndexName), titles, IndexNote);
+  return ReadCabinetIndexAt(platform::ResolvePath(currentDir_ + kCabinetIndexName), titles, indexNote_);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -186,7 +187,7 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
 void FileListCore::BuildFileList() {
   platform::OperationScope operation;
   BeginBusy();
-  view_.ShowPathName(PathNameText(CurrentDir));
+  view_.ShowPathName(PathNameText(currentDir_));
   platform::ProgressBox& progress = platform::CurrentProgressBox();
   progress.SetCaption("Creating file list");
   progress.SetText("Analyzing Files");
@@ -203,12 +204,14 @@ void FileListCore::BuildFileList() {
     EndBusy();
     progress.Hide();
     view_.SetListEnabled(false);
+    view_.ShowListProblem("");
     return;
   }
   EndBusy();
   SortFileList(*this);
   progress.Hide();
   FillListBox();
+  view_.ShowListProblem(tooMany_ ? kTooManyEntries : "");
 }
 
 namespace {
@@ -233,23 +236,23 @@ std::optional<platform::ResolvedPath> ListedIndex(const platform::ResolvedDirect
 
 // The index is looked up in the listing when there is one, else on the disk.
 void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing) {
-  CabinetPresent = false;
+  cabinetPresent_ = false;
   if (!dir) return;  // a path that does not resolve has no index either
   std::optional<platform::ResolvedPath> index =
       listing ? ListedIndex(*dir, *listing) : std::optional<platform::ResolvedPath>(dir->Find(kCabinetIndexName));
   if (!index || !platform::FileExists(*index)) return;
   int16_t count = 0;
   try {
-    count = ReadCabinetIndexAt(*index, FolderTitles, IndexNote);
+    count = ReadCabinetIndexAt(*index, folderTitles_, indexNote_);
   } catch (const platform::FileError&) {
     // An index that cannot be read counts as none.
-    for (auto& title : FolderTitles) title.clear();
+    for (auto& title : folderTitles_) title.clear();
     return;
   }
-  if (!IndexNote.empty()) view_.ReportIndexProblem(IndexNote);
+  if (!indexNote_.empty()) view_.ReportIndexProblem(indexNote_);
   if (count == 0) return;
-  CabinetPresent = true;
-  if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(FolderTitles));
+  cabinetPresent_ = true;
+  if (view_.FolderListEmpty()) view_.ShowFolderList(FolderListLines(folderTitles_));
 }
 
 // The directory is resolved and listed once; every listed name is opened by its host path.
@@ -257,21 +260,18 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
 // list emptied, as ever. The names are examined on a few threads when there are many; the
 // list keeps the order of the listing.
 void FileListCore::ScanDirectory() {
-  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(CurrentDir);
+  tooMany_ = false;
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(currentDir_);
   std::vector<platform::DirEntry> listing;
   std::exception_ptr failure;
   try {
-    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(CurrentDir);
+    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(currentDir_);
   } catch (const platform::FileError&) {
     failure = std::current_exception();
   }
   LoadCabinetIndex(dir ? &*dir : nullptr, failure ? nullptr : &listing);
-  std::vector<FileEntry>().swap(FileList);  // the old list goes before the new one is built
-  FileEntry parent;
-  parent.Caption = "..";
-  parent.Kind = KIND_PARENT;
-  parent.Dir = ParentDirectory(CurrentDir);
-  FileList.push_back(parent);
+  StartList();
+  FileEntry parent = entries_[0];
   if (failure) std::rethrow_exception(failure);
   if (!dir) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);  // listed, yet gone at once
   std::vector<const platform::DirEntry*> names;
@@ -279,10 +279,10 @@ void FileListCore::ScanDirectory() {
   for (const platform::DirEntry& found : listing) {
     if (found.name != "." && found.name != "..") names.push_back(&found);
   }
-  // The list holds at most 32,767 entries besides "..": one more ends the scan.
-  const size_t kept = std::min(names.size(), static_cast<size_t>(INT16_MAX));
-  FileList = ExamineNames(names, kept, *dir, std::move(parent));
-  if (names.size() > kept) platform::ThrowError(platform::ERR_OVERFLOW);
+  // The list holds the first kMaxListEntries names; the window says that there are more.
+  const size_t kept = std::min(names.size(), static_cast<size_t>(kMaxListEntries));
+  entries_ = ExamineNames(names, kept, *dir, std::move(parent));
+  tooMany_ = names.size() > kept;
 }
 
 // The entries of the first `count` names after the parent line. The workers read copies of
@@ -291,9 +291,9 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
                                                   platform::ResolvedDirectory& dir, FileEntry parent) {
   std::vector<FileEntry> entries(count + 1);
   entries[0] = std::move(parent);
-  const std::string dirText = CurrentDir;
-  const bool cabinetPresent = CabinetPresent;
-  const auto titles = std::make_unique<const std::array<std::string, 1000>>(FolderTitles);
+  const std::string dirText = currentDir_;
+  const bool cabinetPresent = cabinetPresent_;
+  const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
   dir.OpenForNames();
   platform::ForEachChunk(
       count, kScanChunk, platform::ReadThreadsFor(count),
@@ -305,26 +305,89 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   return entries;
 }
 
+// ---- Entries ---------------------------------------------------------------------------
+
+FileListCore::FileListCore(FileListView& view) : view_(view) { StartList(); }
+
+// The list as a scan starts it: the ".." line alone. The view keeps its lines until the
+// next refill (a view that reads the entries finds fewer of them meanwhile).
+void FileListCore::StartList() {
+  std::vector<FileEntry>().swap(entries_);
+  FileEntry parent;
+  parent.Caption = "..";
+  parent.Kind = KIND_PARENT;
+  parent.Dir = ParentDirectory(currentDir_);
+  entries_.push_back(std::move(parent));
+}
+
+const FileEntry* FileListCore::Find(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= entries_.size()) return nullptr;
+  return &entries_[static_cast<size_t>(row)];
+}
+
+const FileEntry& FileListCore::Entry(int row) const {
+  const FileEntry* entry = Find(row);
+  if (!entry) throw platform::FileError(9, "Subscript out of range");
+  return *entry;
+}
+
+void FileListCore::SetEntries(std::vector<FileEntry> entries) {
+  if (entries.empty() || entries[0].Kind != KIND_PARENT) throw std::invalid_argument("a list starts with its \"..\" line");
+  if (entries.size() > static_cast<size_t>(kMaxListEntries) + 1) throw std::invalid_argument("more entries than a list holds");
+  entries_ = std::move(entries);
+}
+
+std::vector<FileEntry> FileListCore::ReleaseEntries() {
+  std::vector<FileEntry> entries = std::move(entries_);
+  StartList();
+  return entries;
+}
+
+void FileListCore::SetFileName(int row, const std::string& name) {
+  if (row <= 0) return;  // the ".." line has no file
+  EntryToChange(row).FileName = name;
+}
+
+void FileListCore::ClearEntry(int row) {
+  if (row <= 0) return;
+  ClearEntry(EntryToChange(row));
+}
+
+void FileListCore::SetSortOrder(int16_t sortKey, int16_t sortEnabled) {
+  sortKey_ = sortKey;
+  sortEnabled_ = sortEnabled;
+}
+
 // ---- Selection, compaction, list box --------------------------------------------------
 
-int16_t FileListCore::CollectSelection(SelectionArray& selected, bool allFlag) {
-  selected.assign(1, 0);
-  int lines = view_.LineCount();
+// One step of the view: the rows to keep selected are found in the core, then set at once.
+int16_t FileListCore::CollectSelection(RowList& rows, bool allFlag) {
+  rows.clear();
+  const int lines = std::min(view_.LineCount(), static_cast<int>(entries_.size()));
   if (lines == 0) return 0;
-  auto isMessage = [this](int line) {
-    return static_cast<size_t>(line) < FileList.size() && FileList[static_cast<size_t>(line)].Group == GROUP_MESSAGE;
-  };
+  auto isMessage = [this](int line) { return entries_[static_cast<size_t>(line)].Group == GROUP_MESSAGE; };
+  const RowList chosen = allFlag ? RowList() : view_.SelectedLines();
+  bool othersSelected = allFlag;
   if (allFlag) {
-    for (int i = 1; i < lines; ++i) view_.SetLineSelected(i, isMessage(i));
+    for (int i = 1; i < lines; ++i)
+      if (isMessage(i)) rows.push_back(i);
+  } else {
+    // Line 0 is the ".." line: a range selection may have taken it, it is never acted upon.
+    for (int line : chosen) {
+      if (line >= 1 && line < lines && isMessage(line)) rows.push_back(line);
+      else othersSelected = true;
+    }
   }
-  // Line 0 is the ".." line: a range selection may have taken it, it is never acted upon.
-  if (view_.IsLineSelected(0)) view_.SetLineSelected(0, false);
-  for (int i = 1; i < lines; ++i) {
-    if (!view_.IsLineSelected(i)) continue;
-    if (isMessage(i)) selected.push_back(static_cast<int16_t>(i));
-    else view_.SetLineSelected(i, false);
-  }
-  return UpperBound(selected);
+  if (othersSelected) view_.SelectLines(rows);
+  return static_cast<int16_t>(rows.size());
+}
+
+void FileListCore::SelectRows(const RowList& rows) {
+  RowList kept;
+  kept.reserve(rows.size());
+  for (int row : rows)
+    if (row >= 1 && static_cast<size_t>(row) < entries_.size()) kept.push_back(row);
+  view_.SelectLines(kept);
 }
 
 void FileListCore::ClearEntry(FileEntry& entry) {
@@ -341,12 +404,12 @@ void FileListCore::ClearEntry(FileEntry& entry) {
 void FileListCore::CompactFileList() {
   try {
     std::vector<FileEntry> kept;
-    kept.reserve(FileList.size());
-    for (FileEntry& entry : FileList) {
+    kept.reserve(entries_.size());
+    for (FileEntry& entry : entries_) {
       // A message with an empty subject also has an empty Caption; only blanked entries go.
       if (!entry.Caption.empty() || entry.Group != GROUP_CLEARED) kept.push_back(std::move(entry));
     }
-    FileList = std::move(kept);
+    entries_ = std::move(kept);
   } catch (const std::bad_alloc&) {
     platform::MsgBox(platform::ErrorText(platform::ERR_OUT_OF_MEMORY));
   }
@@ -356,8 +419,7 @@ void FileListCore::FillListBox() {
   try {
     BeginBusy();
     view_.SetListEnabled(true);
-    view_.ClearLines();
-    for (const FileEntry& entry : FileList) view_.AddLine(entry.Caption, entry.Kind);
+    view_.ShowLines(entries_);
     EndBusy();
     view_.FocusList();
   } catch (const std::exception&) {

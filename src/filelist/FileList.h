@@ -3,6 +3,7 @@
 // shows it implements FileListView; tests drive the list headless through a fake view.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,23 @@ struct FileEntry {
   int16_t Group = 0;
 };
 
-// What the list's window shows and reports. Line i of the list box is entry i of FileList.
+// What the list's window shows and reports. Line i of the list box is entry i of the list.
 class FileListView {
  public:
   virtual ~FileListView() = default;
   virtual void ShowPathName(const std::string& text) = 0;  // PathNameBox
+  // The list box shows these entries, one line each with its Caption and the picture of its
+  // Kind. The view may keep reading the vector until the next ShowLines or ClearLines: it
+  // lives as long as the core, and between two refills it may hold fewer or other entries
+  // than the lines shown (a view that reads it checks the row against its size).
+  virtual void ShowLines(const std::vector<FileEntry>& entries) = 0;
   virtual void ClearLines() = 0;
-  virtual void AddLine(const std::string& caption, int16_t kind) = 0;  // picture of the kind
   virtual int LineCount() const = 0;
   virtual bool IsLineSelected(int line) const = 0;
   virtual void SetLineSelected(int line, bool selected) = 0;
+  // The selected lines in ascending order, and the selection replaced in one step.
+  virtual std::vector<int> SelectedLines() const = 0;
+  virtual void SelectLines(const std::vector<int>& lines) = 0;
   virtual int LastClickedLine() const = 0;  // -1 before the first click
   // Busy state: hourglass pointer, FileListBox and the eight buttons disabled (or enabled).
   virtual void SetBusy(bool busy) = 0;
@@ -56,6 +64,8 @@ class FileListView {
   virtual void ReportIncompleteList(const std::string& reason) = 0;
   // Something about the cabinet index the user should know (a part of it not read).
   virtual void ReportIndexProblem(const std::string& /*text*/) {}
+  // Why the list is empty or cut short, shown until the next list ("" clears it).
+  virtual void ShowListProblem(const std::string&) {}
 };
 
 // A host name with a backslash: a DOS path to it would name another file (the backslash
@@ -81,48 +91,110 @@ class ScanProbe {
   virtual void Examine(const FileEntry& entry, platform::BinaryFile& file) = 0;
 };
 
-// SelectedFiles: element 0 is not used; elements 1..N hold list indexes.
-using SelectionArray = std::vector<int16_t>;
-inline int16_t UpperBound(const SelectionArray& selected) {
-  return static_cast<int16_t>(selected.empty() ? 0 : selected.size() - 1);
-}
+// The rows a file operation acts on, in list order: a 0-based list of line numbers.
+using RowList = std::vector<int>;
 
+// The list holds at most this many entries besides "..".
+constexpr int kMaxListEntries = 32767;
+inline constexpr const char* kTooManyEntries =
+    "This directory holds more than 32,767 entries; Quire shows at most 32,767";
+
+// The list of one directory. Row 0 is always the ".." line of CurrentDir's parent; rows
+// 1..n hold at most kMaxListEntries entries. The selection lives in the view; the core
+// takes and sets it only through the rows it holds, and never leaves ".." selected.
 class FileListCore {
  public:
-  explicit FileListCore(FileListView& view) : view_(view) {}
+  explicit FileListCore(FileListView& view);
   FileListView& View() { return view_; }
 
-  std::vector<FileEntry> FileList;
-  std::string CurrentDir;
-  std::array<std::string, 1000> FolderTitles;
-  bool CabinetPresent = false;
+  // ---- the entries
+  const std::vector<FileEntry>& Entries() const { return entries_; }
+  // The entry of a row; nullptr for a row the list does not have.
+  const FileEntry* Find(int row) const;
+  // The entry of a row; throws FileError 9 "Subscript out of range" for a row it does not have.
+  const FileEntry& Entry(int row) const;
+  // Replaces the list; the first entry must be a ".." line (throws std::invalid_argument).
+  void SetEntries(std::vector<FileEntry> entries);
+  // Hands the entries over; the list starts again with its ".." line alone.
+  std::vector<FileEntry> ReleaseEntries();
+  // Rows 1..n, to be put in another order (the ".." line cannot move).
+  std::span<FileEntry> EntriesAfterParent() { return std::span<FileEntry>(entries_).subspan(1); }
+  // Keeps the ".." line and the entries after it for which keep is true, in their order.
+  template <typename Keep>
+  void KeepEntries(Keep keep);
+  void SetFileName(int row, const std::string& name);
+  // ClearEntry on the entry of a row: CompactFileList drops it, CollectSelection skips it.
+  void ClearEntry(int row);
+  static void ClearEntry(FileEntry& entry);
+
+  // ---- the directory and its settings
+  const std::string& CurrentDir() const { return currentDir_; }
+  void SetCurrentDir(const std::string& dir) { currentDir_ = dir; }
+  const std::array<std::string, 1000>& FolderTitles() const { return folderTitles_; }
+  bool CabinetPresent() const { return cabinetPresent_; }
+  int16_t SortKey() const { return sortKey_; }
+  int16_t SortEnabled() const { return sortEnabled_; }
+  void SetSortOrder(int16_t sortKey, int16_t sortEnabled);
   // What the last read of the cabinet index could not do, in words; empty when it read all.
-  std::string IndexNote;
-  int16_t SortKey = 1;
-  int16_t SortEnabled = 1;
+  const std::string& IndexNote() const { return indexNote_; }
   // Dir + FileName of the entry the detail panel shows; empty while it shows none.
-  std::string DetailPath;
+  const std::string& DetailPath() const { return detailPath_; }
+  void SetDetailPath(const std::string& path) { detailPath_ = path; }
+
+  // ---- the selection (rows of the view)
+  // The selected message rows (all message rows when allFlag); every other row is deselected.
+  int16_t CollectSelection(RowList& rows, bool allFlag);
+  bool IsRowSelected(int row) const { return view_.IsLineSelected(row); }
+  void DeselectRow(int row) { view_.SetLineSelected(row, false); }
+  // The rows selected now, and the selection set to rows (those the list has, ".." never).
+  RowList SelectedRows() const { return view_.SelectedLines(); }
+  void SelectRows(const RowList& rows);
 
   // Rebuilds the list of CurrentDir, sorts it and refills the list box.
   void BuildFileList();
   int16_t ReadCabinetIndex(std::array<std::string, 1000>& titles);
-  int16_t CollectSelection(SelectionArray& selected, bool allFlag);
-  static void ClearEntry(FileEntry& entry);
+  int16_t ReadCabinetIndex() { return ReadCabinetIndex(folderTitles_); }
   // Drops the entries that ClearEntry blanked (empty Caption), keeping the others' order.
   void CompactFileList();
   void FillListBox();
   void BeginBusy();
   void EndBusy();
-  // The scan of BuildFileList alone: FileList as found, before the sort.
+  // The scan of BuildFileList alone: the list as found, before the sort; of a directory of
+  // more names than the list holds, the first kMaxListEntries in the listing's order.
   void ScanDirectory();
   // A probe for the scans from now on (none: nullptr).
   void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
+  // The directory had more names than the list holds (the last scan kept the first ones).
+  bool TooManyEntries() const { return tooMany_; }
 
  private:
+  void StartList();
+  FileEntry& EntryToChange(int row) {
+    Entry(row);  // throws for a row the list does not have
+    return entries_[static_cast<size_t>(row)];
+  }
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
 
   FileListView& view_;
+  std::vector<FileEntry> entries_;
+  std::string currentDir_;
+  std::array<std::string, 1000> folderTitles_;
+  bool cabinetPresent_ = false;
+  bool tooMany_ = false;
+  int16_t sortKey_ = 1;
+  int16_t sortEnabled_ = 1;
+  std::string detailPath_;
+  std::string indexNote_;
   ScanProbe* probe_ = nullptr;
 };
+
+template <typename Keep>
+void FileListCore::KeepEntries(Keep keep) {
+  std::vector<FileEntry> kept;
+  kept.push_back(std::move(entries_[0]));
+  for (size_t i = 1; i < entries_.size(); ++i)
+    if (keep(entries_[i])) kept.push_back(std::move(entries_[i]));
+  entries_ = std::move(kept);
+}

@@ -5,20 +5,22 @@
 #include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ChangeDirForm.h"
 #include "filelist/FileListDialogs.h"
 #include "filelist/FolderForm.h"
-#include "filelist/QtListPictures.h"
+#include "filelist/FileListModel.h"
 #include "filelist/SearchForm.h"
 #include "filelist/Searching.h"
 #include "filelist/SortForm.h"
@@ -34,6 +36,7 @@
 #include "platform/Operations.h"
 #include "util/IniAccess.h"
 #include "util/SettingsKeys.h"
+#include "util/PathHelpers.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
@@ -134,13 +137,6 @@ const FileMenuItemSpec kFileMenuItems[] = {
      "Export the selected messages to a mailbox file that any mail program can open"},
 };
 
-// Names of files and directories are host paths; subjects and folder titles are message
-// text in code page 1252.
-QString CaptionText(const std::string& caption, int16_t kind) {
-  bool isName = kind == 0 || kind == 10 || kind == 12 || kind == 13;
-  return isName ? utf8::Decode(caption) : cp1252::Decode(caption);
-}
-
 QLabel* MakePanel(QWidget* parent, const char* name) {
   auto* panel = new QLabel(parent);
   panel->setObjectName(name);
@@ -157,10 +153,13 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
   setWindowTitle("List of Files");
   setMouseTracking(true);
   setMinimumSize(twips::Size(kDesignWidth, kListTop + kMinListHeight + kDetailGap + kDetailHeight + kMargin));
-  BuildPictures();  // no window icon of its own: every window shows the program's
-  BuildButtons();
+  BuildButtons();  // no window icon of its own: every window shows the program's
   pathNameBox_ = MakePanel(this, "PathNameBox");
   BuildList();
+  listProblemBox_ = MakePanel(this, "ListProblemBox");
+  listProblemBox_->setWordWrap(true);
+  listProblemBox_->setStyleSheet("QLabel { background: #fff3c4; color: black; }");
+  listProblemBox_->hide();
   BuildDetailFrame();
   BuildMenus();
   WatchHints();
@@ -170,9 +169,12 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
 
 FileListForm::~FileListForm() = default;
 
-QWidget* FileListForm::Open(Frame& frame) {
+QWidget* FileListForm::Open(Frame& frame) { return OpenOn(frame, ""); }
+
+QWidget* FileListForm::OpenOn(Frame& frame, const std::string& startDir) {
   auto* form = new FileListForm(frame);
   form->ReadOpeningSettings();
+  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir));
   QMdiSubWindow* sub = frame.AddChild(form);
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
@@ -212,14 +214,17 @@ void FileListForm::BuildButtons() {
 }
 
 void FileListForm::BuildList() {
-  fileListBox_ = new QListWidget(this);
+  fileListBox_ = new QListView(this);
   fileListBox_->setObjectName("FileListBox");
+  fileListModel_ = new FileListModel(fileListBox_);
+  fileListBox_->setModel(fileListModel_);
   fileListBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fileListBox_->setIconSize(QSize(16, 16));
-  fileListBox_->setUniformItemSizes(true);
-  connect(fileListBox_, &QListWidget::itemSelectionChanged, this, &FileListForm::LineClicked);
-  connect(fileListBox_, &QListWidget::itemClicked, this, &FileListForm::LineClicked);
-  connect(fileListBox_, &QListWidget::itemDoubleClicked, this, &FileListForm::LineDoubleClicked);
+  fileListBox_->setUniformItemSizes(true);  // a line's size is asked once, not per line
+  fileListBox_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(fileListBox_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListForm::LineClicked);
+  connect(fileListBox_, &QListView::clicked, this, &FileListForm::LineClicked);
+  connect(fileListBox_, &QListView::doubleClicked, this, &FileListForm::LineDoubleClicked);
 }
 
 void FileListForm::BuildDetailFrame() {
@@ -252,18 +257,6 @@ QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int 
   return label;
 }
 
-void FileListForm::BuildPictures() {
-  for (size_t i = 0; i < pictures_.size(); ++i) {
-    auto picture = static_cast<ListPicture>(i);
-    QPixmap pixmap = ListPicturePixmap(picture);
-    icons_[i] = QIcon(pixmap);
-    pictures_[i] = new QLabel(this);
-    pictures_[i]->setObjectName(ListPictureName(picture));
-    pictures_[i]->setPixmap(pixmap);
-    pictures_[i]->setVisible(false);  // picture holders: never shown themselves
-  }
-}
-
 void FileListForm::WatchHints() {
   for (QWidget* widget : std::initializer_list<QWidget*>{pathNameBox_, detailFrame_, fileListBox_->viewport()}) {
     widget->setMouseTracking(true);
@@ -290,7 +283,10 @@ void FileListForm::LayOut() {
   const int listTop = twips::ToPixelsY(kListTop);
   const int listHeight = std::max(twips::ToPixelsY(kMinListHeight), height() - listTop - gap - detailHeight - top);
   pathNameBox_->setGeometry(margin, twips::ToPixelsY(780), width, twips::ToPixelsY(315));
-  fileListBox_->setGeometry(margin, listTop, width, listHeight);
+  // The problem's panel takes the foot of the list's place while it is shown.
+  const int problemHeight = listProblemBox_->isVisibleTo(this) ? listProblemBox_->heightForWidth(width) + 6 : 0;
+  fileListBox_->setGeometry(margin, listTop, width, listHeight - problemHeight);
+  listProblemBox_->setGeometry(margin, listTop + listHeight - problemHeight, width, problemHeight);
   detailFrame_->setGeometry(margin, listTop + listHeight + gap, width, detailHeight);
   const int valueWidth = std::max(1, width - twips::ToPixelsX(kValueLeft + 120));
   for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) box->resize(valueWidth, box->height());
@@ -387,9 +383,11 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       if (watched != fileListBox_) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
-      QListWidgetItem* current = fileListBox_->currentItem();
+      const QModelIndex current = fileListBox_->currentIndex();
       // Enter on a selected line does what a double click on it does.
-      if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current || !current->isSelected()) break;
+      if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current.isValid() ||
+          !fileListBox_->selectionModel()->isSelected(current))
+        break;
       LineDoubleClicked();
       return true;
     }
@@ -417,7 +415,7 @@ void FileListForm::mouseMoveEvent(QMouseEvent* event) {
 
 void FileListForm::LineClicked() {
   if (updatingLines_) return;
-  int line = fileListBox_->currentRow();
+  int line = fileListBox_->currentIndex().row();
   if (line < 0) return;
   lastClicked_ = line;
   DetailPanel panel;
@@ -451,8 +449,14 @@ void FileListForm::ClearDetailPanel() {
   ShowDetails(blank);
 }
 
+void FileListForm::ShowListProblem(const std::string& text) {
+  listProblemBox_->setText(utf8::Decode(text));
+  listProblemBox_->setVisible(!text.empty());
+  LayOut();
+}
+
 void FileListForm::LineDoubleClicked() {
-  lastClicked_ = fileListBox_->currentRow();
+  lastClicked_ = fileListBox_->currentIndex().row();
   RunCommand([this] {
     DoubleClickResult result = DoubleClickLastLine(core_);
     if (result.action == DoubleClickResult::Action::OpenViewer) frame_.OpenViewer(result.viewPath);
@@ -501,7 +505,7 @@ void FileListForm::ChangeDirectory() {
 }
 
 void FileListForm::SortList() {
-  RunCommand([this] { ApplySortChoice(core_, dialogs_.Sorter().Run(core_.SortKey, core_.SortEnabled)); });
+  RunCommand([this] { ApplySortChoice(core_, dialogs_.Sorter().Run(core_.SortKey(), core_.SortEnabled())); });
 }
 
 void FileListForm::SearchList() {
@@ -546,31 +550,58 @@ void FileListForm::MailboxCommand() {
 
 void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(utf8::Decode(text)); }
 
-void FileListForm::ClearLines() {
+void FileListForm::ShowLines(const std::vector<FileEntry>& entries) {
   updatingLines_ = true;
-  fileListBox_->clear();
+  fileListModel_->Show(entries);
   updatingLines_ = false;
   lastClicked_ = -1;
 }
 
-void FileListForm::AddLine(const std::string& caption, int16_t kind) {
-  const QIcon& icon = icons_[static_cast<size_t>(PictureOfKind(kind))];
-  fileListBox_->addItem(new QListWidgetItem(icon, CaptionText(caption, kind)));
+void FileListForm::ClearLines() {
+  updatingLines_ = true;
+  fileListModel_->Clear();
+  updatingLines_ = false;
+  lastClicked_ = -1;
 }
 
-int FileListForm::LineCount() const { return fileListBox_->count(); }
+int FileListForm::LineCount() const { return fileListModel_->rowCount(); }
 
 bool FileListForm::IsLineSelected(int line) const {
-  QListWidgetItem* item = fileListBox_->item(line);
-  return item && item->isSelected();
+  return fileListBox_->selectionModel()->isSelected(fileListModel_->index(line));
 }
 
 void FileListForm::SetLineSelected(int line, bool selected) {
-  QListWidgetItem* item = fileListBox_->item(line);
-  if (!item) return;
+  const QModelIndex index = fileListModel_->index(line);
+  if (!index.isValid()) return;
   bool wasUpdating = updatingLines_;
   updatingLines_ = true;
-  item->setSelected(selected);
+  fileListBox_->selectionModel()->select(index, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+  updatingLines_ = wasUpdating;
+}
+
+std::vector<int> FileListForm::SelectedLines() const {
+  std::vector<int> lines;
+  for (const QItemSelectionRange& range : fileListBox_->selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) lines.push_back(row);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+// One selection of the runs of consecutive lines, set in one step: the view hears of it once.
+void FileListForm::SelectLines(const std::vector<int>& lines) {
+  QItemSelection selection;
+  const int count = LineCount();
+  for (size_t i = 0; i < lines.size();) {
+    size_t end = i + 1;
+    while (end < lines.size() && lines[end] == lines[end - 1] + 1) ++end;
+    const int first = std::max(lines[i], 0), last = std::min(lines[end - 1], count - 1);
+    if (first <= last) selection.select(fileListModel_->index(first), fileListModel_->index(last));
+    i = end;
+  }
+  bool wasUpdating = updatingLines_;
+  updatingLines_ = true;
+  fileListBox_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   updatingLines_ = wasUpdating;
 }
 
@@ -618,7 +649,7 @@ void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialo
 
 // The list box stays disabled; the box says why it shows no list of this directory.
 void FileListForm::ReportIncompleteList(const std::string& reason) {
-  platform::MsgBox("The list of " + core_.CurrentDir + " is incomplete: " + reason);
+  platform::MsgBox("The list of " + core_.CurrentDir() + " is incomplete: " + reason);
 }
 
 void FileListForm::ReportIndexProblem(const std::string& text) {

@@ -7,7 +7,6 @@
 //
 // Made once by the frame at start (Open is the frame's factory for it); it reads its settings
 // when it opens and writes them when it closes, which happens only with the frame.
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -22,7 +21,8 @@
 class Frame;
 class QAction;
 class QLabel;
-class QListWidget;
+class FileListModel;
+class QListView;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -35,8 +35,10 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   ~FileListForm() override;
 
   // The frame's factory: makes the window, adds it to the frame at its design place, reads
-  // the settings, shows it and builds the list.
+  // the settings, shows it and builds the list: of startDir when one is given (as if it had
+  // been chosen with Path), else of "LastDir". Only the directory shown is read.
   static QWidget* Open(Frame& frame);
+  static QWidget* OpenOn(Frame& frame, const std::string& startDir);
 
   // Reads the settings "LastDir", "SortPriority" and "SortOn" into the list core and sets the
   // date-style check marks; Open then shows the window and builds its list.
@@ -48,11 +50,13 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
 
   // --- FileListView ---
   void ShowPathName(const std::string& text) override;
+  void ShowLines(const std::vector<FileEntry>& entries) override;
   void ClearLines() override;
-  void AddLine(const std::string& caption, int16_t kind) override;
   int LineCount() const override;
   bool IsLineSelected(int line) const override;
   void SetLineSelected(int line, bool selected) override;
+  std::vector<int> SelectedLines() const override;
+  void SelectLines(const std::vector<int>& lines) override;
   int LastClickedLine() const override;
   void SetBusy(bool busy) override;
   void SetListEnabled(bool enabled) override;
@@ -63,6 +67,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void ReportIncompleteList(const std::string& reason) override;
   void ReportIndexProblem(const std::string& text) override;
   void ClearDetailPanel() override;
+  void ShowListProblem(const std::string& text) override;
 
   bool Busy() const { return busy_; }
 
@@ -91,7 +96,6 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void BuildList();
   void BuildDetailFrame();
   QLabel* AddDetailLabel(const char* name, const char* caption, int left, int top, int width);
-  void BuildPictures();
   void BuildMenus();
   void BuildFileMenus();
   QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
@@ -113,12 +117,12 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   std::unique_ptr<QMenuBar> menuBar_;
   std::array<QPushButton*, 8> buttons_{};  // in the order of the button table
   QLabel* pathNameBox_;
-  QListWidget* fileListBox_;
+  QLabel* listProblemBox_;  // why the list is cut short; hidden while nothing is wrong
+  QListView* fileListBox_;
+  FileListModel* fileListModel_;
   QWidget* detailFrame_;
   QLabel *pathbox_, *fileBox_, *subjectBox_, *typeBox_, *dateBox_, *toBox_, *fromBox_;
   QLabel *label3_, *label5_, *label6_, *label7_;
-  std::array<QLabel*, 9> pictures_{};
-  std::array<QIcon, 9> icons_;
   std::array<QMenu*, 3> fileMenus_{};  // Copy/Move/Rename, Delete, Export
   QAction *americanCheck_, *europeanCheck_;
   FileListDialogs dialogs_;

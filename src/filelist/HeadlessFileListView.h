@@ -10,11 +10,13 @@ class HeadlessFileListView : public FileListView {
  public:
   // Every scan starts by showing its path.
   void ShowPathName(const std::string&) override { scanFailure_.reset(); }
+  void ShowLines(const std::vector<FileEntry>& entries) override { lines_ = static_cast<int>(entries.size()); }
   void ClearLines() override { lines_ = 0; }
-  void AddLine(const std::string&, int16_t) override { ++lines_; }
   int LineCount() const override { return lines_; }
   bool IsLineSelected(int) const override { return false; }
   void SetLineSelected(int, bool) override {}
+  std::vector<int> SelectedLines() const override { return {}; }
+  void SelectLines(const std::vector<int>&) override {}
   int LastClickedLine() const override { return -1; }
   void SetBusy(bool) override {}
   void SetListEnabled(bool enabled) override {

@@ -14,21 +14,17 @@ bool OpensViewer(int16_t kind) {
          kind == KIND_ENS_STORY;
 }
 
-const FileEntry* EntryOfLine(const FileListCore& core, int line) {
-  if (line < 0 || static_cast<size_t>(line) >= core.FileList.size()) return nullptr;
-  return &core.FileList[static_cast<size_t>(line)];
-}
 
 }  // namespace
 
 DoubleClickResult DoubleClickLine(FileListCore& core, int line) {
   DoubleClickResult result;
-  const FileEntry* entry = EntryOfLine(core, line);
+  const FileEntry* entry = core.Find(line);
   if (!entry) return result;
   if (entry->Kind == KIND_DIRECTORY || entry->Kind == KIND_FOLDER) {
-    core.CurrentDir = core.CurrentDir + entry->FileName + "\\";
+    core.SetCurrentDir(core.CurrentDir() + entry->FileName + "\\");
   } else if (entry->Kind == KIND_PARENT) {
-    core.CurrentDir = entry->Dir;
+    core.SetCurrentDir(entry->Dir);
   } else if (OpensViewer(entry->Kind)) {
     result.action = DoubleClickResult::Action::OpenViewer;
     result.viewPath = entry->Dir + entry->FileName;
@@ -42,13 +38,13 @@ DoubleClickResult DoubleClickLine(FileListCore& core, int line) {
 }
 
 void GoToCabinet(FileListCore& core) {
-  core.CurrentDir = ValidateDirectory(GetCabinetDirectory());
+  core.SetCurrentDir(ValidateDirectory(GetCabinetDirectory()));
   core.BuildFileList();
 }
 
 void ApplyDirectoryChoice(FileListCore& core, const std::string& path) {
   if (path == "*") return;
-  core.CurrentDir = ValidateDirectory(path);
+  core.SetCurrentDir(ValidateDirectory(path));
   core.BuildFileList();
 }
 
@@ -62,7 +58,7 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel) {
     if (core.View().LineCount() > 0) core.View().SetLineSelected(0, false);
     return false;
   }
-  const FileEntry* entry = EntryOfLine(core, line);
+  const FileEntry* entry = core.Find(line);
   if (!entry) return false;
   panel = DetailPanel{};
   panel.Pathbox = DetailPathText(entry->Dir);
@@ -80,24 +76,23 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel) {
     panel.ToBox = entry->To;
     panel.FromBox = entry->From;
   }
-  core.DetailPath = entry->Dir + entry->FileName;
+  core.SetDetailPath(entry->Dir + entry->FileName);
   return true;
 }
 
 void ClearDetailsOf(FileListCore& core, const std::string& path) {
-  if (core.DetailPath.empty() || core.DetailPath != path) return;
-  core.DetailPath.clear();
+  if (core.DetailPath().empty() || core.DetailPath() != path) return;
+  core.SetDetailPath("");
   core.View().ClearDetailPanel();
 }
 
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings) {
-  core.CurrentDir = ValidateDirectory(settings.LastDir);
-  core.SortKey = settings.SortPriority;
-  core.SortEnabled = settings.SortOn;
+  core.SetCurrentDir(ValidateDirectory(settings.LastDir));
+  core.SetSortOrder(settings.SortPriority, settings.SortOn);
 }
 
 FileListSettings ClosingSettings(const FileListCore& core) {
-  return FileListSettings{core.CurrentDir, core.SortKey, core.SortEnabled};
+  return FileListSettings{core.CurrentDir(), core.SortKey(), core.SortEnabled()};
 }
 
 std::string FolderListPrintText(const std::vector<std::string>& lines) {

@@ -27,7 +27,7 @@ void GoToCabinet(FileListCore& core);
 // After the directory dialog: "*" (cancelled) leaves everything; else the validated path.
 void ApplyDirectoryChoice(FileListCore& core, const std::string& path);
 // The directory dialog gets CurrentDir as its starting path.
-inline std::string DirectoryDialogStart(const FileListCore& core) { return core.CurrentDir; }
+inline std::string DirectoryDialogStart(const FileListCore& core) { return core.CurrentDir(); }
 
 // The texts of DetailFrame.
 struct DetailPanel {

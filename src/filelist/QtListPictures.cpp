@@ -109,8 +109,6 @@ size_t Slot(ListPicture picture) { return static_cast<size_t>(picture); }
 
 QPixmap ListPicturePixmap(ListPicture picture) { return Render(picture); }
 
-QIcon ListPictureIcon(ListPicture picture) { return QIcon(Render(picture)); }
-
 const char* ListPictureName(ListPicture picture) {
   static constexpr std::array<const char*, 9> names = {"FolderImage",    "ErrorImage",  "ArticleImage",
                                                        "DirectoryImage", "ENSImage",    "ThreadImage",

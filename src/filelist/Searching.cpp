@@ -49,13 +49,6 @@ bool SplitDate(const std::string& text, std::string parts[3]) {
   return true;
 }
 
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int32_t DaysInMonth(int32_t year, int32_t month) {
-  static const int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
-
 // A text search over at least this many messages shows its progress and can be stopped; the
 // count in the box moves on once per step.
 constexpr size_t kLongTextSearch = 50;
@@ -208,9 +201,9 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const Te
   platform::OperationScope operation;
   core.BeginBusy();
   std::vector<FileEntry> kept;
-  if (!core.FileList.empty()) kept.push_back(core.FileList[0]);
-  for (size_t i = 1; i < core.FileList.size(); ++i) {
-    const FileEntry& entry = core.FileList[i];
+  kept.push_back(core.Entries()[0]);
+  for (size_t i = 1; i < core.Entries().size(); ++i) {
+    const FileEntry& entry = core.Entries()[i];
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
   }
   const TextQuery query(criteria.Text);
@@ -220,7 +213,7 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const Te
     return;
   }
   core.EndBusy();
-  core.FileList = std::move(kept);
+  core.SetEntries(std::move(kept));
   SortFileList(core);
   platform::CurrentProgressBox().Hide();
   core.FillListBox();

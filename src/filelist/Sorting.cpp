@@ -205,12 +205,12 @@ const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
 // texts, which the heap orders exactly as it orders the texts, without a copy of each.
 void SetSortKeys(const FileListCore& core, std::vector<SortRecord>& records) {
   const size_t n = records.size();
-  if (!SortTextOf(core.FileList[0], core.SortKey)) {
-    for (size_t i = 1; i <= n; ++i) records[i - 1].Key = SortKeyOf(core.FileList[i], core.SortKey);
+  if (!SortTextOf(core.Entries()[0], core.SortKey())) {
+    for (size_t i = 1; i <= n; ++i) records[i - 1].Key = SortKeyOf(core.Entries()[i], core.SortKey());
     return;
   }
   std::vector<std::string_view> texts(n);
-  for (size_t i = 1; i <= n; ++i) texts[i - 1] = *SortTextOf(core.FileList[i], core.SortKey);
+  for (size_t i = 1; i <= n; ++i) texts[i - 1] = *SortTextOf(core.Entries()[i], core.SortKey());
   std::vector<int64_t> ranks = TextRanks(texts);
   for (size_t i = 0; i < n; ++i) records[i].Key = static_cast<int32_t>(ranks[i]);
 }
@@ -312,7 +312,7 @@ namespace {
 void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
   platform::ProgressBox& progress = platform::CurrentProgressBox();
   const size_t n = records.size();
-  if (core.SortEnabled != 0) {
+  if (core.SortEnabled() != 0) {
     progress.SetText("Sorting");
     progress.Show();
     platform::DoEvents();
@@ -324,7 +324,7 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
   // The groups in list order first: the records come in the order of the keys, and a look
   // into the entries in that order would jump all over them.
   std::vector<int16_t> groups(n + 1);
-  for (size_t i = 1; i <= n; ++i) groups[i] = core.FileList[i].Group;
+  for (size_t i = 1; i <= n; ++i) groups[i] = core.Entries()[i].Group;
   for (SortRecord& record : records) record.Key = static_cast<int32_t>(groups[static_cast<size_t>(record.Index)]);
   progress.SetText("Shuffling Files");
   progress.Show();
@@ -339,18 +339,18 @@ void SortFileList(FileListCore& core) {
   platform::OperationScope operation;
   try {
     core.BeginBusy();
-    if (core.FileList.size() <= 1) {
+    if (core.Entries().size() <= 1) {
       core.EndBusy();
       return;
     }
-    const size_t n = core.FileList.size() - 1;
+    const size_t n = core.Entries().size() - 1;
     std::vector<SortRecord> records(n);
     platform::DoEvents();
     for (size_t i = 1; i <= n; ++i) records[i - 1].Index = static_cast<int16_t>(i);
     OrderRecords(core, records);
     std::vector<uint32_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(records[i].Index - 1);
-    PermuteInPlace(core.FileList.data() + 1, order);
+    PermuteInPlace(core.EntriesAfterParent().data(), order);
     core.EndBusy();
   } catch (const std::exception&) {
     // Ends at once, without a message and still busy; the caller's refill ends the busy state.
@@ -363,8 +363,8 @@ void PresetSortChoice(SortChoice& choice, int16_t sortKey, int16_t sortEnabled) 
 }
 
 void ApplySortChoice(FileListCore& core, const SortChoice& choice) {
-  core.SortEnabled = choice.sortOn ? -1 : 0;
-  core.SortKey = (choice.key >= SORT_SUBJECT && choice.key <= SORT_FROM) ? choice.key : SORT_TYPE;
+  core.SetSortOrder((choice.key >= SORT_SUBJECT && choice.key <= SORT_FROM) ? choice.key : SORT_TYPE,
+                    choice.sortOn ? -1 : 0);
   SortFileList(core);
   platform::CurrentProgressBox().Hide();
   core.FillListBox();

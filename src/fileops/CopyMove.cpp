@@ -69,45 +69,44 @@ void ShowFailure(const std::exception& failure, TransferKind kind) {
 }
 
 // The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
-void CopyLoop(FileListCore& list, const SelectionArray& selected) {
+void CopyLoop(FileListCore& list, const RowList& rows) {
   platform::ProgressBox& box = platform::CurrentProgressBox();
-  const int16_t n = UpperBound(selected);
+  const int16_t n = static_cast<int16_t>(rows.size());
   box.SetCaption("Copying Files");
   // Validated by the command's check of the directories just before.
   const std::string target = StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
   Directories dirs(target);
-  for (int16_t i = 1; i <= n; ++i) {
+  for (const int row : rows) {
     platform::DoEvents();
-    const int16_t row = selected[static_cast<size_t>(i)];
-    const FileEntry& entry = EntryOfRow(list, row);
+    // A copy: the window's turns may change the list meanwhile.
+    const FileEntry entry = list.Entry(row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
-      list.View().SetLineSelected(row, false);
+      list.DeselectRow(row);
       continue;
     }
     // Replaces an existing file only once the new copy is complete.
     platform::CopyFileSafely(dirs.Source(entry), dirs.Target(), entry.FileName);
     ++copied;
-    list.View().SetLineSelected(row, false);
+    list.DeselectRow(row);
     box.SetText(Count(copied) + " files copied out of " + Count(n));
     if (!box.IsVisible()) box.Show();
   }
 }
 
 // The loop of MoveFiles: each source is deleted only after its copy is complete and closed.
-void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::string& target) {
+void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target) {
   platform::ProgressBox& box = platform::CurrentProgressBox();
-  const int16_t n = UpperBound(selected);
+  const int16_t n = static_cast<int16_t>(rows.size());
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
   Directories dirs(target);
-  for (int16_t i = 1; i <= n; ++i) {
+  for (const int row : rows) {
     platform::DoEvents();
-    const int16_t row = selected[static_cast<size_t>(i)];
-    FileEntry& entry = EntryOfRow(list, row);
+    const FileEntry entry = list.Entry(row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
-      list.View().SetLineSelected(row, false);
+      list.DeselectRow(row);
       continue;
     }
     const platform::ResolvedPath source = dirs.Source(entry);
@@ -116,7 +115,7 @@ void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::str
     platform::CopyFileSafely(source, dirs.Target(), entry.FileName);
     platform::DeleteFile(source);
     ClearDetailsOf(list, entry.Dir + entry.FileName);
-    FileListCore::ClearEntry(entry);
+    list.ClearEntry(row);
     ++moved;
     box.SetText(Count(moved) + " files moved out of " + Count(n));
     box.Show();
@@ -125,43 +124,46 @@ void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::str
 
 // The rows still selected, in the order they keep once the moved files' entries are dropped
 // (the blanked entries CompactFileList removes).
-std::vector<bool> SelectionAfterCompaction(FileListCore& list) {
-  std::vector<bool> selected;
-  for (size_t i = 0; i < list.FileList.size(); ++i) {
-    const FileEntry& entry = list.FileList[i];
-    if (entry.Group == GROUP_CLEARED && entry.Caption.empty()) continue;
-    selected.push_back(list.View().IsLineSelected(static_cast<int>(i)));
+RowList SelectionAfterCompaction(const FileListCore& list) {
+  RowList selected;
+  const std::vector<FileEntry>& entries = list.Entries();
+  int kept = 0;
+  const RowList before = list.SelectedRows();
+  auto next = before.begin();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Group == GROUP_CLEARED && entries[i].Caption.empty()) continue;
+    while (next != before.end() && *next < static_cast<int>(i)) ++next;
+    if (next != before.end() && *next == static_cast<int>(i)) selected.push_back(kept);
+    ++kept;
   }
   return selected;
 }
 
 // After a refill: the rows that were not moved keep their selection, so that after a failure
 // "copy selected files" can finish the job as its message says.
-void RestoreSelection(FileListCore& list, const std::vector<bool>& selected) {
-  if (selected.size() != list.FileList.size()) return;  // the list was not compacted
-  for (size_t i = 1; i < selected.size() && static_cast<int>(i) < list.View().LineCount(); ++i)
-    if (selected[i]) list.View().SetLineSelected(static_cast<int>(i), true);
+void RestoreSelection(FileListCore& list, const RowList& selected) {
+  if (!selected.empty()) list.SelectRows(selected);
 }
 
 }  // namespace
 
 int16_t IsSameDirectory(const FileListCore& list) {
   const std::string target = GetTargetDirectory();
-  if (target != list.CurrentDir && !NameSameDirectory(target, list.CurrentDir)) return 0;
+  if (target != list.CurrentDir() && !NameSameDirectory(target, list.CurrentDir())) return 0;
   MsgBox(
       "You can can't move or copy to and from the same directory.  Please change your target "
       "directory.");
   return 1;
 }
 
-void CopyFiles(FileListCore& list, const SelectionArray& selected) {
+void CopyFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
-  const int16_t n = UpperBound(selected);
+  const int16_t n = static_cast<int16_t>(rows.size());
   if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   list.BeginBusy();
   try {
-    CopyLoop(list, selected);
+    CopyLoop(list, rows);
   } catch (const std::exception& failure) {
     list.EndBusy();
     ShowFailure(failure, TransferKind::Copy);
@@ -174,7 +176,7 @@ void CopyFiles(FileListCore& list, const SelectionArray& selected) {
   box.Show();
 }
 
-void MoveFiles(FileListCore& list, const SelectionArray& selected) {
+void MoveFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   list.BeginBusy();
@@ -182,20 +184,20 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
   try {
     // Validated by the command's check of the directories just before.
     const std::string target = StoredTargetDirectory();
-    const int16_t n = UpperBound(selected);
+    const int16_t n = static_cast<int16_t>(rows.size());
     if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
         Answer::Yes) {
       list.EndBusy();
       return;
     }
-    MoveLoop(list, selected, target);
+    MoveLoop(list, rows, target);
   } catch (const std::exception& failure) {
     list.EndBusy();
     ShowFailure(failure, TransferKind::Move);
   }
   // Also after a failure: the moved files' entries are blank and must not stay as rows.
   box.ShowOkButton();
-  const std::vector<bool> stillSelected = SelectionAfterCompaction(list);
+  const RowList stillSelected = SelectionAfterCompaction(list);
   list.CompactFileList();
   list.EndBusy();
   list.FillListBox();
@@ -206,13 +208,13 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
   if (IsSameDirectory(list) == 1) return;
-  SelectionArray selected;
-  if (list.CollectSelection(selected, all) != 0) CopyFiles(list, selected);
+  RowList rows;
+  if (list.CollectSelection(rows, all) != 0) CopyFiles(list, rows);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
   if (IsSameDirectory(list) == 1) return;
-  SelectionArray selected;
-  if (list.CollectSelection(selected, all) != 0) MoveFiles(list, selected);
+  RowList rows;
+  if (list.CollectSelection(rows, all) != 0) MoveFiles(list, rows);
 }

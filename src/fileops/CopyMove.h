@@ -7,8 +7,8 @@
 // 1 after showing the refusal because the target is the displayed directory, else 0.
 int16_t IsSameDirectory(const FileListCore& list);
 
-void CopyFiles(FileListCore& list, const SelectionArray& selected);
-void MoveFiles(FileListCore& list, const SelectionArray& selected);
+void CopyFiles(FileListCore& list, const RowList& rows);
+void MoveFiles(FileListCore& list, const RowList& rows);
 
 // The commands: CopySelectedMenu / CopyButton (all false), CopyAllMenu (all true), and the same
 // for move.

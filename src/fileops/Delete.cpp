@@ -1,9 +1,12 @@
 #include "fileops/Delete.h"
 
+#include <optional>
 #include <string>
 
 #include "filelist/Navigation.h"
 #include "fileops/FileOpSupport.h"
+#include "platform/DoEvents.h"
+#include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -23,37 +26,50 @@ bool ConfirmDelete(bool all, int16_t n) {
 }
 
 // One file: a failed deletion is reported and the run goes on; the entry goes only when the
-// file is gone from the disk. A read-only file is not deleted, as DOS refuses it.
-void DeleteOne(FileListCore& list, FileEntry& entry) {
-  const std::string path = list.CurrentDir + entry.FileName;
+// file is gone from the disk. A read-only file is not deleted, as DOS refuses it. The name
+// resolves once in the directory resolved for the run: asked again after the deletion, the
+// missing name would be looked for in the whole listing, for every file.
+void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
+  const FileEntry entry = list.Entry(row);  // the box below runs an event loop
+  std::optional<platform::ResolvedPath> path;
+  bool deleted = false;
   try {
-    platform::RefuseReadOnlyFile(path);
-    platform::DeleteFile(path);
+    path = dir ? dir->Find(entry.FileName) : platform::ResolvePath(list.CurrentDir() + entry.FileName);
+    platform::RefuseReadOnlyFile(*path);
+    platform::DeleteFile(*path);
+    deleted = true;  // then no file of that path exists now
   } catch (const platform::FileError&) {
     MsgBox("Couldn't delete " + entry.FileName);
   }
-  if (platform::FileExists(path)) return;
+  if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)))
+    return;
   ClearDetailsOf(list, entry.Dir + entry.FileName);
-  FileListCore::ClearEntry(entry);
+  list.ClearEntry(row);
 }
 
 }  // namespace
 
+// The loop lets the window paint and count on between two files, as the other long
+// operations do (a large directory takes a while); the window is busy meanwhile.
 void DeleteFiles(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  SelectionArray selected;
-  const int16_t n = list.CollectSelection(selected, all);
+  RowList rows;
+  const int16_t n = list.CollectSelection(rows, all);
   if (!all && n == 0) return;
   if (!ConfirmDelete(all, n)) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   box.SetCaption("Deleting files");
   box.SetText("0 files out of " + Count(n));
   box.Show();
-  for (int16_t i = 1; i <= n; ++i) {
-    const int16_t row = selected[static_cast<size_t>(i)];
-    if (static_cast<size_t>(row) < list.FileList.size()) DeleteOne(list, list.FileList[static_cast<size_t>(row)]);
-    box.SetText(Count(i) + " files out of " + Count(n));
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(list.CurrentDir());
+  list.BeginBusy();
+  int done = 0;
+  for (const int row : rows) {
+    platform::DoEvents();
+    if (list.Find(row)) DeleteOne(list, dir ? &*dir : nullptr, row);
+    box.SetText(Count(++done) + " files out of " + Count(n));
   }
+  list.EndBusy();
   box.ShowOkButton();
   list.CompactFileList();
   list.FillListBox();

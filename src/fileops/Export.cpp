@@ -28,7 +28,7 @@ constexpr int64_t kPieceSize = 5000;
 
 struct ExportRun {
   FileListCore& list;
-  const SelectionArray& selected;
+  const RowList& rows;
   std::string target;
   const ExportHooks& hooks;
 };
@@ -37,7 +37,7 @@ void ReportWritten(const ExportRun& run, const std::string& path) {
   if (run.hooks.written) run.hooks.written(path);
 }
 
-void ShowProgress(int16_t i, int16_t n) {
+void ShowProgress(int i, int n) {
   platform::CurrentProgressBox().SetText(Count(i) + " files exported out of " + Count(n));
 }
 
@@ -171,16 +171,16 @@ bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, platform::Res
 
 // One numbered file per message; false when the names ran out.
 bool ExportNumbered(const ExportRun& run, const std::string& stub) {
-  const int16_t n = UpperBound(run.selected);
+  const int n = static_cast<int>(run.rows.size());
   platform::ResolvedDirectory target(run.target);
   NumberedNames names(target, stub);
-  for (int16_t i = 1; i <= n; ++i) {
+  for (int i = 0; i < n; ++i) {
     platform::DoEvents();
     // A copy: reading a long message lets the window act, which may change the list.
-    const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
+    const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
     if (!ExportOneNumbered(run, names, target, stub, entry)) return false;
-    ShowProgress(i, n);
+    ShowProgress(i + 1, n);
   }
   return true;
 }
@@ -192,13 +192,13 @@ bool RefuseExisting() {
 
 // Every message of the selection, one after the other.
 void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
-  const int16_t n = UpperBound(run.selected);
-  for (int16_t i = 1; i <= n; ++i) {
+  const int n = static_cast<int>(run.rows.size());
+  for (int i = 0; i < n; ++i) {
     platform::DoEvents();
-    const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
+    const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
     WriteMessage(run, out, entry);
-    ShowProgress(i, n);
+    ShowProgress(i + 1, n);
   }
 }
 
@@ -258,16 +258,15 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
   in.Close();
 }
 
-void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
-                 const ExportHooks& hooks) {
+void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, const ExportHooks& hooks) {
   platform::OperationScope operation;
-  ExportRun run{list, selected, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
-  if (UpperBound(selected) <= 0) return;
+  ExportRun run{list, rows, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
+  if (rows.empty()) return;
   const ExportChoice choice = dialog.ShowModal();
   if (choice.cancelled) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   box.SetCaption("Exporting Files");
-  box.SetText("0 files exported out of " + Count(UpperBound(selected)));
+  box.SetText("0 files exported out of " + Count(static_cast<int16_t>(rows.size())));
   box.Show();
   bool busy = false;
   bool completed = false;
@@ -282,6 +281,6 @@ void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialo
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
-  SelectionArray selected;
-  if (list.CollectSelection(selected, all) != 0) ExportFiles(list, selected, dialog);
+  RowList rows;
+  if (list.CollectSelection(rows, all) != 0) ExportFiles(list, rows, dialog);
 }

@@ -39,8 +39,8 @@ struct ExportHooks {
   std::string targetDir;
 };
 
-void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialog& dialog,
-                 const ExportHooks& hooks = {});
+// rows: the list's rows to export, in list order (CollectSelection's).
+void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, const ExportHooks& hooks = {});
 
 // ExportSelectedMenu / ExportButton (all false) and ExportAllMenu (all true).
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog);

@@ -18,4 +18,4 @@ std::string TransferFailureText(const platform::FileError& error, TransferKind k
   }
 }
 
-void ThrowSubscriptOutOfRange() { throw platform::FileError(9, "Subscript out of range"); }
+

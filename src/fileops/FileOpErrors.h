@@ -12,5 +12,3 @@ enum class TransferKind { Copy, Move };
 // unavailable (68), else the system's text with the request to contact support.
 std::string TransferFailureText(const platform::FileError& error, TransferKind kind);
 
-// A list index that no entry has: the old runtime's "Subscript out of range".
-[[noreturn]] void ThrowSubscriptOutOfRange();

@@ -29,11 +29,11 @@ struct ScannedDirectory {
 ScannedDirectory Scan(const std::string& dosDir) {
   HeadlessFileListView view;
   FileListCore list(view);
-  list.CurrentDir = AddBackslash(dosDir);
+  list.SetCurrentDir(AddBackslash(dosDir));
   list.BuildFileList();
   std::optional<std::string> failure = view.ScanFailure();
   if (!failure && !view.ListEnabled()) failure = "the list could not be built";
-  return {std::move(list.FileList), list.FolderTitles, list.CabinetPresent, failure};
+  return {list.ReleaseEntries(), list.FolderTitles(), list.CabinetPresent(), failure};
 }
 
 bool IsCandidateFile(const FileEntry& entry) {
@@ -88,10 +88,10 @@ std::string DirectoryMailboxName(const std::string& dosDir) {
   if (IsFolderName(name)) {
     HeadlessFileListView view;
     FileListCore parent(view);
-    parent.CurrentDir = ParentDirectory(AddBackslash(dosDir));
+    parent.SetCurrentDir(ParentDirectory(AddBackslash(dosDir)));
     try {
-      if (platform::FileExists(parent.CurrentDir + "cabinet.dat") && parent.ReadCabinetIndex(parent.FolderTitles) > 0)
-        return FolderMailboxName(name, TitleOf(parent.FolderTitles, name));
+      if (platform::FileExists(parent.CurrentDir() + "cabinet.dat") && parent.ReadCabinetIndex() > 0)
+        return FolderMailboxName(name, TitleOf(parent.FolderTitles(), name));
     } catch (const platform::FileError&) {
       // An index that cannot be read counts as none.
     }
@@ -129,9 +129,9 @@ std::optional<std::string> DamagedIndex(const std::string& dosDir, const Scanned
   if (index == scanned.entries.end()) return std::nullopt;
   HeadlessFileListView view;
   FileListCore list(view);
-  list.CurrentDir = AddBackslash(dosDir);
+  list.SetCurrentDir(AddBackslash(dosDir));
   try {
-    list.ReadCabinetIndex(list.FolderTitles);
+    list.ReadCabinetIndex();
   } catch (const platform::FileError& error) {
     return std::string(error.what());
   }

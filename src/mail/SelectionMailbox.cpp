@@ -47,16 +47,16 @@ std::optional<std::string> AcceptedName(const std::string& name, const std::stri
 
 void RunExportMailboxCommand(FileListCore& list, bool all, MailboxNameDialog& dialog) {
   platform::OperationScope operation;  // holds the frame's close while the mailbox is written
-  SelectionArray selected;
-  if (list.CollectSelection(selected, all) == 0) return;
+  RowList rows;
+  if (list.CollectSelection(rows, all) == 0) return;
   std::optional<std::string> answer = dialog.AskName(kDefaultMailboxName);
   if (!answer) return;
   const std::string target = GetTargetDirectory();
   std::optional<std::string> name = AcceptedName(*answer, target);
   if (!name) return;
   MailboxJob job;
-  for (size_t i = 1; i < selected.size(); ++i) {
-    const FileEntry& entry = list.FileList[static_cast<size_t>(selected[i])];
+  for (const int row : rows) {
+    const FileEntry& entry = list.Entry(row);
     job.messagePaths.push_back(entry.Dir + entry.FileName);
   }
   job.targetDir = target;

@@ -73,7 +73,6 @@ double Rnd() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(Engine());
 }
 
-void SeedRandom(unsigned seed) { Engine().seed(seed); }
 void SetRandomSource(std::function<double()> source) { Source() = std::move(source); }
 
 std::string ShortDateToday() {

@@ -8,7 +8,6 @@ namespace platform {
 
 // A fraction in [0, 1), as the old Rnd.
 double Rnd();
-void SeedRandom(unsigned seed);
 // Replaces the source (tests make clashes reproducible); empty restores the default.
 void SetRandomSource(std::function<double()> source);
 

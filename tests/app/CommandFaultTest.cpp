@@ -104,12 +104,32 @@ TEST_F(CommandFaults, ExportOfADirectoryNamesEveryMessageItCouldNotRead) {
 }
 
 TEST_F(CommandFaults, ADirectoryTooLargeForTheListIsRefusedBeforeAnythingIsWritten) {
-  for (int i = 0; i < 32767; ++i) std::ofstream(env.Host("D/F" + std::to_string(i)));
+  for (int i = 0; i < 32768; ++i) std::ofstream(env.Host("D/F" + std::to_string(i)));
   ProgramResult result =
       RunQuire(env, "export", "--to " + Quoted(env.Host("OUT")) + " --stub out " + Quoted(env.Host("D")));
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find(env.Host("D") + ": more than 32766 entries"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(env.Host("D") + ": This directory holds more than 32,767 entries; Quire shows at most 32,767"), std::string::npos) << result.err;
   EXPECT_TRUE(Out().empty());
+}
+
+// The 32,767 messages the list holds are exported whole, and listed; one name more is listed
+// as far as the list goes, and the status and the message say that the rest is missing.
+TEST_F(CommandFaults, ADirectoryOfAsManyNamesAsTheListHoldsIsTakenWhole) {
+  env.MakeDir("FULL");
+  const std::string mail = Mail("same", "Same body.");
+  for (int i = 0; i < 32767; ++i) std::ofstream(env.Host("FULL/F" + std::to_string(i) + ".MSG")) << mail;
+  ProgramResult result =
+      RunQuire(env, "export", "--to " + Quoted(env.Host("OUT")) + " --single all.txt " + Quoted(env.Host("FULL")));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Out(), std::vector<std::string>{"all.txt"});
+
+  std::ofstream(env.Host("FULL/ONEMORE.TXT")) << "text";
+  result = RunQuire(env, "list", Quoted(env.Host("FULL")));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(env.Host("FULL") + ": This directory holds more than 32,767 entries; Quire shows at most 32,767"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 32768) << "\"..\" and the 32,767 that fit";
 }
 
 TEST_F(CommandFaults, MessagesSayWhatIsWrongWithWhichPath) {

@@ -63,10 +63,24 @@ TEST_F(DesktopStartTest, ADirectoryIsShownAsIfChosenWithPath) {
   MainForm& frame = StartOn("CAB/GENERAL");
   const auto lists = Children<FileListForm>(frame);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\GENERAL\\");
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\GENERAL\\");
   EXPECT_TRUE(Children<FileViewForm>(frame).empty());
   ASSERT_TRUE(gui.CloseFrame());
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\GENERAL\\"), std::string::npos) << gui.SettingsText();
+}
+
+// The last directory, a cabinet, is not read first: its folder window would have been filled.
+TEST_F(DesktopStartTest, OnlyTheDirectoryAskedForIsRead) {
+  gui.MakeCabinet("CAB", {"Travel"});
+  gui.Env().MakeDir("PLAIN");
+  gui.Env().WriteFile("PLAIN/NOTES.TXT", "text");
+  MainForm& frame = StartOn("PLAIN");
+  const auto lists = Children<FileListForm>(frame);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\PLAIN\\");
+  EXPECT_EQ(lists[0]->Core().Entries().size(), 2u);
+  EXPECT_TRUE(lists[0]->FolderListEmpty()) << "the cabinet of LastDir was read before the directory asked for";
+  EXPECT_TRUE(gui.CloseFrame());
 }
 
 TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
@@ -76,7 +90,7 @@ TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
   EXPECT_EQ(viewers[0]->Record().Header.Path, "C:\\CAB\\GENERAL\\MAIL.MSG");
   const auto lists = Children<FileListForm>(frame);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0]->Core().CurrentDir, "C:\\CAB\\");
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\");
   EXPECT_TRUE(gui.CloseFrame());
 }
 

@@ -23,16 +23,16 @@ TEST(CabinetIndexBounds, AHugeSparseIndexIsReadUpToOneMegabyteAndSaysSo) {
   env.MakeDir("CAB/GENERAL");
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB");
-  EXPECT_EQ(core.ReadCabinetIndex(core.FolderTitles), 1000);
-  EXPECT_EQ(core.FolderTitles[0], "Title 0");
-  EXPECT_EQ(core.FolderTitles[7], "Title 7");
-  EXPECT_EQ(core.FolderTitles[999], "Title 999");
+  core.SetCurrentDir(env.DosDir("CAB"));
+  EXPECT_EQ(core.ReadCabinetIndex(), 1000);
+  EXPECT_EQ(core.FolderTitles()[0], "Title 0");
+  EXPECT_EQ(core.FolderTitles()[7], "Title 7");
+  EXPECT_EQ(core.FolderTitles()[999], "Title 999");
   const std::string note = " is larger than 1 MB: only its first 1 MB was read, so folders recorded after that "
                            "show without their titles";
-  EXPECT_EQ(core.IndexNote, "C:\\CAB\\cabinet.dat" + note);
+  EXPECT_EQ(core.IndexNote(), "C:\\CAB\\cabinet.dat" + note);
   core.BuildFileList();  // the scan names the index as the directory lists it
-  EXPECT_TRUE(core.CabinetPresent);
+  EXPECT_TRUE(core.CabinetPresent());
   EXPECT_EQ(view.indexProblems, std::vector<std::string>{"C:\\CAB\\CABINET.DAT" + note});
 }
 
@@ -47,10 +47,10 @@ TEST(CabinetIndexBounds, LongerRecordsKeepEveryTitle) {
   env.WriteFile("CAB/CABINET.DAT", index);
   FakeFileListView view;
   FileListCore core(view);
-  core.CurrentDir = env.DosDir("CAB");
-  EXPECT_EQ(core.ReadCabinetIndex(core.FolderTitles), 1000);
-  EXPECT_EQ(core.FolderTitles[999], "Long 999");
-  EXPECT_EQ(core.IndexNote, "");
+  core.SetCurrentDir(env.DosDir("CAB"));
+  EXPECT_EQ(core.ReadCabinetIndex(), 1000);
+  EXPECT_EQ(core.FolderTitles()[999], "Long 999");
+  EXPECT_EQ(core.IndexNote(), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <cstdio>
+#include <fstream>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/FileListForm.h"
@@ -27,10 +29,10 @@ TEST_F(FileListWindowTest, OpensOnTheLastDirectoryWithTheSortSettings) {
   Start(kFolderOne, {"SortPriority=5", "SortOn=0"});
   EXPECT_EQ(form->windowTitle(), "List of Files");
   EXPECT_EQ(Text("PathNameBox"), kFolderOne);
-  EXPECT_EQ(form->Core().SortKey, 5);
-  EXPECT_EQ(form->Core().SortEnabled, 0);
-  ASSERT_EQ(list->count(), 9);  // "..", six messages, SUB and NOTES.TXT
-  EXPECT_EQ(list->item(0)->text(), "..");
+  EXPECT_EQ(form->Core().SortKey(), 5);
+  EXPECT_EQ(form->Core().SortEnabled(), 0);
+  ASSERT_EQ(Count(), 9);  // "..", six messages, SUB and NOTES.TXT
+  EXPECT_EQ(LineText(0), "..");
   auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->pos(), twips::Rect(100, 100, 4200, 5500).topLeft());
@@ -42,7 +44,7 @@ TEST_F(FileListWindowTest, OpensOnTheLastDirectoryWithTheSortSettings) {
 // incomplete.
 TEST_F(FileListWindowTest, AListingCutShortIsSaidToBeIncomplete) {
   Start(kFolderOne);
-  ASSERT_EQ(list->count(), 9);
+  ASSERT_EQ(list->model()->rowCount(), 9);
   gui.Boxes().QueueAnswer(platform::Answer::Ok);
   platform::faults::ArmFor(platform::FsCall::ReadDir, 4, EIO);
   gui.Find<QPushButton>("UnsearchButton", form)->click();
@@ -55,7 +57,7 @@ TEST_F(FileListWindowTest, AListingCutShortIsSaidToBeIncomplete) {
 TEST_F(FileListWindowTest, AMissingLastDirectoryOpensTheDrivesRoot) {
   Start("C:\\GONE\\AWAY\\");
   EXPECT_EQ(Text("PathNameBox"), "C:\\");
-  EXPECT_EQ(form->Core().CurrentDir, "C:\\");
+  EXPECT_EQ(form->Core().CurrentDir(), "C:\\");
 }
 
 TEST_F(FileListWindowTest, EveryControlSitsAtItsDesignPlace) {
@@ -88,9 +90,6 @@ TEST_F(FileListWindowTest, EveryControlSitsAtItsDesignPlace) {
     EXPECT_EQ(gui.Find(label, form)->parentWidget(), detail) << label;
   EXPECT_EQ(Text("Label1"), "Path:");
   EXPECT_EQ(Text("Label4"), "Type:");
-  for (const char* picture : {"FolderImage", "ErrorImage", "ArticleImage", "DirectoryImage", "ENSImage",
-                              "ThreadImage", "MessageImage", "EMailImage", "NormalFileImage"})
-    EXPECT_FALSE(gui.Find(picture, form)->isVisible()) << picture << " is an invisible picture holder";
 }
 
 TEST_F(FileListWindowTest, ListAndDetailPanelFollowTheWindowsSize) {
@@ -156,7 +155,7 @@ TEST_F(FileListWindowTest, EveryLineHasThePictureOfItsKind) {
   for (const auto& [caption, picture] : expected) {
     int row = Row(caption);
     ASSERT_GE(row, 0);
-    QImage shown = list->item(row)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shown = LineIcon(row).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     QImage wanted = ListPicturePixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown, wanted) << caption << " should show " << ListPictureName(picture);
   }
@@ -165,7 +164,7 @@ TEST_F(FileListWindowTest, EveryLineHasThePictureOfItsKind) {
 TEST_F(FileListWindowTest, FoldersOfACabinetHaveTheFolderPictureAndOtherDirectoriesThePlainOne) {
   Start();
   auto pictureOf = [&](const char* caption) {
-    return list->item(Row(caption))->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    return LineIcon(Row(caption)).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
   };
   auto image = [](ListPicture picture) {
     return ListPicturePixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -182,8 +181,8 @@ TEST_F(FileListWindowTest, ClickingTheParentLineLeavesItUnselectedAndThePanelAsI
   ClickLine("Trip to Rome");
   ASSERT_EQ(Text("SubjectBox"), "Trip to Rome");
   ClickRow(0);
-  EXPECT_FALSE(list->item(0)->isSelected());
-  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_FALSE(LineSelected(0));
+  EXPECT_TRUE(NoLineSelected());
   EXPECT_EQ(Text("SubjectBox"), "Trip to Rome");
   EXPECT_EQ(Text("FileBox"), "MAIL.MSG");
 }
@@ -241,7 +240,7 @@ TEST_F(FileListWindowTest, KeyboardMovesShowTheLineInThePanelToo) {
   ClickRow(1);
   QString first = Text("FileBox");
   gui.PressKey(QKeySequence(Qt::Key_Down), list);
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(CurrentLine(), 2);
   EXPECT_NE(Text("FileBox"), first);
   EXPECT_EQ(form->LastClickedLine(), 2);
 }
@@ -263,7 +262,7 @@ TEST_F(FileListWindowTest, DoubleClicksStepIntoFoldersAndDirectoriesAndUpThrough
   for (const auto& [caption, dir] : steps) {
     DoubleClickLine(caption);
     EXPECT_EQ(Text("PathNameBox"), dir) << "after " << caption;
-    EXPECT_EQ(list->item(0)->text(), "..");
+    EXPECT_EQ(LineText(0), "..");
     EXPECT_TRUE(list->isEnabled());
   }
   EXPECT_EQ(Viewers(), 0);
@@ -374,7 +373,7 @@ TEST_F(FileListWindowTest, EachShortcutAndButtonStartsItsOperation) {
       EXPECT_EQ(gui.ShownDialogs().back(), c.dialog);
     }
   }
-  EXPECT_EQ(list->count(), 9) << "nothing was confirmed, so nothing changed";
+  EXPECT_EQ(Count(), 9) << "nothing was confirmed, so nothing changed";
 }
 
 TEST_F(FileListWindowTest, DeleteAllFromTheMenuEmptiesTheListOfMessages) {
@@ -546,3 +545,51 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
   EXPECT_TRUE(FormAction("CopyMenu")->isEnabled());
   EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), form) << "no other child took over meanwhile";
 }
+
+namespace listwin {
+namespace {
+
+// ---- The list at its size -------------------------------------------------------------
+
+// "Copy All" selects every message line in one step of the view, before its question.
+TEST_F(FileListWindowTest, AnAllCommandSelectsTheMessageLinesInOneStep) {
+  Start(kFolderOne);
+  int steps = 0;
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++steps; });
+  gui.Boxes().QueueAnswer(platform::Answer::No);
+  list->setFocus();
+  FormAction("CopyAllMenu")->trigger();
+  gui.ProcessEvents();
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Are you sure you want to copy 6 files?"});
+  EXPECT_EQ(steps, 1);
+  std::vector<std::string> selected;
+  for (int row = 0; row < Count(); ++row)
+    if (LineSelected(row)) selected.push_back(LineText(row).toStdString());
+  EXPECT_EQ(selected.size(), 6u);
+  EXPECT_FALSE(LineSelected(0));
+  EXPECT_FALSE(LineSelected(Row("SUB")));
+}
+
+// One name more than the list holds: the first 32,767 are shown, and the window says why the
+// others are not.
+TEST_F(FileListWindowTest, ADirectoryOfMoreNamesThanTheListHoldsShowsTheFirstAndSaysSo) {
+  gui.Env().MakeDir("FULL");
+  for (int i = 0; i < 32768; ++i) std::ofstream(gui.Env().Host("FULL/F" + std::to_string(i)));
+  Start("C:\\FULL\\");
+  QLabel* problem = gui.Find<QLabel>("ListProblemBox", form);
+  ASSERT_NE(problem, nullptr);
+  EXPECT_TRUE(problem->isVisible());
+  EXPECT_EQ(problem->text(), "This directory holds more than 32,767 entries; Quire shows at most 32,767");
+  EXPECT_EQ(Count(), 32768);
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_GT(problem->geometry().top(), list->geometry().bottom()) << "the panel lies below the list";
+  EXPECT_LT(problem->geometry().bottom(), gui.Find<QWidget>("DetailFrame", form)->geometry().top());
+
+  std::remove(gui.Env().Host("FULL/F0").c_str());
+  gui.Click(Button("UnsearchButton"));
+  EXPECT_FALSE(problem->isVisible()) << "32,767 names fit";
+  EXPECT_EQ(Count(), 32768);
+}
+
+}  // namespace
+}  // namespace listwin

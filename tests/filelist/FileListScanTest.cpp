@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -24,11 +26,11 @@ class ScanTest : public ::testing::Test {
  protected:
   std::map<std::string, FileEntry> ByName() const {
     std::map<std::string, FileEntry> entries;
-    for (size_t i = 1; i < core.FileList.size(); ++i) entries[core.FileList[i].FileName] = core.FileList[i];
+    for (size_t i = 1; i < core.Entries().size(); ++i) entries[core.Entries()[i].FileName] = core.Entries()[i];
     return entries;
   }
   void Build(const std::string& relativeDir) {
-    core.CurrentDir = env.DosDir(relativeDir);
+    core.SetCurrentDir(env.DosDir(relativeDir));
     core.BuildFileList();
   }
 
@@ -40,8 +42,8 @@ class ScanTest : public ::testing::Test {
 TEST_F(ScanTest, EmptyDirectoryGivesOnlyTheParentLine) {
   env.MakeDir("EMPTY");
   Build("EMPTY");
-  ASSERT_EQ(core.FileList.size(), 1u);
-  const FileEntry& parent = core.FileList[0];
+  ASSERT_EQ(core.Entries().size(), 1u);
+  const FileEntry& parent = core.Entries()[0];
   EXPECT_EQ(parent.Caption, "..");
   EXPECT_EQ(parent.Kind, 13);
   EXPECT_EQ(parent.Group, 0);
@@ -57,8 +59,8 @@ TEST_F(ScanTest, EmptyDirectoryGivesOnlyTheParentLine) {
 TEST_F(ScanTest, RootDirectoryHasAParentLineLeadingToItself) {
   env.WriteFile("A.TXT", "plain text file");
   Build("");
-  EXPECT_EQ(core.FileList[0].Dir, "C:\\");
-  EXPECT_EQ(core.FileList[0].Caption, "..");
+  EXPECT_EQ(core.Entries()[0].Dir, "C:\\");
+  EXPECT_EQ(core.Entries()[0].Caption, "..");
 }
 
 TEST_F(ScanTest, EveryKindOfFileIsExaminedAndTheScanGoesOnAfterBadOnes) {
@@ -122,7 +124,7 @@ TEST_F(ScanTest, CabinetDirectoryShowsFoldersWithTheirTitles) {
   env.MakeDir("CAB/OTHER");
   Build("CAB");
 
-  EXPECT_TRUE(core.CabinetPresent);
+  EXPECT_TRUE(core.CabinetPresent());
   auto entries = ByName();
   EXPECT_EQ(entries["GENERAL"].Kind, 11);
   EXPECT_EQ(entries["GENERAL"].Group, 11);
@@ -159,9 +161,9 @@ TEST_F(ScanTest, WithoutAUsableIndexFolderDirectoriesArePlainDirectories) {
     env.MakeDir(dir + "/GENERAL");
     env.MakeDir(dir + "/FOLDER00.001");
     Build(dir);
-    EXPECT_FALSE(core.CabinetPresent);
-    ASSERT_EQ(core.FileList.size(), c.writeIndex ? 4u : 3u);
-    for (const FileEntry& entry : core.FileList) {
+    EXPECT_FALSE(core.CabinetPresent());
+    ASSERT_EQ(core.Entries().size(), c.writeIndex ? 4u : 3u);
+    for (const FileEntry& entry : core.Entries()) {
       if (entry.FileName == "GENERAL" || entry.FileName == "FOLDER00.001") {
         EXPECT_EQ(entry.Kind, 10);
         EXPECT_EQ(entry.Group, 10);
@@ -213,7 +215,7 @@ TEST_F(ScanTest, DirectoryThatCannotBeListedEndsTheScanWithTheListDisabled) {
   EXPECT_FALSE(view.busy);
   EXPECT_FALSE(view.listEnabled);
   EXPECT_FALSE(env.Progress().IsVisible());
-  ASSERT_EQ(core.FileList.size(), 1u);  // the entries built so far
+  ASSERT_EQ(core.Entries().size(), 1u);  // the entries built so far
   EXPECT_EQ(view.Captions(), std::vector<std::string>{"old line"});  // not shown
   EXPECT_EQ(view.incompleteReasons, std::vector<std::string>{"Path not found"});
 }
@@ -241,28 +243,28 @@ TEST_F(ScanTest, HiddenFilesAndSpecialFilesAreNotListed) {
   env.WriteFile("D/SEEN.MSG", Mail("Seen", "x", "y"));
   ASSERT_EQ(::mkfifo(env.Host("D/PIPE").c_str(), 0600), 0);  // opening it would block the scan
   Build("D");
-  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "Seen"}));
+  EXPECT_EQ(Captions(core.Entries()), (std::vector<std::string>{"..", "Seen"}));
 }
 
 // A list box that fails while it is filled.
 class FailingView : public FakeFileListView {
  public:
-  void AddLine(const std::string& caption, int16_t kind) override {
-    if (lines.size() == 2) throw std::runtime_error("list box full");
-    FakeFileListView::AddLine(caption, kind);
+  void ShowLines(const std::vector<FileEntry>& entries) override {
+    if (entries.size() > 2) throw std::runtime_error("list box full");
+    FakeFileListView::ShowLines(entries);
   }
 };
 
 TEST(FillListBoxFailureTest, EndsBusyAndDisablesTheListSortAndSearch) {
   FailingView view;
   FileListCore core(view);
-  core.FileList = {Parent(), Entry("one", 20), Entry("two", 20), Entry("three", 20)};
+  core.SetEntries({Parent(), Entry("one", 20), Entry("two", 20), Entry("three", 20)});
   core.FillListBox();
   EXPECT_FALSE(view.busy);
   EXPECT_FALSE(view.listEnabled);
   EXPECT_FALSE(view.sortAndSearchEnabled);
   EXPECT_FALSE(view.listFocused);
-  EXPECT_EQ(core.FileList.size(), 4u);
+  EXPECT_EQ(core.Entries().size(), 4u);
 }
 
 // ---- Cabinet index ----------------------------------------------------------------------
@@ -272,7 +274,7 @@ TEST_F(ScanTest, CabinetIndexRecordsAreFoundWithoutRegardToCase) {
   // A hand-made record in small letters, 19 full title characters and no padding.
   index += "folder00010Nineteen characters!XYZ";
   env.WriteFile("CAB/CABINET.DAT", index);
-  core.CurrentDir = env.DosDir("CAB");
+  core.SetCurrentDir(env.DosDir("CAB"));
   std::array<std::string, 1000> titles;
   titles[500] = "stale";
   EXPECT_EQ(core.ReadCabinetIndex(titles), 3);
@@ -289,7 +291,7 @@ TEST_F(ScanTest, FolderRecordsInsideThePreambleAreIgnored) {
   std::string index = "FOLDER00005Hidden  " + fixture::MakeCabinetDat({{4, "Seen"}}).substr(19);
   ASSERT_EQ(index.find("FOLDER00004"), 19u);
   env.WriteFile("CAB/CABINET.DAT", index);
-  core.CurrentDir = env.DosDir("CAB");
+  core.SetCurrentDir(env.DosDir("CAB"));
   std::array<std::string, 1000> titles;
   EXPECT_EQ(core.ReadCabinetIndex(titles), 1);
   EXPECT_EQ(titles[5], "");
@@ -301,13 +303,13 @@ TEST_F(ScanTest, FolderRecordsInsideThePreambleAreIgnored) {
 class SelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core.FileList = {Parent(),
+    core.SetEntries({Parent(),
                      Entry("mail one", 20),
                      Entry("SUBDIR", 10, 10),
                      Entry("mail two", 20, 2),
                      Entry("PLAIN.TXT", 0, 0),
                      Entry("Folder", 11, 11),
-                     Entry("info", 20, 4)};
+                     Entry("info", 20, 4)});
     core.FillListBox();
   }
   TestEnvironment env;
@@ -317,18 +319,17 @@ class SelectionTest : public ::testing::Test {
 
 TEST_F(SelectionTest, OnlyMessageLinesAreCollectedAndTheOthersDeselected) {
   view.SelectLines({0, 1, 2, 4, 6});
-  SelectionArray selected{99, 98};
+  RowList selected{99, 98};
   EXPECT_EQ(core.CollectSelection(selected, 0), 2);
-  EXPECT_EQ(selected, (SelectionArray{0, 1, 6}));
-  EXPECT_EQ(UpperBound(selected), 2);
+  EXPECT_EQ(selected, (RowList{1, 6}));
   EXPECT_EQ(view.SelectedLines(), (std::vector<int>{1, 6}));
 }
 
 TEST_F(SelectionTest, NoMessageSelectedReturnsZeroAndLeavesNothingSelected) {
   view.SelectLines({0, 2, 4, 5});
-  SelectionArray selected;
+  RowList selected;
   EXPECT_EQ(core.CollectSelection(selected, 0), 0);
-  EXPECT_EQ(UpperBound(selected), 0);
+  EXPECT_TRUE(selected.empty());
   EXPECT_TRUE(view.SelectedLines().empty());
 
   EXPECT_EQ(core.CollectSelection(selected, 0), 0);  // nothing selected at all
@@ -336,18 +337,18 @@ TEST_F(SelectionTest, NoMessageSelectedReturnsZeroAndLeavesNothingSelected) {
 
 TEST_F(SelectionTest, AllFlagSelectsEveryMessageLine) {
   view.SelectLines({2});
-  SelectionArray selected;
+  RowList selected;
   EXPECT_EQ(core.CollectSelection(selected, 1), 3);
-  EXPECT_EQ(selected, (SelectionArray{0, 1, 3, 6}));
+  EXPECT_EQ(selected, (RowList{1, 3, 6}));
   EXPECT_EQ(view.SelectedLines(), (std::vector<int>{1, 3, 6}));
 }
 
 TEST_F(SelectionTest, EmptyListBoxAndClearedEntriesAreNeverCollected) {
-  FileListCore::ClearEntry(core.FileList[3]);
+  core.ClearEntry(3);
   view.SelectLines({1, 3});
-  SelectionArray selected;
+  RowList selected;
   EXPECT_EQ(core.CollectSelection(selected, 0), 1);
-  EXPECT_EQ(selected, (SelectionArray{0, 1}));
+  EXPECT_EQ(selected, (RowList{1}));
 
   view.ClearLines();
   EXPECT_EQ(core.CollectSelection(selected, 1), 0);
@@ -369,29 +370,31 @@ TEST_F(SelectionTest, ClearEntryBlanksEveryField) {
 }
 
 TEST_F(SelectionTest, CompactKeepsTheOrderOfTheRemainingEntriesAndTheLastOne) {
-  FileListCore::ClearEntry(core.FileList[1]);
-  FileListCore::ClearEntry(core.FileList[4]);
+  core.ClearEntry(1);
+  core.ClearEntry(4);
   core.CompactFileList();
-  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder", "info"}));
+  EXPECT_EQ(Captions(core.Entries()), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder", "info"}));
 
-  FileListCore::ClearEntry(core.FileList[4]);
+  core.ClearEntry(4);
   core.CompactFileList();
-  EXPECT_EQ(Captions(core.FileList), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder"}));
+  EXPECT_EQ(Captions(core.Entries()), (std::vector<std::string>{"..", "SUBDIR", "mail two", "Folder"}));
 }
 
 TEST_F(SelectionTest, CompactKeepsAMessageWhoseSubjectIsEmpty) {
-  core.FileList.push_back(Entry("", 20));
-  FileListCore::ClearEntry(core.FileList[2]);
+  std::vector<FileEntry> entries = core.Entries();
+  entries.push_back(Entry("", 20));
+  core.SetEntries(entries);
+  core.ClearEntry(2);
   core.CompactFileList();
-  ASSERT_EQ(core.FileList.size(), 7u);
-  EXPECT_EQ(core.FileList.back().Group, 20);
-  EXPECT_EQ(core.FileList.back().Caption, "");
+  ASSERT_EQ(core.Entries().size(), 7u);
+  EXPECT_EQ(core.Entries().back().Group, 20);
+  EXPECT_EQ(core.Entries().back().Caption, "");
 }
 
 TEST_F(SelectionTest, FillListBoxShowsEveryEntryWithItsKindAndFocusesTheList) {
   view.SelectLines({1});
   view.listFocused = false;
-  core.FileList.resize(3);
+  core.SetEntries({core.Entries().begin(), core.Entries().begin() + 3});
   core.FillListBox();
   ASSERT_EQ(view.LineCount(), 3);
   EXPECT_EQ(view.lines[1].caption, "mail one");
@@ -425,7 +428,7 @@ TEST_F(ScanTest, EachMessageFileCostsOneOpenAndOneReadAtAnyDepth) {
     platform::host::CallCounts before = platform::host::Counts();
     Build(dir);
     platform::host::CallCounts after = platform::host::Counts();
-    EXPECT_EQ(core.FileList.size(), static_cast<size_t>(files) + 1);
+    EXPECT_EQ(core.Entries().size(), static_cast<size_t>(files) + 1);
     return platform::host::CallCounts{after.opens - before.opens, after.reads - before.reads,
                                       after.stats - before.stats, after.listings - before.listings};
   };
@@ -448,10 +451,10 @@ TEST_F(ScanTest, TheScanGivesTheWindowATurnEveryFewFiles) {
   for (int i = 0; i < kFiles; ++i) env.WriteFile("MANY/M" + std::to_string(i) + ".MSG", Mail("S", "Ann", "Bob"));
   int turns = 0;
   platform::SetDoEventsHook([&turns] { ++turns; });
-  core.CurrentDir = env.DosDir("MANY");
+  core.SetCurrentDir(env.DosDir("MANY"));
   core.ScanDirectory();
   platform::SetDoEventsHook({});
-  ASSERT_EQ(core.FileList.size(), static_cast<size_t>(kFiles) + 1);
+  ASSERT_EQ(core.Entries().size(), static_cast<size_t>(kFiles) + 1);
   EXPECT_GE(turns, kFiles / 64);
   EXPECT_LE(turns, kFiles / 8);
 }
@@ -465,9 +468,9 @@ class ParallelScanTest : public ScanTest {
   ~ParallelScanTest() override { platform::SetReadThreadsCap(0); }
   std::vector<FileEntry> ScanWith(unsigned threads, const std::string& dir) {
     platform::SetReadThreadsCap(threads);
-    core.CurrentDir = env.DosDir(dir);
+    core.SetCurrentDir(env.DosDir(dir));
     core.ScanDirectory();
-    return core.FileList;
+    return core.Entries();
   }
 };
 
@@ -506,23 +509,34 @@ TEST_F(ParallelScanTest, SeveralThreadsMakeTheListOfOne) {
   }
 }
 
-// One name more than the list can hold ends the scan with an overflow, after the 32,767
-// entries it holds, read on several threads as on one.
-TEST_F(ParallelScanTest, OneNameMoreThanTheListHoldsIsAnOverflow) {
+// One name more than the list can hold: the list keeps the first 32,767 names of the
+// listing, read on several threads as on one, and says why the others are missing.
+TEST_F(ParallelScanTest, OneNameMoreThanTheListHoldsKeepsTheFirstAndSaysSo) {
   env.MakeDir("FULL");
   for (int i = 0; i < 32768; ++i) std::ofstream(env.Host("FULL/F" + std::to_string(i)));
+  std::vector<std::string> listed;
+  for (const platform::DirEntry& found : platform::ListDirectory(env.DosDir("FULL"))) listed.push_back(found.name);
+  listed.resize(32767);
+  std::sort(listed.begin(), listed.end());
   for (unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
     platform::SetReadThreadsCap(threads);
-    core.CurrentDir = env.DosDir("FULL");
-    try {
-      core.ScanDirectory();
-      ADD_FAILURE() << "no overflow";
-    } catch (const platform::FileError& e) {
-      EXPECT_EQ(e.Number(), platform::ERR_OVERFLOW);
-    }
-    EXPECT_EQ(core.FileList.size(), 32768u);
+    core.SetCurrentDir(env.DosDir("FULL"));
+    core.BuildFileList();
+    EXPECT_TRUE(core.TooManyEntries());
+    EXPECT_EQ(view.listProblem, kTooManyEntries);
+    EXPECT_TRUE(view.listEnabled);
+    ASSERT_EQ(view.LineCount(), 32768);
+    std::vector<std::string> names;
+    for (size_t i = 1; i < core.Entries().size(); ++i) names.push_back(core.Entries()[i].FileName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, listed) << "the first names of the listing";
   }
+  std::remove(env.Host("FULL/" + listed[0]).c_str());  // 32,767 names: the list holds them all
+  core.BuildFileList();
+  EXPECT_FALSE(core.TooManyEntries());
+  EXPECT_EQ(view.listProblem, "");
+  EXPECT_EQ(view.LineCount(), 32768);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ class FileListWindowTest : public ::testing::Test {
     frame = &gui.StartFrame();
     form = gui.Find<FileListForm>("FileListForm");
     if (!form) throw std::runtime_error("the frame made no file-list window");
-    list = gui.Find<QListWidget>("FileListBox", form);
+    list = gui.Find<QListView>("FileListBox", form);
     return *form;
   }
 
@@ -70,15 +71,23 @@ class FileListWindowTest : public ::testing::Test {
   using Captions = std::vector<std::string>;
   Captions Lines() const {
     Captions lines;
-    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+    for (int i = 0; i < Count(); ++i) lines.push_back(LineText(i).toStdString());
     return lines;
   }
   int Row(const QString& caption) const {
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->text() == caption) return i;
+    for (int i = 0; i < Count(); ++i)
+      if (LineText(i) == caption) return i;
     ADD_FAILURE() << "no line " << caption.toStdString();
     return -1;
   }
+  // The lines of FileListBox as its model holds them.
+  int Count() const { return list->model()->rowCount(); }
+  QModelIndex LineIndex(int row) const { return list->model()->index(row, 0); }
+  QString LineText(int row) const { return LineIndex(row).data(Qt::DisplayRole).toString(); }
+  QIcon LineIcon(int row) const { return LineIndex(row).data(Qt::DecorationRole).value<QIcon>(); }
+  bool LineSelected(int row) const { return list->selectionModel()->isSelected(LineIndex(row)); }
+  bool NoLineSelected() const { return !list->selectionModel()->hasSelection(); }
+  int CurrentLine() const { return list->currentIndex().row(); }
   QString Text(const char* name) const {
     QLabel* label = gui.Find<QLabel>(name, form);
     return label ? label->text() : QString("<missing>");
@@ -103,15 +112,15 @@ class FileListWindowTest : public ::testing::Test {
   GuiHarness gui;
   MainForm* frame = nullptr;
   FileListForm* form = nullptr;
-  QListWidget* list = nullptr;
+  QListView* list = nullptr;
 
  private:
   void MouseOnRow(int row, Qt::KeyboardModifiers modifiers, bool twice) {
     ASSERT_GE(row, 0);
-    ASSERT_LT(row, list->count());
-    list->scrollToItem(list->item(row));
+    ASSERT_LT(row, Count());
+    list->scrollTo(LineIndex(row));
     QWidget* viewport = list->viewport();
-    QPointF at = QRectF(list->visualItemRect(list->item(row))).center();
+    QPointF at = QRectF(list->visualRect(LineIndex(row))).center();
     QPointF global = viewport->mapToGlobal(at);
     auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
       QMouseEvent event(type, at, global, Qt::LeftButton, buttons, modifiers);

@@ -40,7 +40,7 @@ TEST_F(NavigationTest, ThePathButtonStartsTheDialogAtTheDirectoryShownAndCancelC
   gui.Click(Button("ChangeDirButton"));
   EXPECT_EQ(gui.DirectoryStarts(), QStringList({"C:\\CAB\\FOLDER00.001\\"}));
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\FOLDER00.001\\");
-  EXPECT_TRUE(list->item(Row("Trip to Rome"))->isSelected()) << "the list was not rebuilt";
+  EXPECT_TRUE(LineSelected(Row("Trip to Rome"))) << "the list was not rebuilt";
 }
 
 TEST_F(NavigationTest, OkInTheDirectoryDialogRebuildsTheListOfTheDirectoryChosen) {
@@ -49,7 +49,7 @@ TEST_F(NavigationTest, OkInTheDirectoryDialogRebuildsTheListOfTheDirectoryChosen
   gui.QueueDirectoryOk();
   gui.Click(Button("ChangeDirButton"));
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\FOLDER00.001\\");
-  EXPECT_TRUE(list->selectedItems().isEmpty()) << "Ok without a change builds the same list anew";
+  EXPECT_TRUE(NoLineSelected()) << "Ok without a change builds the same list anew";
   gui.QueueDirectoryChoice("C:\\CAB\\OTHER");
   gui.Click(Button("ChangeDirButton"));
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\OTHER\\");

@@ -16,12 +16,12 @@ namespace {
 class NavigationTest : public ::testing::Test {
  protected:
   void Open(const std::string& relativeDir) {
-    core.CurrentDir = env.DosDir(relativeDir);
+    core.SetCurrentDir(env.DosDir(relativeDir));
     core.BuildFileList();
   }
   int LineOf(const std::string& fileName) const {
-    for (size_t i = 0; i < core.FileList.size(); ++i) {
-      if (core.FileList[i].FileName == fileName) return static_cast<int>(i);
+    for (size_t i = 0; i < core.Entries().size(); ++i) {
+      if (core.Entries()[i].FileName == fileName) return static_cast<int>(i);
     }
     ADD_FAILURE() << "no entry " << fileName;
     return -1;
@@ -36,10 +36,10 @@ TEST_F(NavigationTest, ParentLineLeadsUpAndStopsAtTheRoot) {
   env.MakeDir("TOP/SUB");
   Open("TOP");
   EXPECT_EQ(DoubleClickLine(core, 0).action, DoubleClickResult::Action::Rebuilt);
-  EXPECT_EQ(core.CurrentDir, "C:\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\");
   EXPECT_EQ(view.pathName, "C:\\");
   EXPECT_EQ(DoubleClickLine(core, 0).action, DoubleClickResult::Action::Rebuilt);
-  EXPECT_EQ(core.CurrentDir, "C:\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\");
   EXPECT_GT(view.LineCount(), 1);
 }
 
@@ -50,15 +50,15 @@ TEST_F(NavigationTest, DirectoriesAndFoldersAreSteppedInto) {
   Open("TOP");
   view.Click(LineOf("SUB"));
   EXPECT_EQ(DoubleClickLastLine(core).action, DoubleClickResult::Action::Rebuilt);
-  EXPECT_EQ(core.CurrentDir, "C:\\TOP\\SUB\\");
-  EXPECT_EQ(core.FileList[LineOf("DEEPER")].Kind, 10);
+  EXPECT_EQ(core.CurrentDir(), "C:\\TOP\\SUB\\");
+  EXPECT_EQ(core.Entries()[LineOf("DEEPER")].Kind, 10);
 
   Open("CAB");
   DoubleClickLine(core, LineOf("FOLDER00.002"));
-  EXPECT_EQ(core.CurrentDir, "C:\\CAB\\FOLDER00.002\\");
-  ASSERT_EQ(core.FileList.size(), 2u);
-  EXPECT_EQ(core.FileList[1].Caption, "Trip");
-  EXPECT_EQ(core.FileList[0].Dir, "C:\\CAB\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\CAB\\FOLDER00.002\\");
+  ASSERT_EQ(core.Entries().size(), 2u);
+  EXPECT_EQ(core.Entries()[1].Caption, "Trip");
+  EXPECT_EQ(core.Entries()[0].Dir, "C:\\CAB\\");
 }
 
 TEST_F(NavigationTest, MessagesAskForAViewerAndOtherKindsDoNothing) {
@@ -69,9 +69,9 @@ TEST_F(NavigationTest, MessagesAskForAViewerAndOtherKindsDoNothing) {
   const Case table[] = {{1, true},   {2, true},   {3, true},  {5, true}, {6, true},
                         {0, false},  {4, false},  {7, false}, {12, false}, {255, false}};
   for (const Case& c : table) {
-    core.CurrentDir = "C:\\D\\";
-    core.FileList = {Parent(), Entry("subject", c.kind == 0 || c.kind == 12 ? 0 : 20, c.kind)};
-    core.FileList[1].FileName = "MAIL0001.MSG";
+    core.SetCurrentDir("C:\\D\\");
+    core.SetEntries({Parent(), Entry("subject", c.kind == 0 || c.kind == 12 ? 0 : 20, c.kind)});
+    core.SetFileName(1, "MAIL0001.MSG");
     DoubleClickResult result = DoubleClickLine(core, 1);
     if (c.opens) {
       EXPECT_EQ(result.action, DoubleClickResult::Action::OpenViewer) << "kind " << c.kind;
@@ -80,7 +80,7 @@ TEST_F(NavigationTest, MessagesAskForAViewerAndOtherKindsDoNothing) {
       EXPECT_EQ(result.action, DoubleClickResult::Action::Nothing) << "kind " << c.kind;
       EXPECT_EQ(result.viewPath, "");
     }
-    EXPECT_EQ(core.CurrentDir, "C:\\D\\");
+    EXPECT_EQ(core.CurrentDir(), "C:\\D\\");
   }
   EXPECT_TRUE(view.busyHistory.empty());  // no list was built
   EXPECT_EQ(DoubleClickLine(core, 7).action, DoubleClickResult::Action::Nothing);
@@ -93,14 +93,14 @@ TEST_F(NavigationTest, CabinetButtonGoesToTheCabinetOrItsDrivesRoot) {
   Open("ELSEWHERE");
   SetCabinetDirectory(env.Dos("CSERVE/CAB"));
   GoToCabinet(core);
-  EXPECT_EQ(core.CurrentDir, "C:\\CSERVE\\CAB\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\CSERVE\\CAB\\");
   EXPECT_EQ(view.pathName, "C:\\CSERVE\\CAB\\");
 
   env.MakeDir("GONE");
   SetCabinetDirectory(env.Dos("GONE"));
   std::filesystem::remove(env.Host("GONE"));
   GoToCabinet(core);
-  EXPECT_EQ(core.CurrentDir, "C:\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\");
   SetCabinetDirectory("");
 }
 
@@ -112,17 +112,17 @@ TEST_F(NavigationTest, DirectoryDialogCancelLeavesTheListAndOkRebuildsIt) {
   size_t busyCalls = view.busyHistory.size();
 
   ApplyDirectoryChoice(core, "*");
-  EXPECT_EQ(core.CurrentDir, "C:\\HERE\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\HERE\\");
   EXPECT_EQ(view.busyHistory.size(), busyCalls);
 
   ApplyDirectoryChoice(core, "C:\\HERE\\");
-  EXPECT_EQ(core.CurrentDir, "C:\\HERE\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\HERE\\");
   EXPECT_GT(view.busyHistory.size(), busyCalls);
 
   ApplyDirectoryChoice(core, "C:\\THERE");
-  EXPECT_EQ(core.CurrentDir, "C:\\THERE\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\THERE\\");
   ApplyDirectoryChoice(core, "C:\\NOT\\THERE");
-  EXPECT_EQ(core.CurrentDir, "C:\\");
+  EXPECT_EQ(core.CurrentDir(), "C:\\");
 }
 
 TEST_F(NavigationTest, FolderWindowKeepsTheFoldersOfTheFirstCabinet) {
@@ -132,10 +132,10 @@ TEST_F(NavigationTest, FolderWindowKeepsTheFoldersOfTheFirstCabinet) {
   std::vector<std::string> first = {"Folder 0 - General", "Folder 2 - Two", "Folder 10 - Ten"};
   EXPECT_EQ(view.folderLines, first);
   Open("TWO");
-  EXPECT_TRUE(core.CabinetPresent);
+  EXPECT_TRUE(core.CabinetPresent());
   EXPECT_EQ(view.folderLines, first);
   EXPECT_EQ(view.folderShows, 1);
-  EXPECT_EQ(core.FolderTitles[5].substr(0, 13), "Other cabinet");
+  EXPECT_EQ(core.FolderTitles()[5].substr(0, 13), "Other cabinet");
 }
 
 // ---- The detail panel -------------------------------------------------------------------
@@ -145,9 +145,9 @@ class DetailPanelTest : public NavigationTest {
   void SetUp() override {
     SetDateStyle(AmericanStyle);
     std::string date = StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(1995, 3, 14, 9, 5, 7)).str());
-    core.FileList = {Parent(), Entry("PLAIN.TXT", 0, 0), Entry("Old thread", 20, 3, date),
-                     Entry("Lunch", 20, 1, date, "Alice", "Bob"), Entry("SUB", 10, 10)};
-    core.FileList[3].FileName = "MAIL0001.MSG";
+    core.SetEntries({Parent(), Entry("PLAIN.TXT", 0, 0), Entry("Old thread", 20, 3, date),
+                     Entry("Lunch", 20, 1, date, "Alice", "Bob"), Entry("SUB", 10, 10)});
+    core.SetFileName(3, "MAIL0001.MSG");
     core.FillListBox();
   }
   void TearDown() override { SetDateStyle(AmericanStyle); }
@@ -182,7 +182,7 @@ TEST_F(DetailPanelTest, EachKindShowsItsOwnFields) {
     SCOPED_TRACE(c.type);
     ASSERT_TRUE(ClickLine(core, c.line, panel));
     EXPECT_EQ(panel.Pathbox, "C:\\D\\");
-    EXPECT_EQ(panel.FileBox, core.FileList[static_cast<size_t>(c.line)].FileName);
+    EXPECT_EQ(panel.FileBox, core.Entries()[static_cast<size_t>(c.line)].FileName);
     EXPECT_EQ(panel.TypeBox, c.type);
     EXPECT_EQ(panel.SubjectBox, c.subject);
     EXPECT_EQ(panel.Label3, c.label3);
@@ -200,7 +200,9 @@ TEST_F(DetailPanelTest, DateFollowsTheDateStyleAndLongPathsAreShortened) {
   SetDateStyle(EuropeanStyle);
   std::string longDir = "C:\\CSERVE\\FCABINET\\FOLDER00.003\\";
   ASSERT_EQ(longDir.size(), 32u);
-  core.FileList[3].Dir = longDir;
+  std::vector<FileEntry> entries = core.Entries();
+  entries[3].Dir = longDir;
+  core.SetEntries(entries);
   DetailPanel panel;
   ClickLine(core, 3, panel);
   EXPECT_EQ(panel.DateBox, "14-3-1995");
@@ -218,17 +220,17 @@ TEST_F(NavigationTest, OpeningTakesTheSettingsAndClosingGivesThemBack) {
   env.MakeDir("LAST");
   FileListCore other(view);
   ApplyOpeningSettings(other, FileListSettings{env.Dos("LAST"), 4, 0});
-  EXPECT_EQ(other.CurrentDir, "C:\\LAST\\");
-  EXPECT_EQ(other.SortKey, 4);
-  EXPECT_EQ(other.SortEnabled, 0);
-  other.SortEnabled = -1;
+  EXPECT_EQ(other.CurrentDir(), "C:\\LAST\\");
+  EXPECT_EQ(other.SortKey(), 4);
+  EXPECT_EQ(other.SortEnabled(), 0);
+  other.SetSortOrder(other.SortKey(), -1);
   FileListSettings closing = ClosingSettings(other);
   EXPECT_EQ(closing.LastDir, "C:\\LAST\\");
   EXPECT_EQ(closing.SortPriority, 4);
   EXPECT_EQ(closing.SortOn, -1);
 
   ApplyOpeningSettings(other, FileListSettings{env.Dos("REMOVED\\SINCE"), 1, 1});
-  EXPECT_EQ(other.CurrentDir, "C:\\");
+  EXPECT_EQ(other.CurrentDir(), "C:\\");
 }
 
 TEST_F(NavigationTest, FolderListPrintTextHasTwoEmptyLinesAndOneLinePerFolder) {

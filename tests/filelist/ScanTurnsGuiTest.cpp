@@ -24,10 +24,10 @@ TEST(ScanTurnsTest, ATimerFiresWhileManyFilesAreReadOnSeveralThreads) {
   }
   FakeFileListView view;
   FileListCore core{view};
-  core.CurrentDir = gui.Env().DosDir("MANY");
+  core.SetCurrentDir(gui.Env().DosDir("MANY"));
   platform::SetReadThreadsCap(1);
   core.ScanDirectory();
-  const std::vector<FileEntry> one = core.FileList;
+  const std::vector<FileEntry> one = core.Entries();
 
   const std::thread::id windowThread = std::this_thread::get_id();
   int ticks = 0;
@@ -46,10 +46,10 @@ TEST(ScanTurnsTest, ATimerFiresWhileManyFilesAreReadOnSeveralThreads) {
 
   EXPECT_GT(ticks, 2);
   EXPECT_FALSE(tickedElsewhere);
-  ASSERT_EQ(core.FileList.size(), one.size());
+  ASSERT_EQ(core.Entries().size(), one.size());
   for (size_t i = 0; i < one.size(); ++i) {
-    ASSERT_EQ(core.FileList[i].FileName, one[i].FileName) << "entry " << i;
-    ASSERT_EQ(core.FileList[i].Caption, one[i].Caption) << "entry " << i;
+    ASSERT_EQ(core.Entries()[i].FileName, one[i].FileName) << "entry " << i;
+    ASSERT_EQ(core.Entries()[i].Caption, one[i].Caption) << "entry " << i;
   }
 }
 

@@ -95,7 +95,7 @@ TEST(SearchDateTest, OkNamesTheFirstBoxWithoutADateSoTheDialogStaysOnIt) {
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core.FileList = {Parent(),
+    core.SetEntries({Parent(),
                      Entry("SUBDIR", 10, 10),
                      Entry("Lunch on FRIDAY", 20, 1, DateTextOf(1995, 3, 14), "Alice Smith", "Bob Jones"),
                      Entry("Modem trouble", 20, 2, DateTextOf(1995, 3, 15), "Carol", "ALL"),
@@ -103,12 +103,12 @@ class SearchTest : public ::testing::Test {
                      Entry("PLAIN.TXT", 0, 0),
                      Entry("Folder", 11, 11),
                      Entry("No date at all", 20, 5, ""),
-                     Entry("info", 20, 4, DateTextOf(1996, 1, 1))};
-    core.SortKey = SORT_SUBJECT;
+                     Entry("info", 20, 4, DateTextOf(1996, 1, 1))});
+    core.SetSortOrder(SORT_SUBJECT, core.SortEnabled());
   }
   std::vector<std::string> Search(const SearchCriteria& criteria) {
     SearchFileList(core, criteria);
-    return Captions(core.FileList);
+    return Captions(core.Entries());
   }
 
   TestEnvironment env;
@@ -119,7 +119,7 @@ class SearchTest : public ::testing::Test {
 TEST_F(SearchTest, EmptyCriteriaKeepEveryMessageAndTheParentLine) {
   EXPECT_EQ(Search({}), (std::vector<std::string>{"..", "friday notes", "info", "Lunch on FRIDAY", "Modem trouble",
                                                   "No date at all"}));
-  EXPECT_EQ(view.Captions(), Captions(core.FileList));
+  EXPECT_EQ(view.Captions(), Captions(core.Entries()));
   EXPECT_FALSE(view.busy);
   EXPECT_FALSE(env.Progress().IsVisible());
 }
@@ -140,9 +140,9 @@ TEST_F(SearchTest, TextCriteriaMatchAnywhereWithoutRegardToCase) {
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
-    std::vector<FileEntry> original = core.FileList;
+    std::vector<FileEntry> original = core.Entries();
     EXPECT_EQ(Search(c.criteria), c.expected);
-    core.FileList = original;
+    core.SetEntries(original);
   }
 }
 
@@ -162,9 +162,9 @@ TEST_F(SearchTest, DateBoundsAreInclusiveAndDropUndatedMessages) {
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
-    std::vector<FileEntry> original = core.FileList;
+    std::vector<FileEntry> original = core.Entries();
     EXPECT_EQ(Search({"", "", "", c.after, c.before}), c.expected);
-    core.FileList = original;
+    core.SetEntries(original);
   }
 }
 
@@ -173,16 +173,16 @@ TEST_F(SearchTest, ASecondSearchNarrowsTheFirstAndRebuildingRestoresTheDirectory
   env.WriteFile("D/B.MSG", Mail("Friday meeting", "Carol", "Bob"));
   env.WriteFile("D/C.MSG", Mail("Monday", "Alice", "Dan"));
   env.MakeDir("D/SUB");
-  core.CurrentDir = env.DosDir("D");
+  core.SetCurrentDir(env.DosDir("D"));
   core.BuildFileList();
-  ASSERT_EQ(core.FileList.size(), 5u);
+  ASSERT_EQ(core.Entries().size(), 5u);
 
   EXPECT_EQ(Search({"friday", "", "", "", ""}), (std::vector<std::string>{"..", "Friday lunch", "Friday meeting"}));
   EXPECT_EQ(Search({"", "", "alice", "", ""}), (std::vector<std::string>{"..", "Friday lunch"}));
   EXPECT_EQ(Search({"monday", "", "", "", ""}), (std::vector<std::string>{".."}));
 
   core.BuildFileList();  // UnsearchButton
-  EXPECT_EQ(core.FileList.size(), 5u);
+  EXPECT_EQ(core.Entries().size(), 5u);
   EXPECT_EQ(view.LineCount(), 5);
 }
 
@@ -191,8 +191,8 @@ TEST_F(SearchTest, ASecondSearchNarrowsTheFirstAndRebuildingRestoresTheDirectory
 class TextCriterionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core.SortKey = SORT_SUBJECT;
-    core.CurrentDir = env.DosDir("D");
+    core.SetSortOrder(SORT_SUBJECT, core.SortEnabled());
+    core.SetCurrentDir(env.DosDir("D"));
   }
   static std::string MailWith(const std::string& subject, const std::string& from, const std::string& body) {
     fixture::MailSpec mail;
@@ -223,7 +223,7 @@ class TextCriterionTest : public ::testing::Test {
   }
   std::vector<std::string> Search(const SearchCriteria& criteria) {
     SearchFileList(core, criteria);
-    return Captions(core.FileList);
+    return Captions(core.Entries());
   }
   static SearchCriteria TextOnly(const std::string& text) {
     SearchCriteria criteria;
@@ -242,7 +242,7 @@ class TextCriterionTest : public ::testing::Test {
 
 TEST_F(TextCriterionTest, CombinesWithTheOtherCriteria) {
   WriteSmallFolder();
-  const std::vector<FileEntry> all = core.FileList;
+  const std::vector<FileEntry> all = core.Entries();
   struct Case {
     const char* name;
     SearchCriteria criteria;
@@ -261,7 +261,7 @@ TEST_F(TextCriterionTest, CombinesWithTheOtherCriteria) {
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
-    core.FileList = all;
+    core.SetEntries(all);
     EXPECT_EQ(Search(c.criteria), c.expected);
     EXPECT_EQ(view.Captions(), c.expected);
   }
@@ -289,7 +289,7 @@ TEST_F(TextCriterionTest, ALongRunCountsTheMessagesThatPassedTheOtherCriteria) {
 TEST_F(TextCriterionTest, StopLeavesTheListAsItWas) {
   WriteReports(120);
   SearchFileList(core, {"report", "", "", "", "", ""});  // a first search narrows the list
-  const std::vector<std::string> before = Captions(core.FileList);
+  const std::vector<std::string> before = Captions(core.Entries());
   const auto linesBefore = view.Captions();
   ASSERT_EQ(before.size(), 121u);
   int turns = 0;
@@ -306,7 +306,7 @@ TEST_F(TextCriterionTest, StopLeavesTheListAsItWas) {
   // The next search starts afresh, and UnSearch brings back the whole directory.
   EXPECT_EQ(Search(TextOnly("marmalade")).size(), 41u);
   core.BuildFileList();
-  EXPECT_EQ(core.FileList.size(), 122u);
+  EXPECT_EQ(core.Entries().size(), 122u);
 }
 
 TEST_F(TextCriterionTest, AShortRunShowsNoBoxAndIgnoresAnEarlierStop) {
@@ -322,7 +322,7 @@ TEST_F(TextCriterionTest, AShortRunShowsNoBoxAndIgnoresAnEarlierStop) {
 // only on the calling thread, and a Stop from it ends the helpers' reads too.
 TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTurnsTheWindow) {
   WriteReports(1200);
-  const std::vector<FileEntry> all = core.FileList;
+  const std::vector<FileEntry> all = core.Entries();
   platform::SetReadThreadsCap(1);
   const std::vector<std::string> oneThread = Search(TextOnly("MARMALADE"));
   platform::SetReadThreadsCap(0);
@@ -334,14 +334,14 @@ TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTur
     if (std::this_thread::get_id() != caller) ++foreignTurns;
     else ++turns;
   });
-  core.FileList = all;
+  core.SetEntries(all);
   EXPECT_EQ(Search(TextOnly("MARMALADE")), oneThread);
   EXPECT_EQ(foreignTurns.load(), 0);
   EXPECT_GT(turns, 0);
   platform::SetDoEventsHook([&] {
     if (++turns == 40) env.Progress().PressStop();
   });
-  core.FileList = all;
+  core.SetEntries(all);
   turns = 0;
   EXPECT_EQ(Search(TextOnly("marmalade")), Captions(all));
   platform::SetDoEventsHook({});

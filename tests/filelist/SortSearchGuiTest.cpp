@@ -77,8 +77,8 @@ TEST_F(SortSearchTest, TheSortDialogShowsTheSettingsInForceAndTheKeysFollowSort)
     sort.OkButton()->click();
   });
   EXPECT_EQ(Lines(), Captions({"..", "Apple", "Date palm", "banana", "cherry"})) << "by date";
-  EXPECT_EQ(form->Core().SortKey, SORT_DATE);
-  EXPECT_EQ(form->Core().SortEnabled, -1);
+  EXPECT_EQ(form->Core().SortKey(), SORT_DATE);
+  EXPECT_EQ(form->Core().SortEnabled(), -1);
 
   RunSort([](SortForm& sort) {
     EXPECT_TRUE(sort.KeyOption(SORT_DATE)->isChecked());
@@ -129,7 +129,7 @@ TEST_F(SortSearchTest, DontSortFromTheSettingsOpensTheDialogWithTheKeysDisabled)
   });
   // The group pass reverses the list it is given: Ok again turns it back to listing order.
   EXPECT_EQ(Lines(), Captions({expected[0], expected[4], expected[3], expected[2], expected[1]}));
-  EXPECT_EQ(form->Core().SortEnabled, 0);
+  EXPECT_EQ(form->Core().SortEnabled(), 0);
 }
 
 TEST_F(SortSearchTest, TheSortDialogsOptionsSitInTheirTwoGroups) {
@@ -209,7 +209,7 @@ TEST_F(SortSearchTest, TextCriteriaMatchAnywhereIgnoringCaseAndSearchesNarrowSte
   });
   EXPECT_EQ(Lines(), Captions({".."}));
   gui.Click(Button("UnsearchButton"));
-  EXPECT_EQ(list->count(), 9) << "UnSearch restores the whole directory";
+  EXPECT_EQ(Count(), 9) << "UnSearch restores the whole directory";
 }
 
 TEST_F(SortSearchTest, DateBoundsAreInclusiveAndCrossedBoundsLeaveOnlyTheParentLine) {
@@ -349,7 +349,7 @@ TEST_F(SortSearchTest, WordsOfTheTextNarrowTheListTogetherWithTheOtherCriteria) 
   });
   EXPECT_EQ(Lines(), Captions({".."})) << "the thread is no longer in the list";
   gui.Click(Button("UnsearchButton"));
-  EXPECT_EQ(list->count(), 9) << "UnSearch restores the whole directory";
+  EXPECT_EQ(Count(), 9) << "UnSearch restores the whole directory";
   RunSearch([](SearchForm& search) { search.OkButton()->click(); });
   EXPECT_EQ(Lines(), Captions({"..", "Lobby chat"}));
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "cabinet/MessageKinds.h"
 #include "filelist/Sorting.h"
 #include "support/FakeFileListView.h"
 #include "support/gui/GuiHarness.h"
@@ -16,6 +17,7 @@ namespace {
 std::vector<FileEntry> ManyEntries(int count) {
   std::vector<FileEntry> entries(1);
   entries[0].Caption = "..";
+  entries[0].Kind = KIND_PARENT;
   for (int i = 0; i < count; ++i) {
     FileEntry entry;
     entry.Caption = "Subject " + std::to_string((i * 7919) % count);
@@ -48,13 +50,12 @@ class SortTurnsTest : public ::testing::Test {
 // Between the phases the sort yields three times with "Sorting" shown and twice with
 // "Shuffling Files"; more ticks than that come from the turns within the phases.
 TEST_F(SortTurnsTest, ATimerFiresWhileThirtyTwoThousandEntriesAreSortedAndShuffled) {
-  core.FileList = ManyEntries(32000);
-  core.SortKey = SORT_SUBJECT;
-  core.SortEnabled = -1;
+  core.SetEntries(ManyEntries(32000));
+  core.SetSortOrder(SORT_SUBJECT, -1);
   std::map<std::string, int> ticks = TimerTicksByPhase();
   EXPECT_GT(ticks["Sorting"], 20) << "too few turns while the keys were sorted";
   EXPECT_GT(ticks["Shuffling Files"], 4) << "too few turns while the groups were shuffled";
-  EXPECT_EQ(core.FileList[1].Caption, "Subject 1");
+  EXPECT_EQ(core.Entries()[1].Caption, "Subject 1");
 }
 
 }  // namespace

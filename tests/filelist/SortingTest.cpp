@@ -222,13 +222,12 @@ TEST(SortRoutinesTest, SortKeyOfEachKind) {
 class SortFileListTest : public ::testing::Test {
  protected:
   std::vector<std::string> SortedCaptions(std::vector<FileEntry> entries, int16_t key, int16_t enabled) {
-    core.FileList = {Parent()};
-    core.FileList.insert(core.FileList.end(), entries.begin(), entries.end());
-    core.SortKey = key;
-    core.SortEnabled = enabled;
+    entries.insert(entries.begin(), Parent());
+    core.SetEntries(entries);
+    core.SetSortOrder(key, enabled);
     SortFileList(core);
-    EXPECT_EQ(core.FileList[0].Caption, "..");
-    std::vector<std::string> captions = Captions(core.FileList);
+    EXPECT_EQ(core.Entries()[0].Caption, "..");
+    std::vector<std::string> captions = Captions(core.Entries());
     captions.erase(captions.begin());
     return captions;
   }
@@ -239,9 +238,9 @@ class SortFileListTest : public ::testing::Test {
 };
 
 TEST_F(SortFileListTest, OnlyTheParentEntryIsLeftAlone) {
-  core.FileList = {Parent()};
+  core.SetEntries({Parent()});
   SortFileList(core);
-  ASSERT_EQ(core.FileList.size(), 1u);
+  ASSERT_EQ(core.Entries().size(), 1u);
   EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
   EXPECT_TRUE(env.Progress().Texts().empty());
 }
@@ -276,7 +275,7 @@ TEST_F(SortFileListTest, EqualKeysComeOutInTheReverseOfTheHeapOrder) {
   same[2].FileName = "C";
   SortedCaptions(same, SORT_SUBJECT, 1);
   std::vector<std::string> names;
-  for (size_t i = 1; i < core.FileList.size(); ++i) names.push_back(core.FileList[i].FileName);
+  for (size_t i = 1; i < core.Entries().size(); ++i) names.push_back(core.Entries()[i].FileName);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "B"}));
 }
 
@@ -334,13 +333,12 @@ TEST_F(SortFileListTest, LongTextsAlikeInTheirStartFollowTheOldSort) {
     }
     for (int16_t key : {SORT_SUBJECT, SORT_TO, SORT_FROM}) {
       std::vector<FileEntry> expected = oracle::OldSortOrder(list, key, true);
-      core.FileList = list;
-      core.SortKey = key;
-      core.SortEnabled = 1;
+      core.SetEntries(list);
+      core.SetSortOrder(key, 1);
       SortFileList(core);
       std::vector<std::string> got, wanted;
       for (size_t i = 0; i < list.size(); ++i) {
-        got.push_back(core.FileList[i].FileName);
+        got.push_back(core.Entries()[i].FileName);
         wanted.push_back(expected[i].FileName);
       }
       ASSERT_EQ(got, wanted) << "round " << round << ", key " << key;
@@ -365,11 +363,11 @@ TEST_F(SortFileListTest, DontSortShowsAMessagesOnlyDirectoryInReverseListingOrde
     env.WriteFile(std::string("D/") + name, Mail(std::string("Subject of ") + name, "x", "y"));
   }
   std::vector<std::string> order = ListingOrder(env.DosDir("D"));
-  core.CurrentDir = env.DosDir("D");
-  core.SortEnabled = 0;
+  core.SetCurrentDir(env.DosDir("D"));
+  core.SetSortOrder(core.SortKey(), 0);
   core.BuildFileList();
   std::vector<std::string> names;
-  for (size_t i = 1; i < core.FileList.size(); ++i) names.push_back(core.FileList[i].FileName);
+  for (size_t i = 1; i < core.Entries().size(); ++i) names.push_back(core.Entries()[i].FileName);
   std::reverse(order.begin(), order.end());
   EXPECT_EQ(names, order);
   EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"Analyzing Files", "Shuffling Files"}));
@@ -408,23 +406,23 @@ TEST_F(SortFileListTest, DialogPresetsFromTheValuesInForce) {
 }
 
 TEST_F(SortFileListTest, DialogResultSetsTheSortValuesAndRefillsTheList) {
-  core.FileList = {Parent(), Entry("b", 20, 5), Entry("a", 20, 1)};
+  core.SetEntries({Parent(), Entry("b", 20, 5), Entry("a", 20, 1)});
   ApplySortChoice(core, SortChoice{true, SORT_TYPE});
-  EXPECT_EQ(core.SortEnabled, -1);
-  EXPECT_EQ(core.SortKey, SORT_TYPE);
+  EXPECT_EQ(core.SortEnabled(), -1);
+  EXPECT_EQ(core.SortKey(), SORT_TYPE);
   EXPECT_EQ(view.Captions(), (std::vector<std::string>{"..", "a", "b"}));
   EXPECT_FALSE(env.Progress().IsVisible());
 
   SortChoice reopened;
-  PresetSortChoice(reopened, core.SortKey, core.SortEnabled);
+  PresetSortChoice(reopened, core.SortKey(), core.SortEnabled());
   EXPECT_EQ(reopened.key, SORT_TYPE);
 
   ApplySortChoice(core, SortChoice{false, 0});  // no key option selected
-  EXPECT_EQ(core.SortEnabled, 0);
-  EXPECT_EQ(core.SortKey, SORT_TYPE);
+  EXPECT_EQ(core.SortEnabled(), 0);
+  EXPECT_EQ(core.SortKey(), SORT_TYPE);
   for (int16_t key : {SORT_SUBJECT, SORT_DATE, SORT_TO, SORT_FROM}) {
     ApplySortChoice(core, SortChoice{true, key});
-    EXPECT_EQ(core.SortKey, key);
+    EXPECT_EQ(core.SortKey(), key);
   }
 }
 

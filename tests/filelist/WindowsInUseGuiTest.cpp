@@ -155,8 +155,9 @@ TEST_F(WindowsInUseTest, OnTheFirstStartTheListOpensOnTheCabinetChosenInThePromp
   frame = &gui.StartFrame();
   form = gui.Find<FileListForm>("FileListForm");
   ASSERT_NE(form, nullptr);
+  list = gui.Find<QListView>("FileListBox", form);
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
-  EXPECT_EQ(gui.Find<QListWidget>("FileListBox", form)->item(1)->text(), "GENERAL");
+  EXPECT_EQ(LineText(1), "GENERAL");
 }
 
 TEST_F(WindowsInUseTest, EnterOnASelectedLineDoesWhatADoubleClickDoes) {

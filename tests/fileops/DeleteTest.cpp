@@ -65,7 +65,7 @@ TEST_F(DeleteTest, TheDetailPanelIsClearedOnlyWhenItsFileIsDeleted) {
   Answer(Answer::Yes);
   DeleteFiles(list, 0);
   EXPECT_EQ(view.detailClears, 1);
-  EXPECT_TRUE(list.DetailPath.empty());
+  EXPECT_TRUE(list.DetailPath().empty());
 }
 
 TEST_F(DeleteTest, AFileGoneBeforeTheAttemptIsReportedAndLosesItsRow) {
@@ -136,7 +136,7 @@ TEST_F(DeleteTest, AllOfAListWithABackslashNameNeverTouchesAnotherFile) {
   env.WriteFile("CAB/GENERAL\\M1.MSG", opsfixture::Mail("listed", "the listed one"));
   env.WriteFile("CAB/GENERAL/M1.MSG", opsfixture::Mail("hidden", "not in the list"));
   Open("CAB");
-  const FileEntry& entry = list.FileList[static_cast<size_t>(Row("GENERAL\\M1.MSG"))];
+  const FileEntry& entry = list.Entry(Row("GENERAL\\M1.MSG"));
   EXPECT_EQ(entry.Kind, KIND_UNREADABLE);
   EXPECT_EQ(entry.Group, GROUP_OTHER);
   Answer(Answer::Yes);

@@ -39,7 +39,7 @@ class OpsWorld {
 
   // Shows a directory in the list (scan, default sort, list box filled).
   void Open(const std::string& relativeDir) {
-    list.CurrentDir = env.DosDir(relativeDir);
+    list.SetCurrentDir(env.DosDir(relativeDir));
     list.BuildFileList();
     // What the scan showed is not part of what a test looks at.
     env.Progress() = platform::RecordingProgressBox();
@@ -51,8 +51,8 @@ class OpsWorld {
       env.WriteFile("CAB/" + names[i], Mail("Subject " + std::to_string(i + 1), body + names[i]));
   }
   int Row(const std::string& fileName) const {
-    for (size_t i = 0; i < list.FileList.size(); ++i)
-      if (list.FileList[i].FileName == fileName) return static_cast<int>(i);
+    for (size_t i = 0; i < list.Entries().size(); ++i)
+      if (list.Entries()[i].FileName == fileName) return static_cast<int>(i);
     ADD_FAILURE() << "no row for " << fileName;
     return -1;
   }
@@ -63,12 +63,12 @@ class OpsWorld {
   }
   std::vector<std::string> SelectedNames() const {
     std::vector<std::string> names;
-    for (int row : view.SelectedLines()) names.push_back(list.FileList[static_cast<size_t>(row)].FileName);
+    for (int row : view.SelectedLines()) names.push_back(list.Entries()[static_cast<size_t>(row)].FileName);
     return names;
   }
   std::vector<std::string> ListedNames() const {
     std::vector<std::string> names;
-    for (size_t i = 1; i < list.FileList.size(); ++i) names.push_back(list.FileList[i].FileName);
+    for (size_t i = 1; i < list.Entries().size(); ++i) names.push_back(list.Entries()[i].FileName);
     return names;
   }
   void Answer(platform::Answer answer, int times = 1) {

@@ -149,7 +149,7 @@ TEST_F(RenameTest, NumberedRenameStopsAtOutOfNamesAndKeepsWhatIsDone) {
   Answer(Answer::Ok);
   Run(Numbered(RenameMode::Selected, "z"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Out of names!"});
-  EXPECT_EQ(list.FileList[1].FileName, "z0001.MSG");
+  EXPECT_EQ(list.Entries()[1].FileName, "z0001.MSG");
   EXPECT_TRUE(env.Exists("CAB/z0001.MSG"));
   EXPECT_TRUE(env.Exists("CAB/B.MSG"));
   EXPECT_EQ(env.Progress().Text(), "1 files renamed out of 2");

@@ -30,7 +30,14 @@ void FakeFileListView::Click(int line, bool addToSelection) {
   lastClicked = line;
 }
 
+void FakeFileListView::ShowLines(const std::vector<FileEntry>& entries) {
+  lines.clear();
+  for (const FileEntry& entry : entries) lines.push_back({entry.Caption, entry.Kind, false});
+  lastClicked = -1;
+}
+
 void FakeFileListView::SelectLines(const std::vector<int>& which) {
+  ++selectionSteps;
   for (auto& l : lines) l.selected = false;
   for (int line : which) SetLineSelected(line, true);
 }

@@ -15,11 +15,15 @@ class FakeFileListView : public FileListView {
   };
 
   void ShowPathName(const std::string& text) override { pathName = text; }
+  void ShowLines(const std::vector<FileEntry>& entries) override;
   void ClearLines() override { lines.clear(); lastClicked = -1; }
-  void AddLine(const std::string& caption, int16_t kind) override { lines.push_back({caption, kind, false}); }
+  // A line as a refill would have left it (for tests that start from a shown list).
+  void AddLine(const std::string& caption, int16_t kind) { lines.push_back({caption, kind, false}); }
   int LineCount() const override { return static_cast<int>(lines.size()); }
   bool IsLineSelected(int line) const override;
   void SetLineSelected(int line, bool selected) override;
+  std::vector<int> SelectedLines() const override;
+  void SelectLines(const std::vector<int>& which) override;
   int LastClickedLine() const override { return lastClicked; }
   void SetBusy(bool value) override;
   void SetListEnabled(bool enabled) override { listEnabled = enabled; }
@@ -30,12 +34,11 @@ class FakeFileListView : public FileListView {
   void ClearDetailPanel() override { ++detailClears; }
   void ReportIncompleteList(const std::string& reason) override { incompleteReasons.push_back(reason); }
   void ReportIndexProblem(const std::string& text) override { indexProblems.push_back(text); }
+  void ShowListProblem(const std::string& text) override { listProblem = text; }
 
   // What a user does: a click selects one line (Ctrl-click adds it) and makes it the line
   // last clicked.
   void Click(int line, bool addToSelection = false);
-  void SelectLines(const std::vector<int>& which);
-  std::vector<int> SelectedLines() const;
   std::vector<std::string> Captions() const;
 
   std::string pathName;
@@ -52,4 +55,6 @@ class FakeFileListView : public FileListView {
   int detailClears = 0;
   std::vector<std::string> incompleteReasons;
   std::vector<std::string> indexProblems;
+  std::string listProblem;
+  int selectionSteps = 0;  // calls that set the selection of many lines at once
 };
