@@ -165,9 +165,24 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
   WatchHints();
   SetFileMenusEnabled(false);
   resize(twips::Size(kDesignWidth, 5115));
+  frame_.SetNeighbourFinder([this](const std::string& path, int step) { return NeighbourMessage(path, step); });
 }
 
-FileListForm::~FileListForm() = default;
+FileListForm::~FileListForm() { frame_.SetNeighbourFinder({}); }
+
+// The viewable message step lines away from the one at path, in the order the list shows.
+std::string FileListForm::NeighbourMessage(const std::string& path, int step) const {
+  const auto& entries = core_.FileList;
+  const auto viewable = [](int16_t kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 6; };
+  const auto count = static_cast<long>(entries.size());
+  long at = -1;
+  for (long i = 0; i < count && at < 0; ++i)
+    if (entries[i].Dir + entries[i].FileName == path) at = i;
+  if (at < 0) return {};
+  for (long i = at + step; i >= 0 && i < count; i += step)
+    if (viewable(entries[i].Kind)) return entries[i].Dir + entries[i].FileName;
+  return {};
+}
 
 QWidget* FileListForm::Open(Frame& frame) {
   auto* form = new FileListForm(frame);

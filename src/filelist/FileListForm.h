@@ -105,6 +105,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void RunCommand(const std::function<void()>& command);
   void WriteSettings();
   void SetHint(const QString& hint);
+  std::string NeighbourMessage(const std::string& path, int step) const;
 
   Frame& frame_;
   FileListCore core_;

@@ -38,6 +38,10 @@ class MainForm : public QMainWindow, public Frame {
   void SetHint(const QString& hint) override;
   QMdiSubWindow* AddChild(QWidget* child) override;
   void OpenViewer(const std::string& dosPath) override;
+  void SetNeighbourFinder(NeighbourFinder finder) override { neighbours_ = std::move(finder); }
+  std::string NeighbourMessage(const std::string& dosPath, int step) const override {
+    return neighbours_ ? neighbours_(dosPath, step) : std::string();
+  }
   void ShowAbout() override;
   void ShowSelectFont() override;
   void RegisterDateStyleChecks(QAction* american, QAction* european) override;
@@ -90,6 +94,7 @@ class MainForm : public QMainWindow, public Frame {
   std::vector<QAction*> frameMenus_;
   std::vector<std::pair<QPointer<QAction>, QPointer<QAction>>> dateChecks_;
   CrierForm* crier_;
+  NeighbourFinder neighbours_;
   bool started_ = false;
   bool ended_ = false;
   bool closeDeferred_ = false;

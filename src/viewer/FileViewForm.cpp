@@ -1,10 +1,15 @@
 #include "viewer/FileViewForm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QCloseEvent>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,6 +125,7 @@ FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* pa
   BuildPanel();
   BuildText();
   BuildButtons();
+  BuildKeys();
   LoadFile(dosPath);
 }
 
@@ -127,9 +133,21 @@ FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* pa
 FileViewForm::~FileViewForm() { DropOverflowFile(); }
 
 // Every close, the frame's end included, passes here: the overflow file served this window only.
+// Closing many windows at once (Exit, Close All Viewers) asks first for edited text.
 void FileViewForm::closeEvent(QCloseEvent* event) {
+  if (frame_.ClosingChildren() && !MayDropEdits()) {
+    event->ignore();
+    return;
+  }
   DropOverflowFile();
   QWidget::closeEvent(event);
+}
+
+bool FileViewForm::MayDropEdits() {
+  if (!text1_->document()->isModified()) return true;
+  const std::string question = "The text of " + record_.Header.Path +
+                               " was changed in its viewer, and the changes are lost when it closes. Close it anyway?";
+  return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes;
 }
 
 void FileViewForm::DropOverflowFile() {
@@ -211,6 +229,8 @@ void FileViewForm::FitPanelToTexts() {
 void FileViewForm::BuildText() {
   text1_ = new QPlainTextEdit(this);
   text1_->setObjectName("Text1");
+  text1_->setTabChangesFocus(true);
+  text1_->installEventFilter(this);
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -221,10 +241,11 @@ void FileViewForm::BuildText() {
 }
 
 void FileViewForm::BuildButtons() {
-  clipButton_ = MakeButton(this, "ClipButton", "Copy to Clipboard", 60, 1695);
-  saveAsButton_ = MakeButton(this, "SaveAsButton", "Save As Text ...", 1800, 1515);
-  printButton_ = MakeButton(this, "PrintButton", "Print", 3360, 795);
-  closeButton_ = MakeButton(this, "CloseButton", "Close", 4200, 735);
+  // The access keys leave the frame's menu letters (E, O, A) alone.
+  clipButton_ = MakeButton(this, "ClipButton", "&Copy to Clipboard", 60, 1695);
+  saveAsButton_ = MakeButton(this, "SaveAsButton", "&Save As Text ...", 1800, 1515);
+  printButton_ = MakeButton(this, "PrintButton", "&Print", 3360, 795);
+  closeButton_ = MakeButton(this, "CloseButton", "C&lose", 4200, 735);
   SetHintFor(clipButton_,
              "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
   SetHintFor(printButton_, "Print the text plus a header.");
@@ -233,6 +254,27 @@ void FileViewForm::BuildButtons() {
   connect(saveAsButton_, &QPushButton::clicked, this, &FileViewForm::SaveAsText);
   connect(printButton_, &QPushButton::clicked, this, &FileViewForm::PrintMessage);
   connect(closeButton_, &QPushButton::clicked, this, &FileViewForm::CloseViewer);
+}
+
+QAction* FileViewForm::AddKey(const char* name, const QList<QKeySequence>& keys, void (FileViewForm::*command)()) {
+  auto* action = new QAction(this);
+  action->setObjectName(name);
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);  // this viewer only
+  connect(action, &QAction::triggered, this, command);
+  addAction(action);
+  return action;
+}
+
+// Keys of a reader: Escape closes, Ctrl+F and F3 find, Ctrl+PgDn and Ctrl+PgUp step through
+// the messages of the list.
+void FileViewForm::BuildKeys() {
+  AddKey("CloseKey", {QKeySequence(Qt::Key_Escape)}, &FileViewForm::CloseViewer);
+  AddKey("FindKey", {QKeySequence::Find}, &FileViewForm::Find);
+  AddKey("FindNextKey", {QKeySequence(Qt::Key_F3)}, &FileViewForm::FindNext);
+  AddKey("FindPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &FileViewForm::FindPrevious);
+  AddKey("NextMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, &FileViewForm::NextMessage);
+  AddKey("PreviousMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, &FileViewForm::PreviousMessage);
 }
 
 void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
@@ -388,6 +430,61 @@ void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
 }
 
+// --- find ---
+
+void FileViewForm::Find() {
+  QInputDialog dialog(this);
+  dialog.setObjectName("FindDialog");
+  dialog.setWindowTitle("Find");
+  dialog.setLabelText("Find &what:");
+  dialog.setTextValue(findText_.isEmpty() ? text1_->textCursor().selectedText() : findText_);
+  if (modal::Exec(dialog) != QDialog::Accepted || dialog.textValue().isEmpty()) return;
+  findText_ = dialog.textValue();
+  FindFrom(QTextDocument::FindFlags());
+}
+
+void FileViewForm::FindNext() {
+  if (findText_.isEmpty()) return Find();
+  FindFrom(QTextDocument::FindFlags());
+}
+
+void FileViewForm::FindPrevious() {
+  if (findText_.isEmpty()) return Find();
+  FindFrom(QTextDocument::FindBackward);
+}
+
+// From the cursor on, once round the text; a hit is selected, a miss said in the hint bar.
+void FileViewForm::FindFrom(QTextDocument::FindFlags flags) {
+  if (text1_->find(findText_, flags)) {
+    frame_.SetHint("");
+    return;
+  }
+  QTextCursor wrapped = text1_->textCursor();
+  wrapped.movePosition(flags & QTextDocument::FindBackward ? QTextCursor::End : QTextCursor::Start);
+  QTextCursor hit = text1_->document()->find(findText_, wrapped, flags);
+  if (hit.isNull()) {
+    frame_.SetHint("\"" + findText_ + "\" is not in this message.");
+    return;
+  }
+  text1_->setTextCursor(hit);
+  frame_.SetHint("");
+}
+
+// --- the neighbours in the list ---
+
+void FileViewForm::NextMessage() { StepMessage(1); }
+void FileViewForm::PreviousMessage() { StepMessage(-1); }
+
+// The message before or after this one in the file list, shown in this window.
+void FileViewForm::StepMessage(int step) {
+  const std::string next = frame_.NeighbourMessage(record_.Header.Path, step);
+  if (next.empty() || !MayDropEdits()) return;
+  DropOverflowFile();
+  record_ = LoadedMessage{};
+  LoadFile(next);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
+}
+
 void FileViewForm::CloseViewer() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
   else close();
@@ -434,7 +531,16 @@ void FileViewForm::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
+// Alt with a letter is a menu's or a button's key, never text (AltGr is not Alt here).
+bool FileViewForm::IsAltLetter(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers();
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key.text().isEmpty() &&
+         key.text().front().isPrint();
+}
+
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text1_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
+    return true;
   if (event->type() == QEvent::MouseMove) {
     const auto hint = hints_.find(watched);
     if (hint != hints_.end()) frame_.SetHint(hint->second);
