@@ -333,6 +333,8 @@ void FileListForm::BuildMenus() {
   europeanCheck_ = dateStyleMenu->addAction("European");
   europeanCheck_->setObjectName("EuropeanCheck");
   ConnectDateStyle();
+  AddMenuItem(optionMenu, "ChangeTargetMenu", "Change &Target Directory...", {},
+              [this] { frame_.ChangeTargetDirectory(); });
   menuBar_->addMenu(optionMenu);
   BuildFileMenus();
   auto* aboutMenu = new QAction("&About", this);

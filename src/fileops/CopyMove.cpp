@@ -77,9 +77,11 @@ void CopyLoop(FileListCore& list, const SelectionArray& selected) {
   const std::string target = StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
+  box.ShowStopButton();
   Directories dirs(target);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
+    if (box.StopPressed()) break;  // between two files: the rows not done stay selected
     const int16_t row = selected[static_cast<size_t>(i)];
     const FileEntry& entry = EntryOfRow(list, row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
@@ -101,9 +103,11 @@ void MoveLoop(FileListCore& list, const SelectionArray& selected, const std::str
   const int16_t n = UpperBound(selected);
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
+  box.ShowStopButton();
   Directories dirs(target);
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
+    if (box.StopPressed()) break;
     const int16_t row = selected[static_cast<size_t>(i)];
     FileEntry& entry = EntryOfRow(list, row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {

@@ -7,12 +7,15 @@
 // The children reach the frame only through the Frame interface (widgets/Frame.h) they are
 // given when made. FileListFactory makes the file-list window that Start shows last (it may
 // call AddChild and show it itself).
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/MessageBoxes.h"
 #include "widgets/Frame.h"
 
 class CrierForm;
@@ -23,6 +26,23 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+
+// While the program waits for an operation to end before it closes, every question is
+// answered No without being asked; other boxes are shown by the boxes in force before.
+class NoToAllBoxes : public platform::MessageBoxes {
+ public:
+  explicit NoToAllBoxes(platform::MessageBoxes& shown) : shown_(shown) {}
+  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
+    if (request.buttons == platform::Buttons::YesNo) return platform::Answer::No;
+    return shown_.Ask(request);
+  }
+  platform::MessageBoxes& Shown() const { return shown_; }
+
+ private:
+  platform::MessageBoxes& shown_;
+};
+
+inline constexpr const char* kClosingHint = "Quire will close when the current operation has ended";
 
 class MainForm : public QMainWindow, public Frame {
   Q_OBJECT
@@ -52,7 +72,7 @@ class MainForm : public QMainWindow, public Frame {
 
   QString Hint() const;
   void ChooseDateStyle(int16_t style);  // AmericanStyle or EuropeanStyle, all check marks
-  void ChangeTargetDirectory();
+  void ChangeTargetDirectory() override;
 
   QMdiArea* MdiArea() const { return mdiArea_; }
   CrierForm& Crier() const { return *crier_; }
@@ -81,7 +101,14 @@ class MainForm : public QMainWindow, public Frame {
   void ShowFileList();
   void SetDateChecks(bool american);
   void UpdateMenuBar();
+  void BuildWindowMenu();
+  QList<QAction*> WithWindowMenu(QList<QAction*> menus) const;
+  void FillWindowMenu();
+  void ArrangeIcons();
+  void CloseAllViewers();
   void DeferClose();
+  void AnswerNoToAll();
+  void AskAgain();
   bool CloseChildren();
 
   QMdiArea* mdiArea_;
@@ -91,6 +118,8 @@ class MainForm : public QMainWindow, public Frame {
   QPushButton* changeTargetDirectoryButton_;
   QLabel* hintBox_;
   QMenuBar* menuBar_;
+  QMenu* windowMenu_ = nullptr;
+  class QActionGroup* windowGroup_ = nullptr;
   std::vector<QAction*> frameMenus_;
   std::vector<std::pair<QPointer<QAction>, QPointer<QAction>>> dateChecks_;
   CrierForm* crier_;
@@ -99,4 +128,5 @@ class MainForm : public QMainWindow, public Frame {
   bool ended_ = false;
   bool closeDeferred_ = false;
   bool closingChildren_ = false;
+  std::unique_ptr<NoToAllBoxes> noToAll_;
 };

@@ -28,6 +28,8 @@ class Frame {
   virtual void SetNeighbourFinder(NeighbourFinder finder) = 0;
   virtual std::string NeighbourMessage(const std::string& dosPath, int step) const = 0;
   virtual void ShowAbout() = 0;
+  // The target directory through the directory dialog, as the frame's Change Target does.
+  virtual void ChangeTargetDirectory() = 0;
   virtual void ShowSelectFont() = 0;
   // A further pair of date-style check marks: the frame checks them, keeps them in step with
   // its own and connects their triggered().

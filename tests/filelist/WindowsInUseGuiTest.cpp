@@ -119,7 +119,8 @@ class WindowsInUseTest : public FileListWindowTest {
 
 // Exit taken in the copy's first event turn used to run the frame's end inside the overwrite
 // question's own loop and destroy the list under the copy. Now the end waits for the copy and
-// comes right after it.
+// comes right after it. The Exit is heard: the hint bar says so, and the questions after it
+// are answered No without being asked, so the old file stays.
 TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAfterTheCopy) {
   gui.Env().WriteFile("OUT/MAIL.MSG", "old copy");
   Start(kFolderOne);
@@ -136,14 +137,14 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   });
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
-  ASSERT_EQ(answerer.Asked().size(), 2u);
-  EXPECT_EQ(answerer.Asked()[1], "File MAIL.MSG exists in target directory.  Overwrite?");
+  ASSERT_EQ(answerer.Asked().size(), 1u) << "the overwrite question was asked after the Exit";
+  EXPECT_EQ(gui.Hint(), "Quire will close when the current operation has ended");
   EXPECT_FALSE(endedWhileAsking);
   EXPECT_TRUE(gui.WaitUntil([&] { return frame->Ended(); }, 2000)) << "the Exit was lost";
   EXPECT_EQ(gui.ProgramEnds(), 1);
   ASSERT_TRUE(probe.State().has_value());
   EXPECT_EQ(probe.State()->runningOperations, 0) << "the frame ended while the copy was still running";
-  EXPECT_EQ(probe.State()->target, gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
+  EXPECT_EQ(probe.State()->target, "old copy") << "No to all after the Exit";
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos);
 }
 
