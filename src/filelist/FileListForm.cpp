@@ -37,6 +37,7 @@
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ QWidget* FileListForm::Open(Frame& frame) {
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
   sub->setGeometry(twips::Rect(100, 100, 4200, 5500));
+  const QRect area = sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect();
+  if (const auto place = places::ReadPlace(places::kListPlace, area)) sub->setGeometry(*place);
   sub->show();
   form->core_.BuildFileList();
   return form;
@@ -486,6 +489,8 @@ void FileListForm::closeEvent(QCloseEvent* event) {
 }
 
 void FileListForm::WriteSettings() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMinimized() && !sub->isMaximized())
+    places::WritePlace(places::kListPlace, sub->geometry());
   FileListSettings settings = ClosingSettings(core_);
   try {
     IniPutString("LastDir", settings.LastDir);

@@ -38,6 +38,7 @@
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
@@ -164,6 +165,7 @@ bool MainForm::Start() {
   PlaceOnScreen();
   try {
     ReadFrameSettings();
+    PlaceAsLastTime();
     SetDateChecks(GetDateStyle() == AmericanStyle);
     if (CabinetIndexMissing()) AskForCabinet();
     ShowTargetDirectory();
@@ -184,6 +186,13 @@ void MainForm::PlaceOnScreen() {
   QSize size(area.width() * 80 / 100, area.height() * 85 / 100);
   resize(size);
   move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+// Where the frame was when the program last ended, if that is still on a screen.
+void MainForm::PlaceAsLastTime() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  if (const auto place = places::ReadPlace(places::kFramePlace, screen->virtualGeometry())) setGeometry(*place);
 }
 
 void MainForm::AskForCabinet() {
@@ -430,7 +439,10 @@ void MainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (started_) EndFrameSession();
+  if (started_) {
+    places::WritePlace(places::kFramePlace, normalGeometry());
+    EndFrameSession();
+  }
   ended_ = true;
   crier_->hide();
   event->accept();

@@ -96,6 +96,7 @@ class MainForm : public QMainWindow, public Frame {
   void BuildStrip();
   void BuildMenus();
   void PlaceOnScreen();
+  void PlaceAsLastTime();
   void AskForCabinet();
   void ShowTargetDirectory();
   void ShowFileList();

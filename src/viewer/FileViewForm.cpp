@@ -39,6 +39,7 @@
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 std::function<QString()> FileViewForm::SaveFileNameHook;
 std::function<FileViewForm::PrintChoice()> FileViewForm::PrintDialogHook;
@@ -140,6 +141,9 @@ void FileViewForm::closeEvent(QCloseEvent* event) {
     return;
   }
   DropOverflowFile();
+  // The next viewer opens at the size the user gave this one.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sized_ && !sub->isMinimized() && !sub->isMaximized())
+    places::WriteSize(places::kViewerSize, sub->size());
   QWidget::closeEvent(event);
 }
 
@@ -175,7 +179,8 @@ FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
   QMdiSubWindow* sub = frame.AddChild(viewer);
   // As wide as its panel needs (long texts at a large font), the design size the least.
   const int panelRight = viewer->panel3D1_->geometry().right() + twips::ToPixelsX(185);
-  sub->resize(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0)));
+  sub->resize(places::ReadSize(places::kViewerSize)
+                  .value_or(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0))));
   viewer->sized_ = true;
   sub->show();
   KeepInsideArea(*sub);

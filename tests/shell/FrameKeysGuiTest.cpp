@@ -13,6 +13,7 @@
 #include "shell/CrierForm.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
+#include "widgets/QtWindowPlaces.h"
 
 using listwin::FileListWindowTest;
 using platform::Answer;
@@ -160,6 +161,44 @@ TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   int selected = 0;
   for (int row = 0; row < list->count(); ++row) selected += list->item(row)->isSelected() ? 1 : 0;
   EXPECT_EQ(selected, 4) << "the files not copied stay selected";
+}
+
+// Sizes and places come back at the next start, from keys of our own beside the specified ones.
+TEST_F(FrameKeysTest, WindowPlacesAreRememberedBetweenRuns) {
+  Start(kFolderOne);
+  const QRect framePlace(30, 40, 900, 700);
+  frame->setGeometry(framePlace);
+  auto* listSub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+  const QRect listPlace(20, 10, 420, 480);
+  listSub->setGeometry(listPlace);
+  DoubleClickLine("Trip to Rome");
+  QMdiSubWindow* viewerSub = frame->MdiArea()->activeSubWindow();
+  viewerSub->resize(500, 330);
+  viewerSub->close();
+  gui.ProcessEvents();
+  ASSERT_TRUE(gui.CloseFrame());
+  const std::string settings = gui.SettingsText();
+  EXPECT_NE(settings.find("FramePlace=30,40,900,700"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ListPlace=20,10,420,480"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ViewerSize=500,330"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("LastDir="), std::string::npos) << "the specified keys stay";
+
+  frame = &gui.StartFrame();
+  form = gui.Find<FileListForm>("FileListForm");
+  list = gui.Find<QListWidget>("FileListBox", form);
+  EXPECT_EQ(frame->geometry(), framePlace);
+  EXPECT_EQ(form->parentWidget()->geometry(), listPlace);
+  DoubleClickLine("Trip to Rome");
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow()->size(), QSize(500, 330));
+}
+
+TEST(WindowPlacesTest, OnlyWellFormedPlacesWithinReachAreUsed) {
+  EXPECT_EQ(places::RectFromText("1,2,3,4"), QRect(1, 2, 3, 4));
+  EXPECT_EQ(places::RectFromText("-5,0,300,200"), QRect(-5, 0, 300, 200));
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,2,0,4", "a,b,c,d", "1,2,3,4x", "1,,3,4"})
+    EXPECT_FALSE(places::RectFromText(bad).has_value()) << bad;
+  EXPECT_EQ(places::SizeFromText("640,480"), QSize(640, 480));
+  EXPECT_FALSE(places::SizeFromText("640,-1").has_value());
 }
 
 }  // namespace
