@@ -237,6 +237,39 @@ void FileListForm::BuildList() {
   connect(fileListBox_, &QListWidget::itemSelectionChanged, this, &FileListForm::LineClicked);
   connect(fileListBox_, &QListWidget::itemClicked, this, &FileListForm::LineClicked);
   connect(fileListBox_, &QListWidget::itemDoubleClicked, this, &FileListForm::LineDoubleClicked);
+  fileListBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(fileListBox_, &QWidget::customContextMenuRequested, this, &FileListForm::ShowLineMenu);
+}
+
+// What the menus offer for the line under the pointer (selected first, unless it already is).
+void FileListForm::ShowLineMenu(const QPoint& at) {
+  QListWidgetItem* item = fileListBox_->itemAt(at);
+  if (!item || busy_) return;
+  if (!item->isSelected()) {
+    fileListBox_->setCurrentItem(item);  // selects it alone, as a click does
+    LineClicked();
+  }
+  SetFileMenusEnabled(true);  // the list has the focus while its menu is open
+  QMenu menu(this);
+  menu.setObjectName("LineMenu");
+  QAction* open = menu.addAction("&Open");
+  open->setObjectName("OpenLineMenu");
+  connect(open, &QAction::triggered, this, [this, row = fileListBox_->row(item)] {
+    fileListBox_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    LineDoubleClicked();
+  });
+  for (QMenu* fileMenu : fileMenus_) {
+    menu.addSeparator();
+    menu.addActions(fileMenu->actions());
+  }
+  menu.exec(fileListBox_->viewport()->mapToGlobal(at));
+}
+
+// Backspace: up to the directory above, as a double click on "..".
+void FileListForm::GoToParent() {
+  if (busy_ || core_.FileList.empty() || core_.FileList[0].Kind != 13) return;
+  lastClicked_ = 0;
+  RunCommand([this] { DoubleClickLastLine(core_); });
 }
 
 void FileListForm::BuildDetailFrame() {
@@ -406,6 +439,10 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       if (watched != fileListBox_) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Backspace) {
+        GoToParent();
+        return true;
+      }
       QListWidgetItem* current = fileListBox_->currentItem();
       // Enter on a selected line does what a double click on it does.
       if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current || !current->isSelected()) break;
@@ -522,12 +559,24 @@ void FileListForm::ChangeDirectory() {
 }
 
 void FileListForm::SortList() {
-  RunCommand([this] { ApplySortChoice(core_, dialogs_.Sorter().Run(core_.SortKey, core_.SortEnabled)); });
+  RunCommand([this] {
+    if (const auto choice = dialogs_.Sorter().Run(core_.SortKey, core_.SortEnabled)) ApplySortChoice(core_, *choice);
+  });
 }
 
 void FileListForm::SearchList() {
   RunCommand([this] {
-    if (dialogs_.Searcher().Run()) SearchFileList(core_, dialogs_.Searcher().Criteria());
+    if (!dialogs_.Searcher().Run()) return;
+    const long before = static_cast<long>(core_.FileList.size()) - 1;
+    searching_ = true;
+    refilledBySearch_ = false;
+    SearchFileList(core_, dialogs_.Searcher().Criteria());
+    searching_ = false;
+    if (!refilledBySearch_) return;  // stopped: the list as it was
+    if (searchedFrom_ < 0) searchedFrom_ = before;
+    setWindowTitle(QStringLiteral("List of Files \u2014 search result, %1 of %2")
+                       .arg(static_cast<long>(core_.FileList.size()) - 1)
+                       .arg(searchedFrom_));
   });
 }
 
@@ -568,6 +617,13 @@ void FileListForm::MailboxCommand() {
 void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(utf8::Decode(text)); }
 
 void FileListForm::ClearLines() {
+  // A refill that no search made shows the whole directory again.
+  if (searching_) {
+    refilledBySearch_ = true;
+  } else if (searchedFrom_ >= 0) {
+    searchedFrom_ = -1;
+    setWindowTitle("List of Files");
+  }
   updatingLines_ = true;
   fileListBox_->clear();
   updatingLines_ = false;

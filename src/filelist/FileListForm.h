@@ -106,6 +106,8 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void WriteSettings();
   void SetHint(const QString& hint);
   std::string NeighbourMessage(const std::string& path, int step) const;
+  void ShowLineMenu(const QPoint& at);
+  void GoToParent();
 
   Frame& frame_;
   FileListCore core_;
@@ -125,4 +127,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   int lastClicked_ = -1;
   bool busy_ = false;
   bool updatingLines_ = false;
+  bool searching_ = false;
+  bool refilledBySearch_ = false;
+  long searchedFrom_ = -1;  // lines (without "..") the first search of this list started from
 };

@@ -22,6 +22,16 @@ bool ConfirmDelete(bool all, int16_t n) {
          platform::Answer::Yes;
 }
 
+// Why, in the user's words: the runtime's text and what it means here.
+std::string DeleteFailureReason(const platform::FileError& error) {
+  std::string reason = error.what();
+  if (error.Number() == platform::ERR_PERMISSION_DENIED)
+    reason += ": the file is read-only, or its directory may not be written";
+  else if (error.Number() == platform::ERR_FILE_NOT_FOUND)
+    reason += ": it was removed or renamed meanwhile";
+  return reason + ".";
+}
+
 // One file: a failed deletion is reported and the run goes on; the entry goes only when the
 // file is gone from the disk. A read-only file is not deleted, as DOS refuses it.
 void DeleteOne(FileListCore& list, FileEntry& entry) {
@@ -29,8 +39,8 @@ void DeleteOne(FileListCore& list, FileEntry& entry) {
   try {
     platform::RefuseReadOnlyFile(path);
     platform::DeleteFile(path);
-  } catch (const platform::FileError&) {
-    MsgBox("Couldn't delete " + entry.FileName);
+  } catch (const platform::FileError& error) {
+    platform::MsgBoxWithDetail("Couldn't delete " + entry.FileName, DeleteFailureReason(error));
   }
   if (platform::FileExists(path)) return;
   ClearDetailsOf(list, entry.Dir + entry.FileName);

@@ -32,4 +32,8 @@ Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::st
   return CurrentMessageBoxes().Ask({text, buttons, icon, title});
 }
 
+Answer MsgBoxWithDetail(const std::string& text, const std::string& detail, Buttons buttons, Icon icon) {
+  return CurrentMessageBoxes().Ask({text, buttons, icon, kAppTitle, detail});
+}
+
 }  // namespace platform
