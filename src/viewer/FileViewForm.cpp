@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -87,11 +88,22 @@ int ErrorNumber(const std::exception& error) {
 
 void ShowErrorNumber(const std::exception& error) { platform::MsgBox(std::to_string(ErrorNumber(error))); }
 
-// The DOS path of a host path the save dialog gave.
+// The DOS path of a host path the save dialog gave: the dialog may browse anywhere, and a
+// directory on no drive becomes a drive of its own.
 std::string DosPathOf(const QString& hostPath) {
-  const auto dos = platform::HostToDos(utf8::Encode(hostPath));
-  if (!dos) throw platform::FileError(platform::ERR_DEVICE_UNAVAILABLE);
+  const std::string host = utf8::Encode(hostPath);
+  if (const auto dos = platform::HostToDos(host)) return *dos;
+  const std::filesystem::path path(host);
+  const char letter = platform::AddDriveFor(path.parent_path().string());
+  const auto dos = platform::HostToDos(host);
+  if (!dos) return std::string(1, letter) + ":\\" + path.filename().string();
   return *dos;
+}
+
+// The number, as the viewer shows its errors, and under it the path and what went wrong.
+void ShowSaveError(const std::exception& error, const QString& hostPath) {
+  platform::MsgBoxWithDetail(std::to_string(ErrorNumber(error)),
+                             "Could not save " + utf8::Encode(hostPath) + ": " + ErrorText(error) + ".");
 }
 
 // A new child's whole frame inside the area's visible part, its title bar and close button
@@ -374,7 +386,7 @@ void FileViewForm::SaveAsText() {
       return;
     SaveViewerText(path, record_, ShownText());
   } catch (const std::exception& error) {
-    ShowErrorNumber(error);
+    ShowSaveError(error, chosen);
   }
 }
 
@@ -413,12 +425,18 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
   if (PrintDialogHook) return PrintDialogHook();
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName("PrintDlg");
+  // No range is asked for; where the platform's dialog offers one anyway, it is honoured.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
   PrintChoice choice;
   choice.accepted = modal::Exec(dialog) == QDialog::Accepted;
   choice.copies = printer.copyCount();
   choice.selectionOnly = printer.printRange() == QPrinter::Selection;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    choice.firstPage = printer.fromPage();
+    choice.lastPage = std::max(printer.fromPage(), printer.toPage());
+  }
+  printer.setPrintRange(QPrinter::AllPages);
   // The copies are printed one job each; the printer must not multiply them again.
   printer.setCopyCount(1);
   return choice;
@@ -429,7 +447,7 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
   if (printer) {
-    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies);
+    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
     return;
   }
   for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);

@@ -51,6 +51,7 @@ class FileViewForm : public QWidget {
     bool accepted = false;
     int copies = 1;
     bool selectionOnly = false;
+    int firstPage = 0, lastPage = 0;  // a page range, 0 and 0 for all pages
   };
   // Stand-ins for the dialogs (tests). SaveFileNameHook gives the host path chosen, "" for
   // Cancel. With PrintDialogHook set, the printer in force (SetPrinterFactory) prints.

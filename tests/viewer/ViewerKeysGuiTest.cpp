@@ -4,6 +4,12 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include "platform/Drives.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -196,4 +202,81 @@ TEST_F(ViewerKeysTest, SteppingAwayFromEditedTextAsksFirst) {
   EXPECT_TRUE(Text1(viewer)->toPlainText().contains("edit"));
 }
 
+// --- where the text goes ---
+
+class ViewerOutputTest : public ViewerKeysTest {
+ protected:
+  FileViewForm* OpenLongMail() {
+    std::string body;
+    for (int line = 1; line <= 600; ++line) body += "Line " + std::to_string(line) + " of a long letter\r\n";
+    gui.Env().WriteFile("CAB/FOLDER00.001/MAIL.MSG",
+                        fixture::MakeMail(sample::PlainMail("Trip to Rome", "Alice", "Bob",
+                                                            fixture::MakeStamp(1995, 3, 14), body)));
+    return OpenViewer("Trip to Rome");
+  }
+  void TearDown() override { FileViewForm::SaveFileNameHook = {}; }
+};
+
+int PdfPages(const std::string& pdf) {
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+// "From 2 to 3" in the print dialog prints those two pages, not the whole letter.
+TEST_F(ViewerOutputTest, ThePageRangeOfThePrintDialogIsHonoured) {
+  FileViewForm* viewer = OpenLongMail();
+  ASSERT_NE(viewer, nullptr);
+  const std::string pdf = gui.Env().Host("OUT/range.pdf");
+  const auto printTo = [&](int first, int last) {
+    gui.QueueDialog("PrintDlg", [&, first, last](QDialog& dialog) {
+      QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(pdf));
+      if (first > 0) {
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(first, last);
+      }
+      dialog.done(QDialog::Accepted);  // as the dialog's Print leaves the printer
+    });
+    gui.Click("PrintButton", viewer);
+    return gui.Env().ReadFile("OUT/range.pdf");
+  };
+  const int all = PdfPages(printTo(0, 0));
+  ASSERT_GE(all, 5) << "the letter is long enough for a range";
+  EXPECT_EQ(PdfPages(printTo(2, 3)), 2);
+  EXPECT_EQ(PdfPages(printTo(all, all + 3)), 1) << "a range past the end keeps what there is";
+  EXPECT_TRUE(gui.Boxes().ShownTexts().empty());
+}
+
+// The save dialog browses anywhere: a directory on no drive is written to, under its own drive.
+TEST_F(ViewerOutputTest, SaveAsWritesToADirectoryOnNoDrive) {
+  FileViewForm* viewer = OpenViewer("Trip to Rome");
+  ASSERT_NE(viewer, nullptr);
+  const std::filesystem::path outside = std::filesystem::path(gui.Env().Host("")).parent_path() /
+                                        ("outside-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(outside);
+  ASSERT_FALSE(platform::HostToDos(outside.string()).has_value());
+  const std::filesystem::path saved = outside / "Trip notes.txt";
+  FileViewForm::SaveFileNameHook = [&] { return QString::fromStdString(saved.string()); };
+  gui.Click("SaveAsButton", viewer);
+  EXPECT_TRUE(gui.Boxes().ShownTexts().empty());
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("Trip to Rome"), std::string::npos);
+  // A path that cannot be used says which one and why, under the error's number.
+  FileViewForm::SaveFileNameHook = [&] { return QString::fromStdString((outside / "missing" / "x.txt").string()); };
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  gui.Click("SaveAsButton", viewer);
+  ASSERT_EQ(gui.Boxes().Shown().size(), 1u);
+  EXPECT_EQ(gui.Boxes().Shown()[0].text, "76");
+  EXPECT_NE(gui.Boxes().Shown()[0].detail.find((outside / "missing" / "x.txt").string() + ": Path not found"),
+            std::string::npos)
+      << gui.Boxes().Shown()[0].detail;
+  std::filesystem::remove_all(outside);
+}
+
 }  // namespace
+
