@@ -209,14 +209,14 @@ void MoveFiles(FileListCore& list, const SelectionArray& selected) {
 
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
-  if (IsSameDirectory(list) == 1) return;
+  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) CopyFiles(list, selected);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  if (IsSameDirectory(list) == 1) return;
+  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) MoveFiles(list, selected);
 }

@@ -286,6 +286,7 @@ void ExportFiles(FileListCore& list, const SelectionArray& selected, ExportDialo
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
+  if (!TargetDirectoryForUse()) return;
   SelectionArray selected;
   if (list.CollectSelection(selected, all) != 0) ExportFiles(list, selected, dialog);
 }

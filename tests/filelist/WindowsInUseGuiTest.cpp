@@ -316,6 +316,7 @@ TEST_F(WindowsInUseTest, AVanishedTargetShowsTheDirectoryReallyUsedInTheTargetBo
   ASSERT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\OUT\\");
   std::filesystem::remove_all(gui.Env().Host("OUT"));
   ClickLine("Trip to Rome");
+  gui.Boxes().QueueAnswer(Answer::Yes);  // the fallback
   gui.Boxes().QueueAnswer(Answer::Yes);
   gui.PressKey(QKeySequence(Qt::Key_F3), list);
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\");
