@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ChangeDirForm.h"
@@ -30,6 +31,8 @@
 #include "shell/CrierForm.h"
 #include "shell/FrameSession.h"
 #include "shell/QtDoEvents.h"
+#include "platform/FileSystem.h"
+#include "util/PathHelpers.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
@@ -66,6 +69,7 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 }  // namespace
 
 std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
+std::string MainForm::OfferedCabinet;
 std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
@@ -167,7 +171,7 @@ bool MainForm::Start() {
     ReadFrameSettings();
     PlaceAsLastTime();
     SetDateChecks(GetDateStyle() == AmericanStyle);
-    if (CabinetIndexMissing()) AskForCabinet();
+    if (CabinetIndexMissing() && !TakeOfferedCabinet()) AskForCabinet();
     ShowTargetDirectory();
   } catch (const std::exception& error) {
     platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
@@ -193,6 +197,23 @@ void MainForm::PlaceAsLastTime() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   if (const auto place = places::ReadPlace(places::kFramePlace, screen->virtualGeometry())) setGeometry(*place);
+}
+
+bool MainForm::TakeOfferedCabinet() {
+  const std::string offered = std::exchange(OfferedCabinet, std::string());
+  if (offered.empty()) return false;
+  const std::string dir = AddBackslash(offered);
+  const std::string above = ParentDirectory(dir);
+  for (const std::string& candidate : {dir, above}) {
+    try {
+      if (candidate.empty() || !platform::FileExists(candidate + "cabinet.dat")) continue;
+    } catch (const platform::FileError&) {
+      continue;
+    }
+    SetCabinetDirectory(candidate);
+    return true;
+  }
+  return false;
 }
 
 void MainForm::AskForCabinet() {
