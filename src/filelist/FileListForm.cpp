@@ -35,6 +35,7 @@
 #include "util/IniAccess.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
+#include "widgets/QtElidedText.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 #include "widgets/QtWindowPlaces.h"
@@ -343,7 +344,10 @@ void FileListForm::LayOut() {
   fileListBox_->setGeometry(margin, listTop, width, listHeight);
   detailFrame_->setGeometry(margin, listTop + listHeight + gap, width, detailHeight);
   const int valueWidth = std::max(1, width - twips::ToPixelsX(kValueLeft + 120));
-  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) box->resize(valueWidth, box->height());
+  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) {
+    box->resize(valueWidth, box->height());
+    elided::Reelide(*box);
+  }
 }
 
 // ---- Menus ----------------------------------------------------------------------------
@@ -484,17 +488,18 @@ void FileListForm::LineClicked() {
 }
 
 void FileListForm::ShowDetails(const DetailPanel& panel) {
-  pathbox_->setText(utf8::Decode(panel.Pathbox));
-  fileBox_->setText(utf8::Decode(panel.FileBox));
-  typeBox_->setText(utf8::Decode(panel.TypeBox));
+  // A value longer than its box ends in "…", the whole of it in the tooltip.
+  elided::SetText(*pathbox_, utf8::Decode(panel.Pathbox));
+  elided::SetText(*fileBox_, utf8::Decode(panel.FileBox));
+  elided::SetText(*typeBox_, utf8::Decode(panel.TypeBox));
   label3_->setText(utf8::Decode(panel.Label3));
   label5_->setText(utf8::Decode(panel.Label5));
   label6_->setText(utf8::Decode(panel.Label6));
   label7_->setText(utf8::Decode(panel.Label7));
-  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
-  toBox_->setText(cp1252::Decode(panel.ToBox));
-  fromBox_->setText(cp1252::Decode(panel.FromBox));
-  dateBox_->setText(utf8::Decode(panel.DateBox));
+  elided::SetText(*subjectBox_, cp1252::Decode(panel.SubjectBox));
+  elided::SetText(*toBox_, cp1252::Decode(panel.ToBox));
+  elided::SetText(*fromBox_, cp1252::Decode(panel.FromBox));
+  elided::SetText(*dateBox_, utf8::Decode(panel.DateBox));
 }
 
 // The panel as the window opened with it: the captions, no values.

@@ -37,6 +37,7 @@
 #include "viewer/ViewerPanel.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
+#include "widgets/QtElidedText.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
@@ -222,25 +223,6 @@ void FileViewForm::BuildPanel() {
   sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
   SetHintFor(panel3D1_, "Data on displayed file.");
-  for (QLabel* label : panel3D1_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-    panelDesign_.emplace_back(label, label->geometry());
-}
-
-// Each label of the panel as wide as its text in the font in force, its design width the
-// least; the labels after it in its row move right as far as needed, and the panel takes the
-// width they need ("Vintage Computing Forum" is wider than its design box at most fonts).
-void FileViewForm::FitPanelToTexts() {
-  const int gap = twips::ToPixelsX(45);
-  std::map<int, int> rowEnd;  // top of a row: where its last label ends
-  int right = 0;
-  for (const auto& [label, design] : panelDesign_) {
-    const int textWidth = label->text().isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 2;
-    const int left = std::max(design.left(), rowEnd.count(design.top()) ? rowEnd[design.top()] + gap : 0);
-    label->setGeometry(left, design.top(), std::max(design.width(), textWidth), design.height());
-    rowEnd[design.top()] = label->geometry().right() + 1;
-    right = std::max(right, rowEnd[design.top()]);
-  }
-  panel3D1_->resize(std::max(twips::ToPixelsX(7455), right + twips::ToPixelsX(60)), panel3D1_->height());
 }
 
 void FileViewForm::BuildText() {
@@ -333,18 +315,13 @@ bool FileViewForm::FileThere(const std::string& path) {
 void FileViewForm::ShowFields() {
   tooLongLabel_->setVisible(record_.Overflowed != 0);
   const ViewerPanel panel = ViewerPanelOf(record_);
-  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
-  dateBox_->setText(cp1252::Decode(panel.DateBox));
-  typeBox_->setText(cp1252::Decode(panel.TypeBox));
-  toLabel_->setText(cp1252::Decode(panel.ToLabel));
-  toBox_->setText(cp1252::Decode(panel.ToBox));
-  fromLabel_->setText(cp1252::Decode(panel.FromLabel));
-  fromBox_->setText(cp1252::Decode(panel.FromBox));
-  forumLabel_->setText(cp1252::Decode(panel.ForumLabel));
-  forumBox_->setText(cp1252::Decode(panel.ForumBox));
-  sectionLabel_->setText(cp1252::Decode(panel.SectionLabel));
-  sectionBox_->setText(cp1252::Decode(panel.SectionBox));
-  FitPanelToTexts();
+  // At their design places: a text longer than its box ends in "…", whole in its tooltip.
+  const std::pair<QLabel*, const std::string*> texts[] = {
+      {subjectBox_, &panel.SubjectBox}, {dateBox_, &panel.DateBox},         {typeBox_, &panel.TypeBox},
+      {toLabel_, &panel.ToLabel},       {toBox_, &panel.ToBox},             {fromLabel_, &panel.FromLabel},
+      {fromBox_, &panel.FromBox},       {forumLabel_, &panel.ForumLabel},   {forumBox_, &panel.ForumBox},
+      {sectionLabel_, &panel.SectionLabel}, {sectionBox_, &panel.SectionBox}};
+  for (const auto& [label, text] : texts) elided::SetText(*label, cp1252::Decode(*text));
   shownBody_ = record_.Body;
   text1_->setPlainText(cp1252::Decode(record_.Body));
   text1_->document()->setModified(false);

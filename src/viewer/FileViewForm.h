@@ -100,7 +100,6 @@ class FileViewForm : public QWidget {
   // Removes the overflow file of the message, if it made one; a failure is shown.
   void DropOverflowFile();
   void ShowFields();
-  void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
   QString ChooseSaveFile();
@@ -116,7 +115,6 @@ class FileViewForm : public QWidget {
   std::map<const QObject*, QString> hints_;
 
   QFrame* panel3D1_;
-  std::vector<std::pair<QLabel*, QRect>> panelDesign_;  // the panel's labels at their design places
   QLabel* subjectBox_;
   QLabel* typeBox_;
   QLabel* dateBox_;

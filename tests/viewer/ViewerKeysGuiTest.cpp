@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 #include "platform/Drives.h"
+#include "widgets/QtTwips.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -276,6 +277,40 @@ TEST_F(ViewerOutputTest, SaveAsWritesToADirectoryOnNoDrive) {
             std::string::npos)
       << gui.Boxes().Shown()[0].detail;
   std::filesystem::remove_all(outside);
+}
+
+// --- long texts ---
+
+// Long names end in "…" inside their boxes, whole in the tooltip; the viewer stays inside the frame.
+TEST_F(ViewerKeysTest, LongNamesAreElidedWithTheirWholeTextInATooltip) {
+  const std::string subject(100, 'S');
+  const std::string from = "Somebody with a very long name indeed, " + std::string(40, 'x');
+  const std::string to = "Another person whose name will not fit either";
+  gui.Env().WriteFile("CAB/FOLDER00.001/MAIL.MSG",
+                      fixture::MakeMail(sample::PlainMail(subject, from, to, fixture::MakeStamp(1995, 3, 14), "Hi\r\n")));
+  Start(kFolderOne);
+  ClickLine(QString::fromStdString(subject));
+  const std::pair<const char*, std::string> detail[] = {{"SubjectBox", subject}, {"FromBox", from}, {"ToBox", to}};
+  for (const auto& [name, whole] : detail) {
+    auto* box = gui.Find<QLabel>(name, form);
+    EXPECT_TRUE(box->text().endsWith(QChar(0x2026))) << name;
+    EXPECT_EQ(box->toolTip().toStdString(), whole) << name;
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width()) << name;
+  }
+  // A name that fits has no tooltip.
+  ClickLine("Lobby chat");
+  EXPECT_EQ(gui.Find<QLabel>("SubjectBox", form)->text(), "Lobby chat");
+  EXPECT_TRUE(gui.Find<QLabel>("SubjectBox", form)->toolTip().isEmpty());
+
+  DoubleClickLine(QString::fromStdString(subject));
+  QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+  auto* viewer = qobject_cast<FileViewForm*>(sub->widget());
+  ASSERT_NE(viewer, nullptr);
+  auto* subjectBox = gui.Find<QLabel>("SubjectBox", viewer);
+  EXPECT_TRUE(subjectBox->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(subjectBox->toolTip().toStdString(), subject);
+  EXPECT_EQ(sub->width(), twips::ToPixelsX(7700)) << "the long subject widened the viewer";
+  EXPECT_TRUE(frame->MdiArea()->viewport()->rect().contains(sub->geometry())) << "the viewer reaches out of the frame";
 }
 
 }  // namespace
