@@ -37,7 +37,8 @@ class ChangeDirForm : public QDialog {
   QStringList Subdirectories() const;                 // names under the open directory
   void PickDrive(QChar letter);
   bool PickDirectory(const QString& dosPath);  // false when it cannot be opened
-  void PressOk();
+  void PressOk();  // with a typed path: that directory, or nothing when it is none
+  QLineEdit* TypedPathBox() const { return typedPathBox_; }
   void PressCancel();
   void reject() override;  // Escape and the window's close cancel
 
@@ -45,10 +46,12 @@ class ChangeDirForm : public QDialog {
   // The tree and the drive list take the room a larger dialog gives; the buttons keep to the
   // bottom. The design size is the smallest.
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
+  bool OpenTypedPath();
   void DriveChosen(int index);
   void FillDriveBox();
   void SelectDrive(char letter);
@@ -62,6 +65,7 @@ class ChangeDirForm : public QDialog {
   QPushButton* okLabel_;
   QPushButton* cancelLabel_;
   QLineEdit* path_;
+  QLineEdit* typedPathBox_;
   QString openDir_;
   bool answered_ = false;
   bool opening_ = false;

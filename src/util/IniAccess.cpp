@@ -180,6 +180,8 @@ bool SectionExists(const Group& group) {
 
 // --- the private profile file ---
 
+bool IniFileRegistered() { return Private().registered; }
+
 void RegisterIniFile(const std::string& section, const std::string& filePath) {
   Private().section = RTrim(section);
   Private().file = RTrim(filePath);

@@ -27,6 +27,7 @@ std::optional<std::vector<int>> Numbers(const std::string& text, size_t count) {
 }
 
 std::string Read(const char* key) {
+  if (!IniFileRegistered()) return {};  // a window made without the frame's start
   try {
     return IniGetString(key, "");
   } catch (const std::exception&) {
@@ -35,6 +36,7 @@ std::string Read(const char* key) {
 }
 
 void Write(const char* key, const std::string& value) {
+  if (!IniFileRegistered()) return;
   try {
     IniPutString(key, value);
   } catch (const std::exception&) {
