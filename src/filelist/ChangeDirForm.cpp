@@ -139,10 +139,12 @@ QString ChangeDirForm::Path() const { return path_->text(); }
 void ChangeDirForm::ShowModal() {
   answered_ = false;
   typedPathBox_->clear();
-  if (const auto size = places::ReadSize(kDialogSize)) resize(size->expandedTo(minimumSize()));
+  const auto remembered = places::ReadSize(kDialogSize);
+  if (remembered) resize(remembered->expandedTo(minimumSize()));
   Activate();
   modal::Exec(*this);
-  places::WriteSize(kDialogSize, size());
+  // Only a size the user gave it is kept (the design size needs no key).
+  if (remembered || size() != minimumSize()) places::WriteSize(kDialogSize, size());
   if (!answered_) path_->setText("*");
 }
 
