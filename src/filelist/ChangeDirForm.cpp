@@ -61,6 +61,12 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
+std::optional<QString> ChangeDirForm::ChooseDirectory(const QString& start) {
+  QString choice = Choose(start);
+  if (choice == "*") return std::nullopt;
+  return choice;
+}
+
 QString ChangeDirForm::Choose(const QString& start) {
   ChangeDirForm& form = Instance();
   form.SetPath(start);
@@ -73,8 +79,7 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
       dirBox_(new QTreeWidget(this)),
       driveBox_(new QComboBox(this)),
       okLabel_(new QPushButton("Ok", this)),
-      cancelLabel_(new QPushButton("Cancel", this)),
-      path_(new QLineEdit(this)) {
+      cancelLabel_(new QPushButton("Cancel", this)) {
   setObjectName("ChangeDirForm");
   setWindowTitle("Change Directory");
   setModal(true);
@@ -98,8 +103,6 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   twips::Place(okLabel_, 180, 2820, 1035, 315);
   cancelLabel_->setObjectName("CancelLabel");
   twips::Place(cancelLabel_, 1440, 2820, 1035, 315);
-  path_->setObjectName("Path");
-  path_->hide();
   typedPathBox_ = new QLineEdit(this);
   typedPathBox_->setObjectName("TypedPathBox");
   typedPathBox_->setPlaceholderText("or type a path, C:\\DIR or /home/dir");
@@ -133,8 +136,8 @@ void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   cancelLabel_->move(cancelLabel_->x(), buttonTop);
 }
 
-void ChangeDirForm::SetPath(const QString& path) { path_->setText(path); }
-QString ChangeDirForm::Path() const { return path_->text(); }
+void ChangeDirForm::SetPath(const QString& path) { path_ = path; }
+QString ChangeDirForm::Path() const { return path_; }
 
 void ChangeDirForm::ShowModal() {
   answered_ = false;
@@ -145,7 +148,7 @@ void ChangeDirForm::ShowModal() {
   modal::Exec(*this);
   // Only a size the user gave it is kept (the design size needs no key).
   if (remembered || size() != minimumSize()) places::WriteSize(kDialogSize, size());
-  if (!answered_) path_->setText("*");
+  if (!answered_) path_ = "*";
 }
 
 // A typed path, DOS or host, opened in the tree; false (said, the box has the focus) when
@@ -173,7 +176,7 @@ bool ChangeDirForm::OpenTypedPath() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(path_->text()));
+    std::string dir = ValidateDirectory(utf8::Encode(path_));
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -319,13 +322,13 @@ bool ChangeDirForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChangeDirForm::PressOk() {
   if (!typedPathBox_->text().trimmed().isEmpty() && !OpenTypedPath()) return;
-  path_->setText(openDir_);
+  path_ = openDir_;
   answered_ = true;
   accept();
 }
 
 void ChangeDirForm::PressCancel() {
-  path_->setText("*");
+  path_ = "*";
   answered_ = true;
   QDialog::reject();
 }

@@ -238,9 +238,9 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  QString choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
-  if (choice == "*") return;
-  SetTargetDirectory(utf8::Encode(choice));
+  const std::optional<QString> choice = ChangeDirForm::ChooseDirectory(utf8::Decode(GetTargetDirectory()));
+  if (!choice) return;
+  SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
 }
 

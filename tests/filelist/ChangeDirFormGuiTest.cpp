@@ -68,7 +68,8 @@ TEST_F(ChangeDirTest, OpensTheStartInTheTreeWithItsSubdirectories) {
     EXPECT_EQ(tree->currentItem()->text(0), "CAB");
     ASSERT_NE(tree->currentItem()->parent(), nullptr);
     EXPECT_EQ(tree->currentItem()->parent()->text(0), "C:\\");
-    EXPECT_TRUE(form.findChild<QLineEdit*>("Path")->isHidden());
+    const QWidget* path = form.findChild<QWidget*>("Path");  // Path is a value, shown nowhere
+    EXPECT_TRUE(!path || path->isHidden());
     form.PressOk();
   });
   EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "C:\\CAB\\");
