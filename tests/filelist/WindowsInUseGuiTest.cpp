@@ -26,6 +26,7 @@
 #include "shell/CrierForm.h"
 #include "shell/QtMessageBoxes.h"
 #include "support/RecordingPrinterSurface.h"
+#include "support/gui/AnsweredBoxes.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
 #include "widgets/QtModal.h"
@@ -37,50 +38,6 @@ using platform::Answer;
 namespace {
 
 const char* const kFolderOne = "C:\\CAB\\FOLDER00.001\\";
-
-// Answers every real QMessageBox with Yes once it has been up for a while: long enough that
-// whatever was put off until the box's own event loop runs has run.
-class LateAnswerer {
- public:
-  explicit LateAnswerer(std::function<void(QMessageBox&)> onShown) : onShown_(std::move(onShown)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start(20);
-  }
-  const std::vector<std::string>& Asked() const { return asked_; }
-
- private:
-  void Tick() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    if (box != current_) {
-      current_ = box;
-      ticks_ = 0;
-      asked_.push_back(box->text().toStdString());
-      onShown_(*box);
-    }
-    if (++ticks_ < 6) return;  // about 120 ms inside the box's loop
-    QAbstractButton* yes = box->button(QMessageBox::Yes);
-    (yes ? yes : box->button(QMessageBox::Ok))->click();
-    current_ = nullptr;
-  }
-
-  QTimer timer_;
-  std::function<void(QMessageBox&)> onShown_;
-  QMessageBox* current_ = nullptr;
-  int ticks_ = 0;
-  std::vector<std::string> asked_;
-};
-
-// The real message boxes in force for a test's lifetime.
-class RealMessageBoxes {
- public:
-  explicit RealMessageBoxes(GuiHarness& gui) : gui_(gui) { platform::SetMessageBoxes(&boxes_); }
-  ~RealMessageBoxes() { platform::SetMessageBoxes(&gui_.Boxes()); }
-
- private:
-  GuiHarness& gui_;
-  QtMessageBoxes boxes_;
-};
 
 struct EndState {
   int runningOperations;
@@ -124,9 +81,9 @@ class WindowsInUseTest : public FileListWindowTest {
 TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAfterTheCopy) {
   gui.Env().WriteFile("OUT/MAIL.MSG", "old copy");
   Start(kFolderOne);
-  RealMessageBoxes real(gui);
+  AnsweredBoxes answerer(gui);
   bool endedWhileAsking = false;
-  LateAnswerer answerer([&](QMessageBox&) {
+  answerer.OnShown([&](QMessageBox&) {
     endedWhileAsking = endedWhileAsking || frame->Ended();
     if (answerer.Asked().size() == 1) QTimer::singleShot(0, frame, [this] { frame->Exit(); });
   });

@@ -19,8 +19,9 @@ void AnsweredBoxes::Tick() {
     current_ = box;
     ticks_ = 0;
     asked_.push_back(box->text().toStdString());
+    if (onShown_) onShown_(*box);
   }
-  if (++ticks_ < 4) return;  // a few turns inside the box's own loop
+  if (++ticks_ < 10) return;
   QMessageBox::StandardButton wanted = QMessageBox::Yes;
   if (!answers_.empty()) {
     wanted = answers_.front();
