@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
@@ -167,10 +168,14 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
   WatchHints();
   SetFileMenusEnabled(false);
   resize(twips::Size(kDesignWidth, 5115));
-  frame_.SetNeighbourFinder([this](const std::string& path, int step) { return NeighbourMessage(path, step); });
+  // The frame outlives this window and may ask after it has gone: then there is no list.
+  frame_.SetNeighbourFinder([self = QPointer<FileListForm>(this)](const std::string& path, int step) {
+    return self ? self->NeighbourMessage(path, step) : std::string();
+  });
 }
 
-FileListForm::~FileListForm() { frame_.SetNeighbourFinder({}); }
+// The frame deletes its children after its own destructor has run: nothing here calls it.
+FileListForm::~FileListForm() = default;
 
 // The viewable message step lines away from the one at path, in the order the list shows.
 std::string FileListForm::NeighbourMessage(const std::string& path, int step) const {
@@ -451,6 +456,14 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
       // Enter on a selected line does what a double click on it does.
       if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current || !current->isSelected()) break;
       LineDoubleClicked();
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      // The menu key: the menu of the current line, beside it.
+      auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+      if (watched != fileListBox_ || menuEvent->reason() != QContextMenuEvent::Keyboard) break;
+      if (QListWidgetItem* current = fileListBox_->currentItem())
+        ShowLineMenu(fileListBox_->visualItemRect(current).center());
       return true;
     }
     case QEvent::FocusIn:

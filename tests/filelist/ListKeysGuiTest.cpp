@@ -1,6 +1,7 @@
 // The file-list window and its dialogs from the keyboard: Escape cancels the sort, a refused
 // date or name gives its box the focus back and says what is accepted, Backspace goes up,
 // the context menu of a line, and the caption of a search result.
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -135,6 +136,25 @@ TEST_F(ListKeysTest, TheContextMenuOfALineOffersTheMenusCommands) {
   EXPECT_FALSE(list->item(Row("Lobby chat"))->isSelected()) << "the line clicked is selected alone";
   EXPECT_EQ(Text("SubjectBox"), "Trip to Rome");
   EXPECT_EQ(Viewers(), 1);
+}
+
+// The menu key opens the menu of the current line, not of the line under the list's middle.
+TEST_F(ListKeysTest, TheMenuKeyOpensTheMenuOfTheCurrentLine) {
+  Start(kFolderOne);
+  ClickLine("Quake news");
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    shown = menu != nullptr;
+    if (menu) menu->close();
+  });
+  list->setFocus();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, list->rect().center());
+  QApplication::sendEvent(list, &key);
+  gui.ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("SubjectBox"), "Quake news") << "the menu was of another line";
+  EXPECT_TRUE(list->item(Row("Quake news"))->isSelected());
 }
 
 TEST_F(ListKeysTest, TheCaptionSaysWhenTheListHoldsASearchResult) {
