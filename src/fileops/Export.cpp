@@ -178,8 +178,12 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int16_t n = UpperBound(run.selected);
   platform::ResolvedDirectory target(run.target);
   NumberedNames names(target, stub);
+  // Each numbered file is complete on its own: Stop ends the run between two of them.
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  box.ShowStopButton();
   for (int16_t i = 1; i <= n; ++i) {
     platform::DoEvents();
+    if (box.StopPressed()) break;
     // A copy: reading a long message lets the window act, which may change the list.
     const FileEntry entry = EntryOfRow(run.list, run.selected[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
