@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QIcon>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,10 @@
 #include "app/CommandError.h"
 #include "app/CommandLine.h"
 #include "filelist/FileListForm.h"
+#include "filelist/Navigation.h"
+#include "cabinet/MessageKinds.h"
 #include "platform/Drives.h"
+#include "platform/MessageBoxes.h"
 #include "shell/MainForm.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +51,28 @@ void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString&
   ::_exit(1);
 }
 
+std::string DirectoryOf(const std::string& dosPath) {
+  const size_t slash = dosPath.rfind('\\');
+  return slash == std::string::npos ? std::string() : dosPath.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& dosPath) { return dosPath.substr(DirectoryOf(dosPath).size()); }
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The list's entry of the file at dosPath, as the scan found it.
+const FileEntry* EntryNamed(FileListCore& core, const std::string& dosPath) {
+  for (const FileEntry& entry : core.Entries())
+    if (SameLetters(entry.Dir + entry.FileName, dosPath)) return &entry;
+  return nullptr;
+}
+
+bool IsMessageKind(int16_t kind) { return kind >= 1 && kind <= 6; }
+
 }  // namespace
 
 std::optional<StartPath> ReadStartPath(int argc, char** argv) {
@@ -75,8 +102,21 @@ std::unique_ptr<QApplication> MakeApplication() {
 
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   return [start](MainForm& frame) {
-    QWidget* window = FileListForm::OpenOn(frame, start.isDirectory ? start.dos : std::string());
-    if (!start.dos.empty() && !start.isDirectory) frame.OpenViewer(start.dos);
+    QWidget* window = FileListForm::OpenOn(frame, start.isDirectory ? start.dos : DirectoryOf(start.dos));
+    auto* list = qobject_cast<FileListForm*>(window);
+    if (start.dos.empty() || start.isDirectory || !list) return window;
+    const FileEntry* entry = EntryNamed(list->Core(), start.dos);
+    if (entry && !IsMessageKind(entry->Kind)) {
+      platform::MsgBoxWithDetail(NameOf(start.dos) + " is no message of a filing cabinet: it is a " + KindName(entry->Kind) +
+                                     ".",
+                                 "The list shows the directory it is in.");
+      return window;
+    }
+    frame.OpenViewer(start.dos);
     return window;
   };
+}
+
+void OfferStartCabinet(const StartPath& start) {
+  MainForm::OfferedCabinet = start.isDirectory ? start.dos : DirectoryOf(start.dos);
 }

@@ -27,4 +27,8 @@ std::unique_ptr<QApplication> MakeApplication();
 
 // The frame's file-list factory: the file-list window, then the start path as if the user
 // had chosen that directory with Path, or a viewer of that message.
+// A message file that is not a message says what it is, and the list shows its directory.
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start);
+// The directory of the start path offered to the frame as the cabinet, for a start whose
+// settings name none (MainForm::OfferedCabinet).
+void OfferStartCabinet(const StartPath& start);

@@ -39,6 +39,7 @@ std::string DirectoryProblem() {
 
 int RunFrame(QApplication& app, const StartPath& start) {
   MainForm::FileListFactory = FileListFactoryFor(start);
+  OfferStartCabinet(start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);

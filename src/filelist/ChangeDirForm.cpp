@@ -1,6 +1,7 @@
 #include "filelist/ChangeDirForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "platform/Drives.h"
@@ -18,10 +20,13 @@
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLoadedRole = Qt::UserRole + 1;
+constexpr int kDesignHeight = 3255 + 420;  // the design and a row for the typed path
+constexpr const char* kDialogSize = "DirDialogSize";
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -56,6 +61,12 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
+std::optional<QString> ChangeDirForm::ChooseDirectory(const QString& start) {
+  QString choice = Choose(start);
+  if (choice == "*") return std::nullopt;
+  return choice;
+}
+
 QString ChangeDirForm::Choose(const QString& start) {
   ChangeDirForm& form = Instance();
   form.SetPath(start);
@@ -68,16 +79,15 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
       dirBox_(new QTreeWidget(this)),
       driveBox_(new QComboBox(this)),
       okLabel_(new QPushButton("Ok", this)),
-      cancelLabel_(new QPushButton("Cancel", this)),
-      path_(new QLineEdit(this)) {
+      cancelLabel_(new QPushButton("Cancel", this)) {
   setObjectName("ChangeDirForm");
   setWindowTitle("Change Directory");
   setModal(true);
   // 2565 by 3435 twips outside; the client area holds the controls with their margins. It may
   // be made larger; a dialog has no minimize or maximize button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setMinimumSize(twips::Size(2595, 3255));
-  resize(twips::Size(2595, 3255));
+  setMinimumSize(twips::Size(2595, kDesignHeight));
+  resize(twips::Size(2595, kDesignHeight));
   setSizeGripEnabled(true);
   dirBox_->setObjectName("DirBox");
   dirBox_->setHeaderHidden(true);
@@ -93,8 +103,13 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   twips::Place(okLabel_, 180, 2820, 1035, 315);
   cancelLabel_->setObjectName("CancelLabel");
   twips::Place(cancelLabel_, 1440, 2820, 1035, 315);
-  path_->setObjectName("Path");
-  path_->hide();
+  typedPathBox_ = new QLineEdit(this);
+  typedPathBox_->setObjectName("TypedPathBox");
+  typedPathBox_->setPlaceholderText("or type a path, C:\\DIR or /home/dir");
+  typedPathBox_->setToolTip("A directory as DOS path (C:\\CSERVE\\FCABINET) or host path; Enter or Ok takes it.");
+  twips::Place(typedPathBox_, 180, 3240, 2235, 315);
+  setTabOrder(cancelLabel_, typedPathBox_);
+  typedPathBox_->installEventFilter(this);
   connect(driveBox_, &QComboBox::activated, this, &ChangeDirForm::DriveChosen);
   connect(dirBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemChosen(item); });
   connect(dirBox_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
@@ -111,7 +126,9 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
 void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int margin = twips::ToPixelsX(180), width = std::max(1, this->width() - 2 * margin);
-  const int buttonTop = height() - twips::ToPixelsY(3255 - 2820);
+  const int typedTop = height() - twips::ToPixelsY(kDesignHeight - 3240);
+  typedPathBox_->setGeometry(margin, typedTop, width, typedPathBox_->height());
+  const int buttonTop = typedTop - twips::ToPixelsY(3240 - 2820);
   const int driveTop = buttonTop - twips::ToPixelsY(2820 - 2400);
   dirBox_->setGeometry(margin, twips::ToPixelsY(180), width, std::max(1, driveTop - twips::ToPixelsY(345)));
   driveBox_->setGeometry(margin, driveTop, width, driveBox_->height());
@@ -119,20 +136,47 @@ void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   cancelLabel_->move(cancelLabel_->x(), buttonTop);
 }
 
-void ChangeDirForm::SetPath(const QString& path) { path_->setText(path); }
-QString ChangeDirForm::Path() const { return path_->text(); }
+void ChangeDirForm::SetPath(const QString& path) { path_ = path; }
+QString ChangeDirForm::Path() const { return path_; }
 
 void ChangeDirForm::ShowModal() {
   answered_ = false;
+  typedPathBox_->clear();
+  const auto remembered = places::ReadSize(kDialogSize);
+  if (remembered) resize(remembered->expandedTo(minimumSize()));
   Activate();
   modal::Exec(*this);
-  if (!answered_) path_->setText("*");
+  // Only a size the user gave it is kept (the design size needs no key).
+  if (remembered || size() != minimumSize()) places::WriteSize(kDialogSize, size());
+  if (!answered_) path_ = "*";
+}
+
+// A typed path, DOS or host, opened in the tree; false (said, the box has the focus) when
+// it names no directory on a drive.
+bool ChangeDirForm::OpenTypedPath() {
+  const std::string typed = utf8::Encode(typedPathBox_->text().trimmed());
+  std::optional<std::string> dos;
+  if (typed.size() >= 2 && typed[1] == ':') dos = typed;
+  else if (!typed.empty() && typed[0] == '/') dos = platform::HostToDos(typed);
+  bool opened = false;
+  try {
+    opened = dos && platform::DirectoryExists(RemoveBackslash(*dos)) && PickDirectory(utf8::Decode(*dos));
+  } catch (const std::exception&) {
+    opened = false;
+  }
+  if (opened) return true;
+  platform::MsgBoxWithDetail(typed + ": no such directory",
+                             dos ? "Type a directory that exists, as C:\\DIR\\SUB or /home/me/dir."
+                                 : "The path lies on no drive of QUIRE_DRIVES; type one that does.");
+  typedPathBox_->setFocus(Qt::OtherFocusReason);
+  typedPathBox_->selectAll();
+  return false;
 }
 
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(path_->text()));
+    std::string dir = ValidateDirectory(utf8::Encode(path_));
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -264,14 +308,27 @@ void ChangeDirForm::PickDrive(QChar letter) {
   DriveChosen(index);
 }
 
+// Enter in the typed path is Ok for it (the dialog's own default would not wait for a refusal).
+bool ChangeDirForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == typedPathBox_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      PressOk();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void ChangeDirForm::PressOk() {
-  path_->setText(openDir_);
+  if (!typedPathBox_->text().trimmed().isEmpty() && !OpenTypedPath()) return;
+  path_ = openDir_;
   answered_ = true;
   accept();
 }
 
 void ChangeDirForm::PressCancel() {
-  path_->setText("*");
+  path_ = "*";
   answered_ = true;
   QDialog::reject();
 }

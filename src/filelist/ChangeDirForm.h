@@ -1,6 +1,6 @@
 #pragma once
 // The directory dialog: a drive in DriveBox, a directory of that drive in the tree DirBox.
-// Callers put the starting directory into the hidden Path, show the dialog modally and read
+// Callers put the starting directory into Path (a value, no hidden control), show the dialog modally and read
 // Path back: "*" means cancelled, any other text is the chosen directory (with a trailing
 // backslash). One instance serves the program; it is hidden after use, never destroyed.
 //
@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -25,6 +26,8 @@ class ChangeDirForm : public QDialog {
   static ChangeDirForm& Instance();
   // The whole protocol: Path := start, shown modally, Path read back.
   static QString Choose(const QString& start);
+  // The same as a value: the chosen directory, nothing for Cancel.
+  static std::optional<QString> ChooseDirectory(const QString& start);
 
   void SetPath(const QString& path);
   QString Path() const;
@@ -37,7 +40,8 @@ class ChangeDirForm : public QDialog {
   QStringList Subdirectories() const;                 // names under the open directory
   void PickDrive(QChar letter);
   bool PickDirectory(const QString& dosPath);  // false when it cannot be opened
-  void PressOk();
+  void PressOk();  // with a typed path: that directory, or nothing when it is none
+  QLineEdit* TypedPathBox() const { return typedPathBox_; }
   void PressCancel();
   void reject() override;  // Escape and the window's close cancel
 
@@ -45,10 +49,12 @@ class ChangeDirForm : public QDialog {
   // The tree and the drive list take the room a larger dialog gives; the buttons keep to the
   // bottom. The design size is the smallest.
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
+  bool OpenTypedPath();
   void DriveChosen(int index);
   void FillDriveBox();
   void SelectDrive(char letter);
@@ -61,7 +67,8 @@ class ChangeDirForm : public QDialog {
   QComboBox* driveBox_;
   QPushButton* okLabel_;
   QPushButton* cancelLabel_;
-  QLineEdit* path_;
+  QString path_;  // in: the starting directory; out: the chosen one, or "*"
+  QLineEdit* typedPathBox_;
   QString openDir_;
   bool answered_ = false;
   bool opening_ = false;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
@@ -39,8 +40,10 @@
 #include "util/PathHelpers.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
+#include "widgets/QtElidedText.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 namespace {
 
@@ -165,9 +168,28 @@ FileListForm::FileListForm(Frame& frame, QWidget* parent)
   WatchHints();
   SetFileMenusEnabled(false);
   resize(twips::Size(kDesignWidth, 5115));
+  // The frame outlives this window and may ask after it has gone: then there is no list.
+  frame_.SetNeighbourFinder([self = QPointer<FileListForm>(this)](const std::string& path, int step) {
+    return self ? self->NeighbourMessage(path, step) : std::string();
+  });
 }
 
+// The frame deletes its children after its own destructor has run: nothing here calls it.
 FileListForm::~FileListForm() = default;
+
+// The viewable message step lines away from the one at path, in the order the list shows.
+std::string FileListForm::NeighbourMessage(const std::string& path, int step) const {
+  const auto& entries = core_.Entries();
+  const auto viewable = [](int16_t kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 6; };
+  const auto count = static_cast<long>(entries.size());
+  long at = -1;
+  for (long i = 0; i < count && at < 0; ++i)
+    if (entries[i].Dir + entries[i].FileName == path) at = i;
+  if (at < 0) return {};
+  for (long i = at + step; i >= 0 && i < count; i += step)
+    if (viewable(entries[i].Kind)) return entries[i].Dir + entries[i].FileName;
+  return {};
+}
 
 QWidget* FileListForm::Open(Frame& frame) { return OpenOn(frame, ""); }
 
@@ -179,6 +201,8 @@ QWidget* FileListForm::OpenOn(Frame& frame, const std::string& startDir) {
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
   sub->setGeometry(twips::Rect(100, 100, 4200, 5500));
+  const QRect area = sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect();
+  if (const auto place = places::ReadPlace(places::kListPlace, area)) sub->setGeometry(*place);
   sub->show();
   form->core_.BuildFileList();
   return form;
@@ -225,6 +249,39 @@ void FileListForm::BuildList() {
   connect(fileListBox_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListForm::LineClicked);
   connect(fileListBox_, &QListView::clicked, this, &FileListForm::LineClicked);
   connect(fileListBox_, &QListView::doubleClicked, this, &FileListForm::LineDoubleClicked);
+  fileListBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(fileListBox_, &QWidget::customContextMenuRequested, this, &FileListForm::ShowLineMenu);
+}
+
+// What the menus offer for the line under the pointer (selected first, unless it already is).
+void FileListForm::ShowLineMenu(const QPoint& at) {
+  const QModelIndex item = fileListBox_->indexAt(at);
+  if (!item.isValid() || busy_) return;
+  if (!fileListBox_->selectionModel()->isSelected(item)) {
+    fileListBox_->setCurrentIndex(item);  // selects it alone, as a click does
+    LineClicked();
+  }
+  SetFileMenusEnabled(true);  // the list has the focus while its menu is open
+  QMenu menu(this);
+  menu.setObjectName("LineMenu");
+  QAction* open = menu.addAction("&Open");
+  open->setObjectName("OpenLineMenu");
+  connect(open, &QAction::triggered, this, [this, item] {
+    fileListBox_->selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+    LineDoubleClicked();
+  });
+  for (QMenu* fileMenu : fileMenus_) {
+    menu.addSeparator();
+    menu.addActions(fileMenu->actions());
+  }
+  menu.exec(fileListBox_->viewport()->mapToGlobal(at));
+}
+
+// Backspace: up to the directory above, as a double click on "..".
+void FileListForm::GoToParent() {
+  if (busy_ || core_.Entries().empty() || core_.Entries()[0].Kind != 13) return;
+  lastClicked_ = 0;
+  RunCommand([this] { DoubleClickLastLine(core_); });
 }
 
 void FileListForm::BuildDetailFrame() {
@@ -289,7 +346,10 @@ void FileListForm::LayOut() {
   listProblemBox_->setGeometry(margin, listTop + listHeight - problemHeight, width, problemHeight);
   detailFrame_->setGeometry(margin, listTop + listHeight + gap, width, detailHeight);
   const int valueWidth = std::max(1, width - twips::ToPixelsX(kValueLeft + 120));
-  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) box->resize(valueWidth, box->height());
+  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) {
+    box->resize(valueWidth, box->height());
+    elided::Reelide(*box);
+  }
 }
 
 // ---- Menus ----------------------------------------------------------------------------
@@ -315,6 +375,8 @@ void FileListForm::BuildMenus() {
   europeanCheck_ = dateStyleMenu->addAction("European");
   europeanCheck_->setObjectName("EuropeanCheck");
   ConnectDateStyle();
+  AddMenuItem(optionMenu, "ChangeTargetMenu", "Change &Target Directory...", {},
+              [this] { frame_.ChangeTargetDirectory(); });
   menuBar_->addMenu(optionMenu);
   BuildFileMenus();
   auto* aboutMenu = new QAction("&About", this);
@@ -383,12 +445,24 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       if (watched != fileListBox_) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Backspace) {
+        GoToParent();
+        return true;
+      }
       const QModelIndex current = fileListBox_->currentIndex();
       // Enter on a selected line does what a double click on it does.
       if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current.isValid() ||
           !fileListBox_->selectionModel()->isSelected(current))
         break;
       LineDoubleClicked();
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      // The menu key: the menu of the current line, beside it.
+      auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+      if (watched != fileListBox_ || menuEvent->reason() != QContextMenuEvent::Keyboard) break;
+      const QModelIndex current = fileListBox_->currentIndex();
+      if (current.isValid()) ShowLineMenu(fileListBox_->visualRect(current).center());
       return true;
     }
     case QEvent::FocusIn:
@@ -426,17 +500,18 @@ void FileListForm::LineClicked() {
 }
 
 void FileListForm::ShowDetails(const DetailPanel& panel) {
-  pathbox_->setText(utf8::Decode(panel.Pathbox));
-  fileBox_->setText(utf8::Decode(panel.FileBox));
-  typeBox_->setText(utf8::Decode(panel.TypeBox));
+  // A value longer than its box ends in "…", the whole of it in the tooltip.
+  elided::SetText(*pathbox_, utf8::Decode(panel.Pathbox));
+  elided::SetText(*fileBox_, utf8::Decode(panel.FileBox));
+  elided::SetText(*typeBox_, utf8::Decode(panel.TypeBox));
   label3_->setText(utf8::Decode(panel.Label3));
   label5_->setText(utf8::Decode(panel.Label5));
   label6_->setText(utf8::Decode(panel.Label6));
   label7_->setText(utf8::Decode(panel.Label7));
-  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
-  toBox_->setText(cp1252::Decode(panel.ToBox));
-  fromBox_->setText(cp1252::Decode(panel.FromBox));
-  dateBox_->setText(utf8::Decode(panel.DateBox));
+  elided::SetText(*subjectBox_, cp1252::Decode(panel.SubjectBox));
+  elided::SetText(*toBox_, cp1252::Decode(panel.ToBox));
+  elided::SetText(*fromBox_, cp1252::Decode(panel.FromBox));
+  elided::SetText(*dateBox_, utf8::Decode(panel.DateBox));
 }
 
 // The panel as the window opened with it: the captions, no values.
@@ -474,6 +549,8 @@ void FileListForm::closeEvent(QCloseEvent* event) {
 }
 
 void FileListForm::WriteSettings() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMinimized() && !sub->isMaximized())
+    places::WritePlace(places::kListPlace, sub->geometry());
   FileListSettings settings = ClosingSettings(core_);
   try {
     IniPutString(kKeyLastDir, settings.LastDir);
@@ -505,12 +582,24 @@ void FileListForm::ChangeDirectory() {
 }
 
 void FileListForm::SortList() {
-  RunCommand([this] { ApplySortChoice(core_, dialogs_.Sorter().Run(core_.SortKey(), core_.SortEnabled())); });
+  RunCommand([this] {
+    if (const auto choice = dialogs_.Sorter().Run(core_.SortKey(), core_.SortEnabled())) ApplySortChoice(core_, *choice);
+  });
 }
 
 void FileListForm::SearchList() {
   RunCommand([this] {
-    if (dialogs_.Searcher().Run()) SearchFileList(core_, dialogs_.Searcher().Criteria());
+    if (!dialogs_.Searcher().Run()) return;
+    const long before = static_cast<long>(core_.Entries().size()) - 1;
+    searching_ = true;
+    refilledBySearch_ = false;
+    SearchFileList(core_, dialogs_.Searcher().Criteria());
+    searching_ = false;
+    if (!refilledBySearch_) return;  // stopped: the list as it was
+    if (searchedFrom_ < 0) searchedFrom_ = before;
+    setWindowTitle(QStringLiteral("List of Files \u2014 search result, %1 of %2")
+                       .arg(static_cast<long>(core_.Entries().size()) - 1)
+                       .arg(searchedFrom_));
   });
 }
 
@@ -550,7 +639,18 @@ void FileListForm::MailboxCommand() {
 
 void FileListForm::ShowPathName(const std::string& text) { pathNameBox_->setText(utf8::Decode(text)); }
 
+// A refill that no search made shows the whole directory again.
+void FileListForm::NoteRefill() {
+  if (searching_) {
+    refilledBySearch_ = true;
+  } else if (searchedFrom_ >= 0) {
+    searchedFrom_ = -1;
+    setWindowTitle("List of Files");
+  }
+}
+
 void FileListForm::ShowLines(const std::vector<FileEntry>& entries) {
+  NoteRefill();
   updatingLines_ = true;
   fileListModel_->Show(entries);
   updatingLines_ = false;
@@ -558,6 +658,7 @@ void FileListForm::ShowLines(const std::vector<FileEntry>& entries) {
 }
 
 void FileListForm::ClearLines() {
+  NoteRefill();
   updatingLines_ = true;
   fileListModel_->Clear();
   updatingLines_ = false;

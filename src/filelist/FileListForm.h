@@ -111,6 +111,10 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void RunCommand(const std::function<void()>& command);
   void WriteSettings();
   void SetHint(const QString& hint);
+  std::string NeighbourMessage(const std::string& path, int step) const;
+  void ShowLineMenu(const QPoint& at);
+  void GoToParent();
+  void NoteRefill();
 
   Frame& frame_;
   FileListCore core_;
@@ -130,4 +134,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   int lastClicked_ = -1;
   bool busy_ = false;
   bool updatingLines_ = false;
+  bool searching_ = false;
+  bool refilledBySearch_ = false;
+  long searchedFrom_ = -1;  // lines (without "..") the first search of this list started from
 };

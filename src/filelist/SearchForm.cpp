@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 
 #include "widgets/Frame.h"
@@ -126,7 +127,11 @@ void SearchForm::CheckDateBox(QLineEdit* box) {
   if (checking_) return;  // the message box itself takes the focus from the box
   checking_ = true;
   std::string text = Bytes(box);
-  if (::CheckDateBox(text)) box->setText(cp1252::Decode(text));
+  if (::CheckDateBox(text)) {
+    box->setText(cp1252::Decode(text));
+    // Refused: the box again for the next try, once the focus change that left it is done.
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+  }
   checking_ = false;
 }
 

@@ -228,7 +228,7 @@ DateBox CheckDateBoxesOnOk(std::string& after, std::string& before) {
 bool CheckDateBox(std::string& text) {
   int32_t ignored = 0;
   if (text.empty() || ParseSearchDate(text, ignored)) return false;
-  platform::MsgBox(kNotDateFormat);
+  platform::MsgBoxWithDetail(kNotDateFormat, kDateForms);
   text.clear();
   return true;
 }

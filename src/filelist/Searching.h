@@ -76,3 +76,5 @@ enum class DateBox { None, After, Before };
 DateBox CheckDateBoxesOnOk(std::string& after, std::string& before);
 
 inline constexpr const char* kNotDateFormat = "not in date format";
+inline constexpr const char* kDateForms =
+    "Write the date month first, as 3/14/1995, 3-14-1995 or 3/14/95, or year first, as 1995-03-14.";

@@ -1,6 +1,7 @@
 #include "filelist/SortForm.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,10 +62,21 @@ QRadioButton* SortForm::KeyOption(int16_t key) const {
   }
 }
 
-SortChoice SortForm::Run(int16_t sortKey, int16_t sortEnabled) {
+std::optional<SortChoice> SortForm::Run(int16_t sortKey, int16_t sortEnabled) {
   Preset(sortKey, sortEnabled);
+  cancelled_ = false;
   modal::Exec(*this);
+  if (cancelled_) return std::nullopt;
   return Choice();
+}
+
+void SortForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    cancelled_ = true;
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void SortForm::Preset(int16_t sortKey, int16_t sortEnabled) {

@@ -1,8 +1,9 @@
 #pragma once
 // The sort dialog "Sort Options": "Sort" or "Don't Sort" above, the five keys below, and Ok.
-// Modal, no cancel; hidden, not destroyed, so its options keep their state between uses.
+// Modal; Escape cancels (its close button keeps the options as left); hidden, not destroyed, so its options keep their state between uses.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 
 #include "filelist/Sorting.h"
 
@@ -18,7 +19,8 @@ class SortForm : public QDialog {
 
   // Selects the options of the values in force, shows the dialog modally and returns the
   // options as they were left (closing the dialog through its frame keeps them too).
-  SortChoice Run(int16_t sortKey, int16_t sortEnabled);
+  // Escape cancels: nothing then.
+  std::optional<SortChoice> Run(int16_t sortKey, int16_t sortEnabled);
   void Preset(int16_t sortKey, int16_t sortEnabled);
   SortChoice Choice() const;
   // The key options follow "Sort": enabled exactly when it is selected.
@@ -32,6 +34,7 @@ class SortForm : public QDialog {
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QRadioButton* AddOption(QFrame* panel, const char* name, const char* caption, int top);
@@ -47,4 +50,5 @@ class SortForm : public QDialog {
   QRadioButton* toOption_;
   QRadioButton* typeOption_;
   QPushButton* okButton_;
+  bool cancelled_ = false;
 };

@@ -77,9 +77,11 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
   const std::string target = StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
+  box.ShowStopButton();
   Directories dirs(target);
   for (const int row : rows) {
     platform::DoEvents();
+    if (box.StopPressed()) break;  // between two files: the rows not done stay selected
     // A copy: the window's turns may change the list meanwhile.
     const FileEntry entry = list.Entry(row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
@@ -101,9 +103,11 @@ void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target
   const int16_t n = static_cast<int16_t>(rows.size());
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
+  box.ShowStopButton();
   Directories dirs(target);
   for (const int row : rows) {
     platform::DoEvents();
+    if (box.StopPressed()) break;
     const FileEntry entry = list.Entry(row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
       list.DeselectRow(row);
@@ -207,14 +211,14 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
 
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
-  if (IsSameDirectory(list) == 1) return;
+  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) CopyFiles(list, rows);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  if (IsSameDirectory(list) == 1) return;
+  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) MoveFiles(list, rows);
 }

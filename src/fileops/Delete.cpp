@@ -25,6 +25,16 @@ bool ConfirmDelete(bool all, int16_t n) {
          platform::Answer::Yes;
 }
 
+// Why, in the user's words: the runtime's text and what it means here.
+std::string DeleteFailureReason(const platform::FileError& error) {
+  std::string reason = error.what();
+  if (error.Number() == platform::ERR_PERMISSION_DENIED)
+    reason += ": the file is read-only, or its directory may not be written";
+  else if (error.Number() == platform::ERR_FILE_NOT_FOUND)
+    reason += ": it was removed or renamed meanwhile";
+  return reason + ".";
+}
+
 // One file: a failed deletion is reported and the run goes on; the entry goes only when the
 // file is gone from the disk. A read-only file is not deleted, as DOS refuses it. The name
 // resolves once in the directory resolved for the run: asked again after the deletion, the
@@ -38,8 +48,8 @@ void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
     platform::RefuseReadOnlyFile(*path);
     platform::DeleteFile(*path);
     deleted = true;  // then no file of that path exists now
-  } catch (const platform::FileError&) {
-    MsgBox("Couldn't delete " + entry.FileName);
+  } catch (const platform::FileError& error) {
+    platform::MsgBoxWithDetail("Couldn't delete " + entry.FileName, DeleteFailureReason(error));
   }
   if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)))
     return;

@@ -174,8 +174,12 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int n = static_cast<int>(run.rows.size());
   platform::ResolvedDirectory target(run.target);
   NumberedNames names(target, stub);
+  // Each numbered file is complete on its own: Stop ends the run between two of them.
+  platform::ProgressBox& box = platform::CurrentProgressBox();
+  box.ShowStopButton();
   for (int i = 0; i < n; ++i) {
     platform::DoEvents();
+    if (box.StopPressed()) break;
     // A copy: reading a long message lets the window act, which may change the list.
     const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
@@ -281,6 +285,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
+  if (!TargetDirectoryForUse()) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) ExportFiles(list, rows, dialog);
 }

@@ -10,7 +10,7 @@ namespace {
 // The name box's validity test; shows the message and empties the text when it fails.
 bool CheckValidName(std::string& name) {
   if (IsValidFileName(name) != 0) return true;
-  platform::MsgBox("Not a valid filename");
+  platform::MsgBoxWithDetail("Not a valid filename", ValidFileNameRule());
   name.clear();
   return false;
 }

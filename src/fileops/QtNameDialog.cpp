@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -143,14 +144,19 @@ bool QtNameDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// A refused text is emptied, and the box takes the focus back for the next try.
 void QtNameDialog::CheckStubBox() {
   std::string stub = utf8::Encode(multStubBox_->text());
+  const bool hadText = !stub.empty();
   ApplyStubRules(stub);
   multStubBox_->setText(utf8::Decode(stub));
+  if (hadText && stub.empty()) QTimer::singleShot(0, multStubBox_, [box = multStubBox_] { box->setFocus(Qt::OtherFocusReason); });
 }
 
 void QtNameDialog::CheckNameBox() {
   std::string name = utf8::Encode(newNameBox_->text());
+  const bool hadText = !name.empty();
   ApplyNameRules(name);
   newNameBox_->setText(utf8::Decode(name));
+  if (hadText && name.empty()) QTimer::singleShot(0, newNameBox_, [box = newNameBox_] { box->setFocus(Qt::OtherFocusReason); });
 }

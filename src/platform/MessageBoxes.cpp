@@ -29,7 +29,11 @@ void SetMessageBoxes(MessageBoxes* boxes) {
 }
 
 Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
-  return CurrentMessageBoxes().Ask({text, buttons, icon, title});
+  return CurrentMessageBoxes().Ask({text, buttons, icon, title, ""});
+}
+
+Answer MsgBoxWithDetail(const std::string& text, const std::string& detail, Buttons buttons, Icon icon) {
+  return CurrentMessageBoxes().Ask({text, buttons, icon, kAppTitle, detail});
 }
 
 }  // namespace platform

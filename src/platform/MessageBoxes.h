@@ -17,6 +17,7 @@ struct MessageBoxRequest {
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
   std::string title = kAppTitle;
+  std::string detail;  // what to do about it, shown under the text ("" for none)
 };
 
 class MessageBoxes {
@@ -45,5 +46,8 @@ void SetMessageBoxes(MessageBoxes* boxes);
 // Shows a box through the implementation in force.
 Answer MsgBox(const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const std::string& title = kAppTitle);
+// The same with a line under the text that says what to do (or why).
+Answer MsgBoxWithDetail(const std::string& text, const std::string& detail, Buttons buttons = Buttons::Ok,
+                        Icon icon = Icon::None);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDialog>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "cabinet/DateStamps.h"
 #include "filelist/ChangeDirForm.h"
@@ -29,6 +31,8 @@
 #include "shell/CrierForm.h"
 #include "shell/FrameSession.h"
 #include "shell/QtDoEvents.h"
+#include "platform/FileSystem.h"
+#include "util/PathHelpers.h"
 #include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
@@ -37,6 +41,7 @@
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
@@ -64,6 +69,7 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 }  // namespace
 
 std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
+std::string MainForm::OfferedCabinet;
 std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
@@ -85,6 +91,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
 }
 
 MainForm::~MainForm() {
+  AskAgain();
   SetTargetDirectoryWatcher(nullptr);
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
@@ -103,7 +110,7 @@ void MainForm::BuildStrip() {
   label1_->setObjectName("Label1");
   label1_->setMouseTracking(true);
   twips::Place(label1_, 60, 120, 3195, 255);
-  changeTargetDirectoryButton_ = new QPushButton("Change Target", picture1_);
+  changeTargetDirectoryButton_ = new QPushButton("Change &Target", picture1_);
   changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
   changeTargetDirectoryButton_->setMouseTracking(true);
   changeTargetDirectoryButton_->installEventFilter(this);
@@ -137,11 +144,15 @@ void MainForm::BuildMenus() {
   QAction* european = dateStyleMenu->addAction("European");
   european->setObjectName("EuropeanCheck");
   RegisterDateStyleChecks(american, european);
+  QAction* changeTarget = optionMenu->addAction("Change &Target Directory...");
+  changeTarget->setObjectName("ChangeTargetMenu");
+  connect(changeTarget, &QAction::triggered, this, &MainForm::ChangeTargetDirectory);
+  BuildWindowMenu();
   auto* aboutMenu = new QAction("&About", this);
   aboutMenu->setObjectName("AboutMenu");
   connect(aboutMenu, &QAction::triggered, this, &MainForm::ShowAbout);
   frameMenus_ = {exitMenu, optionMenu->menuAction(), aboutMenu};
-  for (QAction* action : frameMenus_) menuBar_->addAction(action);
+  menuBar_->addActions(WithWindowMenu(QList<QAction*>(frameMenus_.begin(), frameMenus_.end())));
   // Ctrl+F4 closes the active child, as in every frame of this kind. The children's own
   // window menus lose the key (see AddChild): their items act only while the menu is open.
   auto* closeChild = new QAction("Close", this);
@@ -159,8 +170,9 @@ bool MainForm::Start() {
   try {
     ReadFrameSettings();
     RemoveAbandonedTemporariesOfRun();
+    PlaceAsLastTime();
     SetDateChecks(GetDateStyle() == AmericanStyle);
-    if (CabinetIndexMissing()) AskForCabinet();
+    if (CabinetIndexMissing() && !TakeOfferedCabinet()) AskForCabinet();
     ShowTargetDirectory();
   } catch (const std::exception& error) {
     platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
@@ -181,6 +193,30 @@ void MainForm::PlaceOnScreen() {
   move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+// Where the frame was when the program last ended, if that is still on a screen.
+void MainForm::PlaceAsLastTime() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  if (const auto place = places::ReadPlace(places::kFramePlace, screen->virtualGeometry())) setGeometry(*place);
+}
+
+bool MainForm::TakeOfferedCabinet() {
+  const std::string offered = std::exchange(OfferedCabinet, std::string());
+  if (offered.empty()) return false;
+  const std::string dir = AddBackslash(offered);
+  const std::string above = ParentDirectory(dir);
+  for (const std::string& candidate : {dir, above}) {
+    try {
+      if (candidate.empty() || !platform::FileExists(candidate + "cabinet.dat")) continue;
+    } catch (const platform::FileError&) {
+      continue;
+    }
+    SetCabinetDirectory(candidate);
+    return true;
+  }
+  return false;
+}
+
 void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
@@ -196,13 +232,16 @@ void MainForm::ShowFileList() {
   AddChild(child)->show();
 }
 
-void MainForm::SetHint(const QString& hint) { hintBox_->setText(hint); }
+// While the close waits, its notice stays in the hint bar.
+void MainForm::SetHint(const QString& hint) {
+  if (!noToAll_) hintBox_->setText(hint);
+}
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  QString choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
-  if (choice == "*") return;
-  SetTargetDirectory(utf8::Encode(choice));
+  const std::optional<QString> choice = ChangeDirForm::ChooseDirectory(utf8::Decode(GetTargetDirectory()));
+  if (!choice) return;
+  SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
 }
 
@@ -290,10 +329,86 @@ void MainForm::UpdateMenuBar() {
   QMenuBar* childBar = nullptr;
   if (QMdiSubWindow* sub = mdiArea_->currentSubWindow())
     if (auto* provider = dynamic_cast<QtChildMenuProvider*>(sub->widget())) childBar = provider->ChildMenuBar();
-  QList<QAction*> wanted = childBar ? childBar->actions() : QList<QAction*>(frameMenus_.begin(), frameMenus_.end());
+  QList<QAction*> wanted =
+      WithWindowMenu(childBar ? childBar->actions() : QList<QAction*>(frameMenus_.begin(), frameMenus_.end()));
+  FillWindowMenu();
   if (menuBar_->actions() == wanted) return;
   menuBar_->clear();
   menuBar_->addActions(wanted);
+}
+
+// ---- The Window menu: the standard one of a frame with child windows --------------------
+
+void MainForm::BuildWindowMenu() {
+  windowMenu_ = new QMenu("&Window", this);
+  windowMenu_->setObjectName("WindowMenu");
+  windowMenu_->menuAction()->setObjectName("WindowMenu");
+  connect(windowMenu_, &QMenu::aboutToShow, this, &MainForm::FillWindowMenu);
+  windowGroup_ = new QActionGroup(this);
+  FillWindowMenu();
+}
+
+// Before the About menu, the last one of every bar.
+QList<QAction*> MainForm::WithWindowMenu(QList<QAction*> menus) const {
+  qsizetype at = menus.size();
+  if (!menus.isEmpty() && menus.back()->objectName() == "AboutMenu") --at;
+  menus.insert(at, windowMenu_->menuAction());
+  return menus;
+}
+
+void MainForm::FillWindowMenu() {
+  windowMenu_->clear();
+  for (QAction* old : windowGroup_->actions()) delete old;
+  const auto add = [this](const char* name, const char* caption, auto command) {
+    QAction* item = windowMenu_->addAction(caption);
+    item->setObjectName(name);
+    connect(item, &QAction::triggered, this, command);
+    return item;
+  };
+  add("CascadeMenu", "&Cascade", [this] { mdiArea_->cascadeSubWindows(); });
+  add("TileMenu", "&Tile", [this] { mdiArea_->tileSubWindows(); });
+  add("ArrangeIconsMenu", "Arrange &Icons", [this] { ArrangeIcons(); });
+  add("CloseViewersMenu", "Close All &Viewers", [this] { CloseAllViewers(); });
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+  if (!subs.isEmpty()) windowMenu_->addSeparator();
+  for (qsizetype i = 0; i < subs.size(); ++i) {
+    QMdiSubWindow* sub = subs[i];
+    const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+    auto* item = new QAction(number + QString(sub->windowTitle()).replace('&', "&&"), windowGroup_);
+    item->setObjectName("WindowItem");
+    item->setCheckable(true);
+    item->setChecked(sub == mdiArea_->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+      if (!sub) return;
+      if (sub->isMinimized()) sub->showNormal();
+      mdiArea_->setActiveSubWindow(sub);
+    });
+    windowMenu_->addAction(item);
+  }
+}
+
+// The minimized windows in a row along the bottom of the area, left to right.
+void MainForm::ArrangeIcons() {
+  const QRect area = mdiArea_->viewport()->rect();
+  int left = 0;
+  int bottom = area.bottom() + 1;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    if (!sub->isMinimized()) continue;
+    if (left > 0 && left + sub->width() > area.width()) {
+      left = 0;
+      bottom -= sub->height();
+    }
+    sub->move(left, bottom - sub->height());
+    left += sub->width();
+  }
+}
+
+// Closes every viewer as the end does: one with edited text asks first, and stays on No.
+void MainForm::CloseAllViewers() {
+  closingChildren_ = true;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+    if (qobject_cast<FileViewForm*>(sub->widget())) sub->close();
+  closingChildren_ = false;
 }
 
 bool MainForm::OperationRunning() { return platform::RunningOperations() > 0 || QtDoEvents::Depth() > 0; }
@@ -305,6 +420,19 @@ void MainForm::DeferClose() {
     closeDeferred_ = false;
     close();
   });
+}
+
+void MainForm::AnswerNoToAll() {
+  if (noToAll_) return;
+  noToAll_ = std::make_unique<NoToAllBoxes>(platform::CurrentMessageBoxes());
+  platform::SetMessageBoxes(noToAll_.get());
+}
+
+// The boxes as before the close was asked for (the end's own boxes and any later run ask).
+void MainForm::AskAgain() {
+  if (!noToAll_) return;
+  if (&platform::CurrentMessageBoxes() == noToAll_.get()) platform::SetMessageBoxes(&noToAll_->Shown());
+  noToAll_.reset();
 }
 
 bool MainForm::CloseChildren() {
@@ -323,14 +451,20 @@ void MainForm::closeEvent(QCloseEvent* event) {
   }
   if (OperationRunning()) {
     event->ignore();
+    hintBox_->setText(kClosingHint);
+    AnswerNoToAll();
     DeferClose();
     return;
   }
+  AskAgain();
   if (!CloseChildren()) {
     event->ignore();
     return;
   }
-  if (started_) EndFrameSession();
+  if (started_) {
+    places::WritePlace(places::kFramePlace, normalGeometry());
+    EndFrameSession();
+  }
   ended_ = true;
   crier_->hide();
   event->accept();

@@ -7,12 +7,15 @@
 // The children reach the frame only through the Frame interface (widgets/Frame.h) they are
 // given when made. FileListFactory makes the file-list window that Start shows last (it may
 // call AddChild and show it itself).
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/MessageBoxes.h"
 #include "widgets/Frame.h"
 
 class CrierForm;
@@ -23,6 +26,23 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+
+// While the program waits for an operation to end before it closes, every question is
+// answered No without being asked; other boxes are shown by the boxes in force before.
+class NoToAllBoxes : public platform::MessageBoxes {
+ public:
+  explicit NoToAllBoxes(platform::MessageBoxes& shown) : shown_(shown) {}
+  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
+    if (request.buttons == platform::Buttons::YesNo) return platform::Answer::No;
+    return shown_.Ask(request);
+  }
+  platform::MessageBoxes& Shown() const { return shown_; }
+
+ private:
+  platform::MessageBoxes& shown_;
+};
+
+inline constexpr const char* kClosingHint = "Quire will close when the current operation has ended";
 
 class MainForm : public QMainWindow, public Frame {
   Q_OBJECT
@@ -38,6 +58,10 @@ class MainForm : public QMainWindow, public Frame {
   void SetHint(const QString& hint) override;
   QMdiSubWindow* AddChild(QWidget* child) override;
   void OpenViewer(const std::string& dosPath) override;
+  void SetNeighbourFinder(NeighbourFinder finder) override { neighbours_ = std::move(finder); }
+  std::string NeighbourMessage(const std::string& dosPath, int step) const override {
+    return neighbours_ ? neighbours_(dosPath, step) : std::string();
+  }
   void ShowAbout() override;
   void ShowSelectFont() override;
   void RegisterDateStyleChecks(QAction* american, QAction* european) override;
@@ -48,7 +72,7 @@ class MainForm : public QMainWindow, public Frame {
 
   QString Hint() const;
   void ChooseDateStyle(int16_t style);  // AmericanStyle or EuropeanStyle, all check marks
-  void ChangeTargetDirectory();
+  void ChangeTargetDirectory() override;
 
   QMdiArea* MdiArea() const { return mdiArea_; }
   CrierForm& Crier() const { return *crier_; }
@@ -59,6 +83,10 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseDeferred() const { return closeDeferred_; }
   bool Ended() const { return ended_; }
 
+  // A directory named at the start (quire DIR): when the cabinet directory of the settings
+  // holds no index and this one (or the directory above it) does, it is taken as the cabinet
+  // without the prompt. Used by the next Start, then emptied.
+  static std::string OfferedCabinet;
   // Makes the file-list window; the default shows a plain placeholder.
   static std::function<QWidget*(MainForm&)> FileListFactory;
   // Ends the program after the end sequence; the default leaves the event loop.
@@ -72,12 +100,21 @@ class MainForm : public QMainWindow, public Frame {
   void BuildStrip();
   void BuildMenus();
   void PlaceOnScreen();
+  void PlaceAsLastTime();
   void AskForCabinet();
+  bool TakeOfferedCabinet();
   void ShowTargetDirectory();
   void ShowFileList();
   void SetDateChecks(bool american);
   void UpdateMenuBar();
+  void BuildWindowMenu();
+  QList<QAction*> WithWindowMenu(QList<QAction*> menus) const;
+  void FillWindowMenu();
+  void ArrangeIcons();
+  void CloseAllViewers();
   void DeferClose();
+  void AnswerNoToAll();
+  void AskAgain();
   bool CloseChildren();
 
   QMdiArea* mdiArea_;
@@ -87,11 +124,15 @@ class MainForm : public QMainWindow, public Frame {
   QPushButton* changeTargetDirectoryButton_;
   QLabel* hintBox_;
   QMenuBar* menuBar_;
+  QMenu* windowMenu_ = nullptr;
+  class QActionGroup* windowGroup_ = nullptr;
   std::vector<QAction*> frameMenus_;
   std::vector<std::pair<QPointer<QAction>, QPointer<QAction>>> dateChecks_;
   CrierForm* crier_;
+  NeighbourFinder neighbours_;
   bool started_ = false;
   bool ended_ = false;
   bool closeDeferred_ = false;
   bool closingChildren_ = false;
+  std::unique_ptr<NoToAllBoxes> noToAll_;
 };

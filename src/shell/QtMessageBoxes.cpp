@@ -22,6 +22,7 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::Build(const platform::MessageBoxReq
   box->setText(utf8::Decode(request.text));
   box->setTextFormat(Qt::PlainText);
   box->setIcon(IconOf(request.icon));
+  if (!request.detail.empty()) box->setInformativeText(utf8::Decode(request.detail));
   if (request.buttons == platform::Buttons::YesNo) {
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(QMessageBox::Yes);

@@ -4,6 +4,8 @@
 
 using ini::Private;
 
+bool IniFileRegistered() { return Private().registered; }
+
 void RegisterIniFile(const std::string& section, const std::string& filePath) {
   Private().section = ini::RTrim(section);
   Private().file = ini::RTrim(filePath);

@@ -12,6 +12,8 @@
 #include <string>
 
 void RegisterIniFile(const std::string& section, const std::string& filePath);
+// True once a settings file is registered (the routines below show a box without one).
+bool IniFileRegistered();
 std::string IniGetString(const std::string& key, const std::string& defaultValue);
 int16_t IniGetInt(const std::string& key, int16_t defaultValue);
 int16_t IniPutString(const std::string& key, const std::string& value);

@@ -63,6 +63,11 @@ std::string GetWindowsDirectoryPath() { return AddBackslash(platform::GetWindows
 
 std::string GetProgramDirectoryPath() { return AddBackslash(platform::GetProgramDirectory()); }
 
+std::string ValidFileNameRule() {
+  return "A file name has at most 8 characters, then a dot and at most 3 more (8.3, like LETTER.TXT), and none of "
+         "these: the blank " + std::string(kForbiddenNameCharacters.substr(1));
+}
+
 int16_t IsValidFileName(const std::string& name) {
   if (name.empty()) return 0;
   size_t dot = name.find('.');

@@ -14,5 +14,7 @@ std::string ParentDirectory(const std::string& path);
 std::string GetWindowsDirectoryPath();
 // The program's own directory (overflow files) with a trailing backslash.
 std::string GetProgramDirectoryPath();
+// What IsValidFileName accepts, in words for the user.
+std::string ValidFileNameRule();
 int16_t IsValidFileName(const std::string& name);
 std::string TrimAtNul(const std::string& text);

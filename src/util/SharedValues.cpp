@@ -1,5 +1,8 @@
 #include "util/SharedValues.h"
 
+#include <cctype>
+
+#include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -22,6 +25,14 @@ void StoreTargetDirectory(const std::string& directory) {
   if (Shared().targetWatcher) Shared().targetWatcher(directory);
 }
 
+bool SameLetters(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 }  // namespace
 
 void SetCabinetDirectory(const std::string& path) { Shared().cabinetDirectory = ValidateDirectory(path); }
@@ -29,6 +40,16 @@ void SetCabinetDirectory(const std::string& path) { Shared().cabinetDirectory = 
 std::string GetCabinetDirectory() { return ValidateDirectory(Shared().cabinetDirectory); }
 
 void SetTargetDirectory(const std::string& path) { StoreTargetDirectory(ValidateDirectory(path)); }
+
+std::optional<std::string> TargetDirectoryForUse() {
+  const std::string stored = Shared().targetDirectory;
+  const std::string valid = ValidateDirectory(stored);
+  if (stored.empty() || SameLetters(valid, AddBackslash(stored))) return GetTargetDirectory();
+  const std::string question = "The target directory " + stored + " no longer exists. Use " + valid + " instead?";
+  if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) != platform::Answer::Yes)
+    return std::nullopt;
+  return GetTargetDirectory();
+}
 
 std::string GetTargetDirectory() {
   StoreTargetDirectory(ValidateDirectory(Shared().targetDirectory));

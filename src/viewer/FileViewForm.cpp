@@ -1,10 +1,15 @@
 #include "viewer/FileViewForm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QCloseEvent>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -31,9 +37,11 @@
 #include "viewer/ViewerPanel.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
+#include "widgets/QtElidedText.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
+#include "widgets/QtWindowPlaces.h"
 
 std::function<QString()> FileViewForm::SaveFileNameHook;
 std::function<FileViewForm::PrintChoice()> FileViewForm::PrintDialogHook;
@@ -81,11 +89,22 @@ int ErrorNumber(const std::exception& error) {
 
 void ShowErrorNumber(const std::exception& error) { platform::MsgBox(std::to_string(ErrorNumber(error))); }
 
-// The DOS path of a host path the save dialog gave.
+// The DOS path of a host path the save dialog gave: the dialog may browse anywhere, and a
+// directory on no drive becomes a drive of its own.
 std::string DosPathOf(const QString& hostPath) {
-  const auto dos = platform::HostToDos(utf8::Encode(hostPath));
-  if (!dos) throw platform::FileError(platform::ERR_DEVICE_UNAVAILABLE);
+  const std::string host = utf8::Encode(hostPath);
+  if (const auto dos = platform::HostToDos(host)) return *dos;
+  const std::filesystem::path path(host);
+  const char letter = platform::AddDriveFor(path.parent_path().string());
+  const auto dos = platform::HostToDos(host);
+  if (!dos) return std::string(1, letter) + ":\\" + path.filename().string();
   return *dos;
+}
+
+// The number, as the viewer shows its errors, and under it the path and what went wrong.
+void ShowSaveError(const std::exception& error, const QString& hostPath) {
+  platform::MsgBoxWithDetail(std::to_string(ErrorNumber(error)),
+                             "Could not save " + utf8::Encode(hostPath) + ": " + ErrorText(error) + ".");
 }
 
 // A new child's whole frame inside the area's visible part, its title bar and close button
@@ -120,6 +139,7 @@ FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* pa
   BuildPanel();
   BuildText();
   BuildButtons();
+  BuildKeys();
   LoadFile(dosPath);
 }
 
@@ -127,9 +147,24 @@ FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* pa
 FileViewForm::~FileViewForm() { DropOverflowFile(); }
 
 // Every close, the frame's end included, passes here: the overflow file served this window only.
+// Closing many windows at once (Exit, Close All Viewers) asks first for edited text.
 void FileViewForm::closeEvent(QCloseEvent* event) {
+  if (frame_.ClosingChildren() && !MayDropEdits()) {
+    event->ignore();
+    return;
+  }
   DropOverflowFile();
+  // The next viewer opens at the size the user gave this one.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sized_ && !sub->isMinimized() && !sub->isMaximized())
+    places::WriteSize(places::kViewerSize, sub->size());
   QWidget::closeEvent(event);
+}
+
+bool FileViewForm::MayDropEdits() {
+  if (!text1_->document()->isModified()) return true;
+  const std::string question = "The text of " + record_.Header.Path +
+                               " was changed in its viewer, and the changes are lost when it closes. Close it anyway?";
+  return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes;
 }
 
 void FileViewForm::DropOverflowFile() {
@@ -157,7 +192,8 @@ FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
   QMdiSubWindow* sub = frame.AddChild(viewer);
   // As wide as its panel needs (long texts at a large font), the design size the least.
   const int panelRight = viewer->panel3D1_->geometry().right() + twips::ToPixelsX(185);
-  sub->resize(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0)));
+  sub->resize(places::ReadSize(places::kViewerSize)
+                  .value_or(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0))));
   viewer->sized_ = true;
   sub->show();
   KeepInsideArea(*sub);
@@ -187,30 +223,13 @@ void FileViewForm::BuildPanel() {
   sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
   SetHintFor(panel3D1_, "Data on displayed file.");
-  for (QLabel* label : panel3D1_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-    panelDesign_.emplace_back(label, label->geometry());
-}
-
-// Each label of the panel as wide as its text in the font in force, its design width the
-// least; the labels after it in its row move right as far as needed, and the panel takes the
-// width they need ("Vintage Computing Forum" is wider than its design box at most fonts).
-void FileViewForm::FitPanelToTexts() {
-  const int gap = twips::ToPixelsX(45);
-  std::map<int, int> rowEnd;  // top of a row: where its last label ends
-  int right = 0;
-  for (const auto& [label, design] : panelDesign_) {
-    const int textWidth = label->text().isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 2;
-    const int left = std::max(design.left(), rowEnd.count(design.top()) ? rowEnd[design.top()] + gap : 0);
-    label->setGeometry(left, design.top(), std::max(design.width(), textWidth), design.height());
-    rowEnd[design.top()] = label->geometry().right() + 1;
-    right = std::max(right, rowEnd[design.top()]);
-  }
-  panel3D1_->resize(std::max(twips::ToPixelsX(7455), right + twips::ToPixelsX(60)), panel3D1_->height());
 }
 
 void FileViewForm::BuildText() {
   text1_ = new QPlainTextEdit(this);
   text1_->setObjectName("Text1");
+  text1_->setTabChangesFocus(true);
+  text1_->installEventFilter(this);
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -221,10 +240,11 @@ void FileViewForm::BuildText() {
 }
 
 void FileViewForm::BuildButtons() {
-  clipButton_ = MakeButton(this, "ClipButton", "Copy to Clipboard", 60, 1695);
-  saveAsButton_ = MakeButton(this, "SaveAsButton", "Save As Text ...", 1800, 1515);
-  printButton_ = MakeButton(this, "PrintButton", "Print", 3360, 795);
-  closeButton_ = MakeButton(this, "CloseButton", "Close", 4200, 735);
+  // The access keys leave the frame's menu letters (E, O, A) alone.
+  clipButton_ = MakeButton(this, "ClipButton", "&Copy to Clipboard", 60, 1695);
+  saveAsButton_ = MakeButton(this, "SaveAsButton", "&Save As Text ...", 1800, 1515);
+  printButton_ = MakeButton(this, "PrintButton", "&Print", 3360, 795);
+  closeButton_ = MakeButton(this, "CloseButton", "C&lose", 4200, 735);
   SetHintFor(clipButton_,
              "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
   SetHintFor(printButton_, "Print the text plus a header.");
@@ -233,6 +253,27 @@ void FileViewForm::BuildButtons() {
   connect(saveAsButton_, &QPushButton::clicked, this, &FileViewForm::SaveAsText);
   connect(printButton_, &QPushButton::clicked, this, &FileViewForm::PrintMessage);
   connect(closeButton_, &QPushButton::clicked, this, &FileViewForm::CloseViewer);
+}
+
+QAction* FileViewForm::AddKey(const char* name, const QList<QKeySequence>& keys, void (FileViewForm::*command)()) {
+  auto* action = new QAction(this);
+  action->setObjectName(name);
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);  // this viewer only
+  connect(action, &QAction::triggered, this, command);
+  addAction(action);
+  return action;
+}
+
+// Keys of a reader: Escape closes, Ctrl+F and F3 find, Ctrl+PgDn and Ctrl+PgUp step through
+// the messages of the list.
+void FileViewForm::BuildKeys() {
+  AddKey("CloseKey", {QKeySequence(Qt::Key_Escape)}, &FileViewForm::CloseViewer);
+  AddKey("FindKey", {QKeySequence::Find}, &FileViewForm::Find);
+  AddKey("FindNextKey", {QKeySequence(Qt::Key_F3)}, &FileViewForm::FindNext);
+  AddKey("FindPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &FileViewForm::FindPrevious);
+  AddKey("NextMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, &FileViewForm::NextMessage);
+  AddKey("PreviousMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, &FileViewForm::PreviousMessage);
 }
 
 void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
@@ -274,18 +315,13 @@ bool FileViewForm::FileThere(const std::string& path) {
 void FileViewForm::ShowFields() {
   tooLongLabel_->setVisible(record_.Overflowed != 0);
   const ViewerPanel panel = ViewerPanelOf(record_);
-  subjectBox_->setText(cp1252::Decode(panel.SubjectBox));
-  dateBox_->setText(cp1252::Decode(panel.DateBox));
-  typeBox_->setText(cp1252::Decode(panel.TypeBox));
-  toLabel_->setText(cp1252::Decode(panel.ToLabel));
-  toBox_->setText(cp1252::Decode(panel.ToBox));
-  fromLabel_->setText(cp1252::Decode(panel.FromLabel));
-  fromBox_->setText(cp1252::Decode(panel.FromBox));
-  forumLabel_->setText(cp1252::Decode(panel.ForumLabel));
-  forumBox_->setText(cp1252::Decode(panel.ForumBox));
-  sectionLabel_->setText(cp1252::Decode(panel.SectionLabel));
-  sectionBox_->setText(cp1252::Decode(panel.SectionBox));
-  FitPanelToTexts();
+  // At their design places: a text longer than its box ends in "…", whole in its tooltip.
+  const std::pair<QLabel*, const std::string*> texts[] = {
+      {subjectBox_, &panel.SubjectBox}, {dateBox_, &panel.DateBox},         {typeBox_, &panel.TypeBox},
+      {toLabel_, &panel.ToLabel},       {toBox_, &panel.ToBox},             {fromLabel_, &panel.FromLabel},
+      {fromBox_, &panel.FromBox},       {forumLabel_, &panel.ForumLabel},   {forumBox_, &panel.ForumBox},
+      {sectionLabel_, &panel.SectionLabel}, {sectionBox_, &panel.SectionBox}};
+  for (const auto& [label, text] : texts) elided::SetText(*label, cp1252::Decode(*text));
   shownBody_ = record_.Body;
   text1_->setPlainText(cp1252::Decode(record_.Body));
   text1_->document()->setModified(false);
@@ -327,7 +363,7 @@ void FileViewForm::SaveAsText() {
       return;
     SaveViewerText(path, record_, ShownText());
   } catch (const std::exception& error) {
-    ShowErrorNumber(error);
+    ShowSaveError(error, chosen);
   }
 }
 
@@ -366,12 +402,18 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
   if (PrintDialogHook) return PrintDialogHook();
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName("PrintDlg");
+  // No range is asked for; where the platform's dialog offers one anyway, it is honoured.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
   PrintChoice choice;
   choice.accepted = modal::Exec(dialog) == QDialog::Accepted;
   choice.copies = printer.copyCount();
   choice.selectionOnly = printer.printRange() == QPrinter::Selection;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    choice.firstPage = printer.fromPage();
+    choice.lastPage = std::max(printer.fromPage(), printer.toPage());
+  }
+  printer.setPrintRange(QPrinter::AllPages);
   // The copies are printed one job each; the printer must not multiply them again.
   printer.setCopyCount(1);
   return choice;
@@ -382,10 +424,65 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
   if (printer) {
-    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies);
+    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
     return;
   }
   for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
+}
+
+// --- find ---
+
+void FileViewForm::Find() {
+  QInputDialog dialog(this);
+  dialog.setObjectName("FindDialog");
+  dialog.setWindowTitle("Find");
+  dialog.setLabelText("Find &what:");
+  dialog.setTextValue(findText_.isEmpty() ? text1_->textCursor().selectedText() : findText_);
+  if (modal::Exec(dialog) != QDialog::Accepted || dialog.textValue().isEmpty()) return;
+  findText_ = dialog.textValue();
+  FindFrom(QTextDocument::FindFlags());
+}
+
+void FileViewForm::FindNext() {
+  if (findText_.isEmpty()) return Find();
+  FindFrom(QTextDocument::FindFlags());
+}
+
+void FileViewForm::FindPrevious() {
+  if (findText_.isEmpty()) return Find();
+  FindFrom(QTextDocument::FindBackward);
+}
+
+// From the cursor on, once round the text; a hit is selected, a miss said in the hint bar.
+void FileViewForm::FindFrom(QTextDocument::FindFlags flags) {
+  if (text1_->find(findText_, flags)) {
+    frame_.SetHint("");
+    return;
+  }
+  QTextCursor wrapped = text1_->textCursor();
+  wrapped.movePosition(flags & QTextDocument::FindBackward ? QTextCursor::End : QTextCursor::Start);
+  QTextCursor hit = text1_->document()->find(findText_, wrapped, flags);
+  if (hit.isNull()) {
+    frame_.SetHint("\"" + findText_ + "\" is not in this message.");
+    return;
+  }
+  text1_->setTextCursor(hit);
+  frame_.SetHint("");
+}
+
+// --- the neighbours in the list ---
+
+void FileViewForm::NextMessage() { StepMessage(1); }
+void FileViewForm::PreviousMessage() { StepMessage(-1); }
+
+// The message before or after this one in the file list, shown in this window.
+void FileViewForm::StepMessage(int step) {
+  const std::string next = frame_.NeighbourMessage(record_.Header.Path, step);
+  if (next.empty() || !MayDropEdits()) return;
+  DropOverflowFile();
+  record_ = LoadedMessage{};
+  LoadFile(next);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
 }
 
 void FileViewForm::CloseViewer() {
@@ -434,7 +531,16 @@ void FileViewForm::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
+// Alt with a letter is a menu's or a button's key, never text (AltGr is not Alt here).
+bool FileViewForm::IsAltLetter(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers();
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key.text().isEmpty() &&
+         key.text().front().isPrint();
+}
+
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text1_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
+    return true;
   if (event->type() == QEvent::MouseMove) {
     const auto hint = hints_.find(watched);
     if (hint != hints_.end()) frame_.SetHint(hint->second);

@@ -13,6 +13,9 @@
 // Text1 shows the text decoded from code page 1252. What leaves the viewer is bytes of code
 // page 1252 again (a character outside it becomes "?") with CR LF line ends; text the user
 // has not edited leaves exactly as the file gave it.
+#include <QKeySequence>
+#include <QList>
+#include <QTextDocument>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -22,7 +25,9 @@
 #include "cabinet/MessageFile.h"
 
 class Frame;
+class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPrinter;
@@ -46,6 +51,7 @@ class FileViewForm : public QWidget {
     bool accepted = false;
     int copies = 1;
     bool selectionOnly = false;
+    int firstPage = 0, lastPage = 0;  // a page range, 0 and 0 for all pages
   };
   // Stand-ins for the dialogs (tests). SaveFileNameHook gives the host path chosen, "" for
   // Cancel. With PrintDialogHook set, the printer in force (SetPrinterFactory) prints.
@@ -62,6 +68,13 @@ class FileViewForm : public QWidget {
   void SaveAsText();
   void PrintMessage();
   void CloseViewer();
+  // Ctrl+F asks for a text, F3 and Shift+F3 find it again after or before the cursor.
+  void Find();
+  void FindNext();
+  void FindPrevious();
+  // Ctrl+PgDn, Ctrl+PgUp: the next or the previous message of the file list in this window.
+  void NextMessage();
+  void PreviousMessage();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -75,12 +88,18 @@ class FileViewForm : public QWidget {
   void BuildText();
   void BuildButtons();
   void SetHintFor(QWidget* control, const char* hint);
+  void BuildKeys();
+  QAction* AddKey(const char* name, const QList<QKeySequence>& keys, void (FileViewForm::*command)());
+  void FindFrom(QTextDocument::FindFlags flags);
+  void StepMessage(int step);
+  static bool IsAltLetter(const QKeyEvent& key);
+  // False when the text was edited and the user wants to keep the window.
+  bool MayDropEdits();
   void LoadFile(const std::string& path);
   static bool FileThere(const std::string& path);
   // Removes the overflow file of the message, if it made one; a failure is shown.
   void DropOverflowFile();
   void ShowFields();
-  void FitPanelToTexts();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
   QString ChooseSaveFile();
@@ -92,10 +111,10 @@ class FileViewForm : public QWidget {
   std::string shownBody_;  // the bytes Text1 was filled with
   bool closing_ = false;
   bool sized_ = false;
+  QString findText_;
   std::map<const QObject*, QString> hints_;
 
   QFrame* panel3D1_;
-  std::vector<std::pair<QLabel*, QRect>> panelDesign_;  // the panel's labels at their design places
   QLabel* subjectBox_;
   QLabel* typeBox_;
   QLabel* dateBox_;

@@ -137,6 +137,20 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
   return PrintPosition{};
 }
 
+PageRangeSurface::PageRangeSurface(platform::PrinterSurface& printer, int first, int last)
+    : printer_(printer), first_(first), last_(last), started_(Kept()) {}
+
+void PageRangeSurface::PrintAt(int x, int y, const std::string& text) {
+  if (Kept()) printer_.PrintAt(x, y, text);
+}
+
+void PageRangeSurface::NewPage() {
+  ++page_;
+  if (!Kept()) return;
+  if (started_) printer_.NewPage();  // the first kept page is the one the document began with
+  started_ = true;
+}
+
 void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text) {
   PrintTextCopies(printer, title, text, 1);
 }

@@ -39,6 +39,28 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
 // Prints text (bytes of code page 1252) as one complete document, pages numbered from 1,
 // and ends the document. Printer errors pass to the caller.
 void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text);
+
+// Pages first to last (1-based) of what is printed on it reach the printer; the others are
+// laid out the same way and dropped, so the pages kept look as in the whole document.
+class PageRangeSurface : public platform::PrinterSurface {
+ public:
+  PageRangeSurface(platform::PrinterSurface& printer, int first, int last);
+  int PageWidth() const override { return printer_.PageWidth(); }
+  int PageHeight() const override { return printer_.PageHeight(); }
+  int TextWidth(const std::string& text) const override { return printer_.TextWidth(text); }
+  int TextHeight(const std::string& text) const override { return printer_.TextHeight(text); }
+  void PrintAt(int x, int y, const std::string& text) override;
+  void NewPage() override;
+  void EndDoc() override { printer_.EndDoc(); }
+
+ private:
+  bool Kept() const { return page_ >= first_ && page_ <= last_; }
+
+  platform::PrinterSurface& printer_;
+  int first_, last_;
+  int page_ = 1;
+  bool started_ = false;  // a kept page is on the printer
+};
 // copies of the text in that one document, each from a new page with its own pages numbered
 // from 1, as separate jobs would print them. One document, so that a printer that writes a
 // file (a PDF) keeps every copy instead of the last one.

@@ -62,16 +62,24 @@ void QtPrinterSurface::EndDoc() {
   if (painter_.isActive() && !painter_.end()) ThrowPrinterError();
 }
 
-void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies) {
+void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies, int firstPage,
+                   int lastPage) {
   const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-  if (toFile) {
+  const bool ranged = firstPage > 0 && lastPage >= firstPage;
+  if (toFile && !ranged) {
     QtPrinterSurface surface(printer);
     PrintTextCopies(surface, title, text, copies);
     return;
   }
-  for (int copy = 0; copy < copies; ++copy) {
+  // One job per copy; a file written again holds one copy of the range.
+  for (int copy = 0; copy < (toFile ? 1 : copies); ++copy) {
     QtPrinterSurface surface(printer);
-    PrintText(surface, title, text);
+    if (!ranged) {
+      PrintText(surface, title, text);
+      continue;
+    }
+    PageRangeSurface pages(surface, firstPage, lastPage);
+    PrintText(pages, title, text);
   }
 }
 

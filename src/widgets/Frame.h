@@ -4,6 +4,7 @@
 // nothing else of the frame, so the windows of a room never include the frame itself.
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -21,7 +22,14 @@ class Frame {
   virtual QMdiSubWindow* AddChild(QWidget* child) = 0;
   // A new viewer of the message file at dosPath, added and shown; none when there is no file.
   virtual void OpenViewer(const std::string& dosPath) = 0;
+  // The message step lines after (or before, step -1) the message at dosPath in the file
+  // list, as the list window answers it; "" when there is none.
+  using NeighbourFinder = std::function<std::string(const std::string& dosPath, int step)>;
+  virtual void SetNeighbourFinder(NeighbourFinder finder) = 0;
+  virtual std::string NeighbourMessage(const std::string& dosPath, int step) const = 0;
   virtual void ShowAbout() = 0;
+  // The target directory through the directory dialog, as the frame's Change Target does.
+  virtual void ChangeTargetDirectory() = 0;
   virtual void ShowSelectFont() = 0;
   // A further pair of date-style check marks: the frame checks them, keeps them in step with
   // its own and connects their triggered().

@@ -15,6 +15,7 @@
 #include "shell/MainForm.h"
 #include "support/MessageFileWriter.h"
 #include "support/gui/GuiHarness.h"
+#include "util/SharedValues.h"
 #include "viewer/FileViewForm.h"
 
 namespace {
@@ -45,6 +46,7 @@ class DesktopStartTest : public ::testing::Test {
     const std::optional<StartPath> start = Read(gui.Env().Host(relative));
     EXPECT_TRUE(start.has_value());
     MainForm::FileListFactory = FileListFactoryFor(start.value_or(StartPath{}));
+    OfferStartCabinet(start.value_or(StartPath{}));
     return gui.StartFrame();
   }
 
@@ -83,15 +85,50 @@ TEST_F(DesktopStartTest, OnlyTheDirectoryAskedForIsRead) {
   EXPECT_TRUE(gui.CloseFrame());
 }
 
-TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheLastDirectory) {
+TEST_F(DesktopStartTest, AMessageFileOpensInAViewerBesideTheListOfItsFolder) {
   MainForm& frame = StartOn("CAB/GENERAL/MAIL.MSG");
   const auto viewers = Children<FileViewForm>(frame);
   ASSERT_EQ(viewers.size(), 1u);
   EXPECT_EQ(viewers[0]->Record().Header.Path, "C:\\CAB\\GENERAL\\MAIL.MSG");
   const auto lists = Children<FileListForm>(frame);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\");
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\GENERAL\\") << "the list shows the message's folder";
   EXPECT_TRUE(gui.CloseFrame());
+}
+
+// A file that is no message is not shown as an empty viewer: a box says what it is.
+TEST_F(DesktopStartTest, AFileThatIsNoMessageSaysWhatItIs) {
+  gui.Env().WriteFile("CAB/GENERAL/NOTES.TXT", "plain words");
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  MainForm& frame = StartOn("CAB/GENERAL/NOTES.TXT");
+  EXPECT_TRUE(Children<FileViewForm>(frame).empty());
+  ASSERT_EQ(gui.Boxes().Shown().size(), 1u);
+  EXPECT_EQ(gui.Boxes().Shown()[0].text, "NOTES.TXT is no message of a filing cabinet: it is a Non-cabinet file.");
+  EXPECT_EQ(gui.Boxes().Shown()[0].detail, "The list shows the directory it is in.");
+  const auto lists = Children<FileListForm>(frame);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->Core().CurrentDir(), "C:\\CAB\\GENERAL\\");
+}
+
+// The settings name a cabinet that is not there (an earlier prompt was cancelled): a
+// directory given that is a cabinet, or a folder of one, is taken without asking.
+TEST_F(DesktopStartTest, ACabinetGivenOnTheCommandLineIsTakenWithoutThePrompt) {
+  for (const char* given : {"CAB", "CAB/GENERAL", "CAB/GENERAL/MAIL.MSG"}) {
+    SCOPED_TRACE(given);
+    gui.WriteSettings({"CabinetDir=c:\\", "LastDir=C:\\CAB\\"});
+    StartOn(given);  // a prompt would find no scripted answer
+    EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\");
+    EXPECT_TRUE(gui.Boxes().Shown().empty());
+    ASSERT_TRUE(gui.CloseFrame());
+    EXPECT_NE(gui.SettingsText().find("CabinetDir=C:\\CAB\\"), std::string::npos) << "the next start asks no more";
+  }
+  // A directory that is no cabinet still leads to the prompt.
+  gui.WriteSettings({"CabinetDir=c:\\", "LastDir=C:\\CAB\\"});
+  gui.Env().MakeDir("ELSE");
+  gui.Boxes().QueueAnswer(platform::Answer::Ok);
+  gui.QueueDirectoryCancel();
+  StartOn("ELSE");
+  EXPECT_EQ(gui.Boxes().Shown().size(), 1u);
 }
 
 TEST_F(DesktopStartTest, APathThatIsNoUseIsRefusedWithItsName) {

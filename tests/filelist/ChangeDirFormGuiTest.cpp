@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -67,7 +68,8 @@ TEST_F(ChangeDirTest, OpensTheStartInTheTreeWithItsSubdirectories) {
     EXPECT_EQ(tree->currentItem()->text(0), "CAB");
     ASSERT_NE(tree->currentItem()->parent(), nullptr);
     EXPECT_EQ(tree->currentItem()->parent()->text(0), "C:\\");
-    EXPECT_TRUE(form.findChild<QLineEdit*>("Path")->isHidden());
+    const QWidget* path = form.findChild<QWidget*>("Path");  // Path is a value, shown nowhere
+    EXPECT_TRUE(!path || path->isHidden());
     form.PressOk();
   });
   EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "C:\\CAB\\");
@@ -179,6 +181,76 @@ TEST_F(ChangeDirTest, TheDialogCanBeMadeLargerAndTheTreeShowsWholeNames) {
     form.PressCancel();
   });
   ChangeDirForm::Choose("C:\\CSERVE\\FCABINET\\FOLDER00.001\\FOLDER00.002\\");
+}
+
+}  // namespace
+
+namespace {
+
+// A path typed into the dialog, DOS or host, is taken by Enter or Ok; one that names no
+// directory is said and the box keeps the focus, the dialog open.
+TEST_F(ChangeDirTest, ATypedPathDosOrHostIsTaken) {
+  const std::pair<std::string, QString> cases[] = {
+      {"C:\\CAB\\GENERAL", "C:\\CAB\\GENERAL\\"},
+      {"c:\\cab\\folder00.001\\", "c:\\cab\\folder00.001\\"},
+      {gui.Env().Host("CAB/GENERAL"), "C:\\CAB\\GENERAL\\"},
+  };
+  for (const auto& [typed, chosen] : cases) {
+    SCOPED_TRACE(typed);
+    gui.QueueDirectoryDialog([typed = typed](ChangeDirForm& form) {
+      form.TypedPathBox()->setFocus();
+      QTest::keyClicks(form.TypedPathBox(), QString::fromStdString(typed));
+      QTest::keyClick(form.TypedPathBox(), Qt::Key_Return);
+    });
+    EXPECT_EQ(ChangeDirForm::Choose("C:\\"), chosen);
+  }
+  EXPECT_TRUE(gui.Boxes().Shown().empty());
+}
+
+TEST_F(ChangeDirTest, ATypedPathThatIsNoDirectoryIsSaidAndTheDialogStays) {
+  const std::string bad[] = {"C:\\CAB\\NOPE", "/proc", "C:\\CAB\\CABINET.DAT", "nonsense"};
+  for (const std::string& typed : bad) {
+    SCOPED_TRACE(typed);
+    gui.Boxes().Clear();
+    gui.Boxes().QueueAnswer(platform::Answer::Ok);
+    gui.QueueDirectoryDialog([&, typed](ChangeDirForm& form) {
+      form.activateWindow();
+      gui.WaitUntil([&] { return QApplication::activeWindow() == &form; });
+      form.TypedPathBox()->setText(QString::fromStdString(typed));
+      form.PressOk();
+      EXPECT_TRUE(form.isVisible()) << "a path that is no directory closed the dialog";
+      EXPECT_EQ(QApplication::focusWidget(), form.TypedPathBox());
+      form.PressCancel();
+    });
+    EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+    ASSERT_EQ(gui.Boxes().Shown().size(), 1u);
+    EXPECT_EQ(gui.Boxes().Shown()[0].text, typed + ": no such directory");
+  }
+}
+
+// The size the user gave it comes back at the next showing, in this run and the next.
+TEST_F(ChangeDirTest, TheDialogKeepsTheSizeItWasGiven) {
+  gui.MakeCabinet("CAB");
+  gui.WriteSettings({"CabinetDir=C:\\CAB\\"});
+  gui.StartFrame();
+  ChangeDirForm& form = ChangeDirForm::Instance();
+  const QSize larger = form.minimumSize() + QSize(200, 150);
+  gui.QueueDirectoryDialog([&](ChangeDirForm& shown) {
+    shown.resize(larger);
+    shown.PressCancel();
+  });
+  ChangeDirForm::Choose("C:\\CAB\\");
+  EXPECT_NE(gui.SettingsText().find("DirDialogSize=" + std::to_string(larger.width()) + "," +
+                                    std::to_string(larger.height())),
+            std::string::npos)
+      << gui.SettingsText();
+  form.resize(form.minimumSize());  // as a new run makes it
+  gui.QueueDirectoryDialog([&](ChangeDirForm& shown) {
+    EXPECT_EQ(shown.size(), larger);
+    shown.PressCancel();
+  });
+  ChangeDirForm::Choose("C:\\CAB\\");
+  form.resize(form.minimumSize());
 }
 
 }  // namespace

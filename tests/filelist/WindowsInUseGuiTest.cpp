@@ -26,6 +26,7 @@
 #include "shell/CrierForm.h"
 #include "shell/QtMessageBoxes.h"
 #include "support/RecordingPrinterSurface.h"
+#include "support/gui/AnsweredBoxes.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
 #include "widgets/QtModal.h"
@@ -37,50 +38,6 @@ using platform::Answer;
 namespace {
 
 const char* const kFolderOne = "C:\\CAB\\FOLDER00.001\\";
-
-// Answers every real QMessageBox with Yes once it has been up for a while: long enough that
-// whatever was put off until the box's own event loop runs has run.
-class LateAnswerer {
- public:
-  explicit LateAnswerer(std::function<void(QMessageBox&)> onShown) : onShown_(std::move(onShown)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start(20);
-  }
-  const std::vector<std::string>& Asked() const { return asked_; }
-
- private:
-  void Tick() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    if (box != current_) {
-      current_ = box;
-      ticks_ = 0;
-      asked_.push_back(box->text().toStdString());
-      onShown_(*box);
-    }
-    if (++ticks_ < 6) return;  // about 120 ms inside the box's loop
-    QAbstractButton* yes = box->button(QMessageBox::Yes);
-    (yes ? yes : box->button(QMessageBox::Ok))->click();
-    current_ = nullptr;
-  }
-
-  QTimer timer_;
-  std::function<void(QMessageBox&)> onShown_;
-  QMessageBox* current_ = nullptr;
-  int ticks_ = 0;
-  std::vector<std::string> asked_;
-};
-
-// The real message boxes in force for a test's lifetime.
-class RealMessageBoxes {
- public:
-  explicit RealMessageBoxes(GuiHarness& gui) : gui_(gui) { platform::SetMessageBoxes(&boxes_); }
-  ~RealMessageBoxes() { platform::SetMessageBoxes(&gui_.Boxes()); }
-
- private:
-  GuiHarness& gui_;
-  QtMessageBoxes boxes_;
-};
 
 struct EndState {
   int runningOperations;
@@ -119,13 +76,14 @@ class WindowsInUseTest : public FileListWindowTest {
 
 // Exit taken in the copy's first event turn used to run the frame's end inside the overwrite
 // question's own loop and destroy the list under the copy. Now the end waits for the copy and
-// comes right after it.
+// comes right after it. The Exit is heard: the hint bar says so, and the questions after it
+// are answered No without being asked, so the old file stays.
 TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAfterTheCopy) {
   gui.Env().WriteFile("OUT/MAIL.MSG", "old copy");
   Start(kFolderOne);
-  RealMessageBoxes real(gui);
+  AnsweredBoxes answerer(gui);
   bool endedWhileAsking = false;
-  LateAnswerer answerer([&](QMessageBox&) {
+  answerer.OnShown([&](QMessageBox&) {
     endedWhileAsking = endedWhileAsking || frame->Ended();
     if (answerer.Asked().size() == 1) QTimer::singleShot(0, frame, [this] { frame->Exit(); });
   });
@@ -136,14 +94,14 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   });
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
-  ASSERT_EQ(answerer.Asked().size(), 2u);
-  EXPECT_EQ(answerer.Asked()[1], "File MAIL.MSG exists in target directory.  Overwrite?");
+  ASSERT_EQ(answerer.Asked().size(), 1u) << "the overwrite question was asked after the Exit";
+  EXPECT_EQ(gui.Hint(), "Quire will close when the current operation has ended");
   EXPECT_FALSE(endedWhileAsking);
   EXPECT_TRUE(gui.WaitUntil([&] { return frame->Ended(); }, 2000)) << "the Exit was lost";
   EXPECT_EQ(gui.ProgramEnds(), 1);
   ASSERT_TRUE(probe.State().has_value());
   EXPECT_EQ(probe.State()->runningOperations, 0) << "the frame ended while the copy was still running";
-  EXPECT_EQ(probe.State()->target, gui.Env().ReadFile("CAB/FOLDER00.001/MAIL.MSG"));
+  EXPECT_EQ(probe.State()->target, "old copy") << "No to all after the Exit";
   EXPECT_NE(gui.SettingsText().find("LastDir=C:\\CAB\\FOLDER00.001\\"), std::string::npos);
 }
 
@@ -316,6 +274,7 @@ TEST_F(WindowsInUseTest, AVanishedTargetShowsTheDirectoryReallyUsedInTheTargetBo
   ASSERT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\OUT\\");
   std::filesystem::remove_all(gui.Env().Host("OUT"));
   ClickLine("Trip to Rome");
+  gui.Boxes().QueueAnswer(Answer::Yes);  // the fallback
   gui.Boxes().QueueAnswer(Answer::Yes);
   gui.PressKey(QKeySequence(Qt::Key_F3), list);
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\");

@@ -259,10 +259,18 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
     std::filesystem::remove(env.Host("A.MSG"));
     told.clear();
     env.Boxes().Clear();
-    Answer(Answer::Yes);
+    const std::string fallback = "The target directory " + env.DosDir("TARGET") + " no longer exists. Use C:\\ instead?";
+    Answer(Answer::No);  // the fallback refused: nothing done, the stored target kept
     command(list, 1);
-    EXPECT_EQ(told, (std::vector<Told>{{"C:\\", 0}})) << question;
-    EXPECT_EQ(Shown(), std::vector<std::string>{question});
+    EXPECT_EQ(Shown(), std::vector<std::string>{fallback});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(StoredTargetDirectory(), env.DosDir("TARGET"));
+    EXPECT_FALSE(env.Exists("A.MSG"));
+    env.Boxes().Clear();
+    Answer(Answer::Yes, 2);  // the fallback, then the operation's own question
+    command(list, 1);
+    EXPECT_EQ(told, (std::vector<Told>{{"C:\\", 1}})) << question;
+    EXPECT_EQ(Shown(), (std::vector<std::string>{fallback, question}));
     EXPECT_TRUE(env.Exists("A.MSG")) << question;
   }
   SetTargetDirectoryWatcher(nullptr);

@@ -46,6 +46,9 @@ TEST_F(DeleteTest, OneReadOnlyFileAmongThreeIsReportedAndOnlyItsRowRemains) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Are you sure you want to delete the whole directory of 3 files?",
                                                "Couldn't delete B.MSG"}))
       << "running as uid " << ::getuid();
+  // The box says why, under its text.
+  EXPECT_EQ(env.Boxes().Shown().back().detail,
+            "Permission denied: the file is read-only, or its directory may not be written.");
   EXPECT_EQ(HostNames("CAB"), std::vector<std::string>{"B.MSG"});
   EXPECT_EQ(ListedNames(), std::vector<std::string>{"B.MSG"});
   EXPECT_EQ(env.Progress().Text(), "3 files out of 3");

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "platform/DoEvents.h"
 #include "cabinet/MessageText.h"
 #include "fileops/Export.h"
 #include "fileops/FileOpsFixtures.h"
@@ -61,6 +62,22 @@ TEST_F(ExportTest, NumberedFilesTakeTheLowestFreeNumbersEachTime) {
   EXPECT_TRUE(env.Progress().OkButtonVisible());
   EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Shown().empty());
+}
+
+// Stop between two numbered files: those written are whole, the count says how many.
+TEST_F(ExportTest, StopEndsANumberedExportBetweenTwoFiles) {
+  WriteMails({"A.MSG", "B.MSG", "C.MSG", "D.MSG"});
+  Open("CAB");
+  platform::SetDoEventsHook([this] {
+    if (env.Progress().Text() == "2 files exported out of 4") env.Progress().PressStop();
+  });
+  Run(1, Numbered("part"));
+  platform::SetDoEventsHook({});
+  EXPECT_EQ(HostNames("TARGET"), (std::vector<std::string>{"part0001.txt", "part0002.txt"}));
+  EXPECT_EQ(env.ReadFile("TARGET/part0002.txt"), Exported("CAB/B.MSG"));
+  EXPECT_EQ(env.Progress().Text(), "2 files exported out of 4");
+  EXPECT_TRUE(env.Progress().OkButtonVisible());
+  EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ExportTest, StubsAreCheckedWhenTheyAreUsed) {

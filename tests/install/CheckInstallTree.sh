@@ -35,6 +35,8 @@ else
   grep -qx 'Exec=quire %f' "$desktop" || fail "desktop entry: Exec is not 'quire %f'"
   grep -qx 'Icon=quire' "$desktop" || fail "desktop entry: Icon is not 'quire'"
   grep -Eq '^Categories=(.*;)?Office;(.*;)?Email;' "$desktop" || fail "desktop entry: not in Office and Email"
+  # File managers offer Quire for a folder.
+  grep -Eq '^MimeType=(.*;)?inode/directory;' "$desktop" || fail "desktop entry: no MimeType inode/directory"
   if have desktop-file-validate; then desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate"; fi
 fi
 

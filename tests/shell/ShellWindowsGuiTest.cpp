@@ -196,7 +196,7 @@ TEST_F(ShellWindowsTest, EveryCaptionOfTheStripFitsItsControl) {
   auto* label1 = gui.Find<QLabel>("Label1");
   auto* button = gui.Find<QPushButton>("ChangeTargetDirectoryButton");
   EXPECT_EQ(label1->text(), "Target Directory for Copy, Move, Etc.:");
-  EXPECT_EQ(button->text(), "Change Target");
+  EXPECT_EQ(QString(button->text()).remove('&'), "Change Target");  // the access key marked
   ExpectCaptionFits(label1, CaptionSpace::Label, label1->text());
   ExpectCaptionFits(button, CaptionSpace::Button, button->text());
   // The hint bar takes the longest hints of every window.

@@ -271,7 +271,7 @@ TEST_F(ViewerTest, OpensAtItsDesignPlacesWithThePathAsCaption) {
       {"PrintButton", "Print"},            {"CloseButton", "Close"}};
   for (const auto& [name, caption] : buttons) {
     auto* button = Control<QPushButton>(viewer, name);
-    EXPECT_EQ(button->text(), caption);
+    EXPECT_EQ(QString(button->text()).remove('&'), caption);  // the access key marked
     EXPECT_EQ(button->y(), h - twips::ToPixelsY(840)) << name;
     EXPECT_TRUE(button->isVisible()) << name;
     EXPECT_LE(button->geometry().bottom(), viewer->height()) << name << " lies outside the window";

@@ -238,3 +238,37 @@ TEST_F(PrintingTest, BusyPointerIsShownForTheJobAndRestoredWhenThePrinterFails) 
 }
 
 }  // namespace
+
+namespace {
+
+// A range keeps exactly its pages, each as the whole document prints it.
+TEST(PageRangeTest, OnlyThePagesOfTheRangeReachThePrinterAsTheyWouldPrint) {
+  std::string text;
+  for (int line = 1; line <= 40; ++line) text += "line " + std::to_string(line) + "\r\n";
+  platform::SetShortDateOverride("3/14/1995");
+  RecordingPrinterSurface whole(12240, 4000);
+  PrintText(whole, "T", text);
+  const int pages = whole.Record().Pages();
+  ASSERT_GE(pages, 5);
+  struct Range {
+    int first, last;
+    int expectedPages;
+  };
+  const Range ranges[] = {{2, 3, 2}, {1, 1, 1}, {pages, pages + 4, 1}, {1, pages, pages}};
+  for (const Range& range : ranges) {
+    RecordingPrinterSurface kept(12240, 4000);
+    PageRangeSurface pagesOnly(kept, range.first, range.last);
+    PrintText(pagesOnly, "T", text);
+    SCOPED_TRACE(std::to_string(range.first) + "-" + std::to_string(range.last));
+    EXPECT_EQ(kept.Record().Pages(), range.expectedPages);
+    EXPECT_EQ(kept.Record().endDocs, 1);
+    for (int page = 0; page < range.expectedPages; ++page) {
+      std::vector<PrintedText> expected = whole.Record().OnPage(range.first + page);
+      for (auto& printed : expected) printed.page = page + 1;
+      EXPECT_EQ(kept.Record().OnPage(page + 1), expected) << "page " << range.first + page;
+    }
+  }
+  platform::SetShortDateOverride("");
+}
+
+}  // namespace

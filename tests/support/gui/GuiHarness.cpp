@@ -133,7 +133,8 @@ void GuiHarness::Trigger(const QString& name, QObject* root) {
 QStringList GuiHarness::MenuBarCaptions() const {
   QStringList captions;
   if (frame_)
-    for (QAction* action : frame_->menuBar()->actions()) captions << action->text();
+    for (QAction* action : frame_->menuBar()->actions())
+      if (action->objectName() != "WindowMenu") captions << action->text();
   return captions;
 }
 

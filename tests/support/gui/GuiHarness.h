@@ -94,7 +94,9 @@ class GuiHarness {
   // Follows captions through the frame's visible menu bar ("&" may be left out) and
   // triggers the last one; false (and a failure) when a caption is not there or disabled.
   bool PickMenu(const QStringList& captions);
-  QStringList MenuBarCaptions() const;  // captions of the frame's menu bar, "&" kept
+  // Captions of the frame's menu bar, "&" kept, without the Window menu the frame adds to
+  // every bar.
+  QStringList MenuBarCaptions() const;
   void Click(const QString& name, QObject* root = nullptr);
   void Click(QWidget* widget);
   void Type(QWidget* widget, const QString& text);

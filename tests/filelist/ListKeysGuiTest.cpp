@@ -1,0 +1,179 @@
+// The file-list window and its dialogs from the keyboard: Escape cancels the sort, a refused
+// date or name gives its box the focus back and says what is accepted, Backspace goes up,
+// the context menu of a line, and the caption of a search result.
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "filelist/FileListWindowFixture.h"
+#include "filelist/SearchForm.h"
+#include "filelist/Searching.h"
+#include "filelist/SortForm.h"
+#include "fileops/RenameForm.h"
+#include "util/PathHelpers.h"
+
+using listwin::FileListWindowTest;
+using platform::Answer;
+
+namespace {
+
+const char* const kFolderOne = "C:\\CAB\\FOLDER00.001\\";
+
+class ListKeysTest : public FileListWindowTest {
+ protected:
+  std::vector<std::string> Details() {
+    std::vector<std::string> details;
+    for (const auto& request : gui.Boxes().Shown()) details.push_back(request.detail);
+    return details;
+  }
+};
+
+TEST_F(ListKeysTest, EscapeInTheSortDialogCancelsAndOkStillApplies) {
+  Start(kFolderOne);
+  const Captions before = Lines();
+  gui.QueueDialog("SortForm", [](QDialog& dialog) {
+    auto& sort = static_cast<SortForm&>(dialog);
+    sort.KeyOption(SORT_DATE)->click();
+    sort.NoSortOption()->click();
+    QTest::keyClick(&sort, Qt::Key_Escape);
+    EXPECT_FALSE(sort.isVisible());
+  });
+  gui.Click(Button("SortButton"));
+  EXPECT_EQ(form->Core().SortKey(), SORT_SUBJECT);
+  EXPECT_EQ(form->Core().SortEnabled(), 1);
+  EXPECT_EQ(Lines(), before);
+  // The next showing starts from the values in force, and Enter (Ok) applies.
+  gui.QueueDialog("SortForm", [](QDialog& dialog) {
+    auto& sort = static_cast<SortForm&>(dialog);
+    EXPECT_TRUE(sort.KeyOption(SORT_SUBJECT)->isChecked());
+    EXPECT_TRUE(sort.SortOption()->isChecked());
+    sort.KeyOption(SORT_DATE)->click();
+    QTest::keyClick(&sort, Qt::Key_Return);
+  });
+  gui.Click(Button("SortButton"));
+  EXPECT_EQ(form->Core().SortKey(), SORT_DATE);
+}
+
+TEST_F(ListKeysTest, ARefusedDateGetsTheFocusBackAndTheBoxNamesTheFormsAccepted) {
+  Start(kFolderOne);
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  gui.QueueDialog("SearchForm", [this](QDialog& dialog) {
+    auto& search = static_cast<SearchForm&>(dialog);
+    search.activateWindow();
+    gui.WaitUntil([&] { return QApplication::activeWindow() == &search; });
+    search.AfterBox()->setFocus();
+    QTest::keyClicks(search.AfterBox(), "14/3/95");
+    QTest::keyClick(search.AfterBox(), Qt::Key_Tab);
+    EXPECT_EQ(search.AfterBox()->text(), "");
+    EXPECT_TRUE(gui.WaitUntil([&] { return QApplication::focusWidget() == search.AfterBox(); }, 1000))
+        << "the focus stayed on the next box";
+    dialog.reject();
+  });
+  gui.Click(Button("SearchButton"));
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"not in date format"});
+  EXPECT_EQ(Details(), std::vector<std::string>{kDateForms});
+  // Every form the text names is one the search takes.
+  for (const char* form : {"3/14/1995", "3-14-1995", "3/14/95", "1995-03-14"}) {
+    int32_t day = 0;
+    EXPECT_TRUE(ParseSearchDate(form, day)) << form;
+  }
+}
+
+TEST_F(ListKeysTest, ARefusedNameGetsTheFocusBackAndTheBoxSaysTheRule) {
+  Start(kFolderOne);
+  RenameForm form;
+  form.SetOldName("OLD.MSG");
+  form.Activate();
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == &form; }));
+  form.NewNameBox()->setFocus();
+  gui.Boxes().QueueAnswer(Answer::Ok);
+  QTest::keyClicks(form.NewNameBox(), "TOOLONGNAME.MSG");
+  QTest::keyClick(form.NewNameBox(), Qt::Key_Tab);
+  EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"Not a valid filename"});
+  EXPECT_EQ(Details(), std::vector<std::string>{ValidFileNameRule()});
+  EXPECT_NE(ValidFileNameRule().find("8.3"), std::string::npos);
+  EXPECT_TRUE(gui.WaitUntil([&] { return QApplication::focusWidget() == form.NewNameBox(); }, 1000));
+  form.hide();
+}
+
+TEST_F(ListKeysTest, BackspaceGoesUpToTheDirectoryAbove) {
+  Start("C:\\CAB\\FOLDER00.001\\SUB\\");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Backspace);
+  EXPECT_EQ(Text("PathNameBox"), kFolderOne);
+  QTest::keyClick(list, Qt::Key_Backspace);
+  EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
+  EXPECT_TRUE(list->hasFocus());
+}
+
+// The menu of a line selects it and offers what the menus do; Open does what a double click does.
+TEST_F(ListKeysTest, TheContextMenuOfALineOffersTheMenusCommands) {
+  Start(kFolderOne);
+  ClickLine("Lobby chat");
+  QStringList offered;
+  const int rome = Row("Trip to Rome");
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) offered << action->objectName() + (action->isEnabled() ? "" : " (disabled)");
+    for (QAction* action : menu->actions())
+      if (action->objectName() == "OpenLineMenu") action->trigger();
+    menu->close();
+  });
+  const QPoint at = list->visualRect(LineIndex(rome)).center();
+  emit list->customContextMenuRequested(at);
+  gui.ProcessEvents();
+  EXPECT_EQ(offered, (QStringList{"OpenLineMenu", "CopySelectedMenu", "CopyAllMenu", "MoveSelectedMenu", "MoveAllMenu",
+                                  "RenameMenu", "DeleteSelectedMenu", "DeleteAllMenu", "ExportSelectedMenu",
+                                  "ExportAllMenu", "ExportMailboxMenu"}));
+  EXPECT_TRUE(LineSelected(rome));
+  EXPECT_FALSE(LineSelected(Row("Lobby chat"))) << "the line clicked is selected alone";
+  EXPECT_EQ(Text("SubjectBox"), "Trip to Rome");
+  EXPECT_EQ(Viewers(), 1);
+}
+
+// The menu key opens the menu of the current line, not of the line under the list's middle.
+TEST_F(ListKeysTest, TheMenuKeyOpensTheMenuOfTheCurrentLine) {
+  Start(kFolderOne);
+  ClickLine("Quake news");
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    shown = menu != nullptr;
+    if (menu) menu->close();
+  });
+  list->setFocus();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, list->rect().center());
+  QApplication::sendEvent(list, &key);
+  gui.ProcessEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("SubjectBox"), "Quake news") << "the menu was of another line";
+  EXPECT_TRUE(LineSelected(Row("Quake news")));
+}
+
+TEST_F(ListKeysTest, TheCaptionSaysWhenTheListHoldsASearchResult) {
+  Start(kFolderOne);
+  const long all = static_cast<long>(Lines().size()) - 1;
+  auto search = [this](const QString& subject) {
+    gui.QueueDialog("SearchForm", [subject](QDialog& dialog) {
+      static_cast<SearchForm&>(dialog).SubjectBox()->setText(subject);
+      static_cast<SearchForm&>(dialog).OkButton()->click();
+    });
+    gui.Click(Button("SearchButton"));
+  };
+  search("trip");
+  EXPECT_EQ(form->windowTitle(), QString("List of Files \u2014 search result, 2 of %1").arg(all));
+  EXPECT_EQ(form->parentWidget()->windowTitle(), form->windowTitle());
+  search("rome");  // a search of the result still counts from the whole directory
+  EXPECT_EQ(form->windowTitle(), QString("List of Files \u2014 search result, 1 of %1").arg(all));
+  gui.Click(Button("UnsearchButton"));
+  EXPECT_EQ(form->windowTitle(), "List of Files");
+}
+
+}  // namespace
