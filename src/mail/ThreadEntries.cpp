@@ -14,6 +14,7 @@ bool ReadEntry(platform::BinaryFile& file, ThreadEntryFields& entry) {
   StoredThreadEntry stored;
   if (!ReadStoredThreadEntry(file, stored)) return false;
   entry.created = std::move(stored.Created);
+  entry.received = std::move(stored.Received);
   entry.senderName = std::move(stored.SenderName);
   entry.senderAddress = std::move(stored.SenderAddress);
   entry.recipientName = std::move(stored.RecipientName);

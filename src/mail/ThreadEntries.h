@@ -9,7 +9,7 @@ namespace mail {
 
 struct ThreadEntryFields {
   int number = 0;  // 1 for the first entry of the file, empty ones counted too
-  std::string created;  // date text of the created stamp
+  std::string created, received;  // date texts of the created and received stamps
   std::string senderName, senderAddress, recipientName, recipientAddress;
   std::string text;  // the entry's text, decoded as the viewer shows it
 };

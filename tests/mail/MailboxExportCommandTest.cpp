@@ -97,7 +97,9 @@ TEST_F(MailboxExportCommandTest, DirectoriesAndFilesNameTheirMailboxesAndEarlier
   ProgramResult result = Run(To() + "--mbox " + Path("LOOSE/ONE.MSG") + " " + Path("Letters") + " " +
                              Path("CAB/FOLDER00.001") + " " + Path("LOOSE/PLAIN.TXT") + " " + Path("CAB/FOLDER00.002") +
                              " " + Path("LOOSE/TWO.MSG"));
-  ASSERT_EQ(result.status, 0) << result.err;
+  // A file named for the export that is no message file is not skipped in silence.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quire export: " + env_.Host("LOOSE/PLAIN.TXT") + ": Not in cabinet format\n");
   EXPECT_EQ(result.out, "Unfiled\t2\nLetters\t2\nTravel (2)\t1\nTravel (3)\t2\n");
   EXPECT_EQ(env_.ReadFile("OUT/travel"), "taken, in other letters");
   const std::string letters = env_.ReadFile("OUT/Letters");
@@ -183,7 +185,7 @@ TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
   for (const std::string& args : cases) {
     ProgramResult result = Run(args);
     EXPECT_EQ(result.status, 2) << args;
-    EXPECT_NE(result.err.find("Usage: quire export --to DIR (--mbox | --eml) PATH..."), std::string::npos) << args;
+    EXPECT_NE(result.err.find("Usage: quire export --to DIR (--mbox | --eml | --maildir)"), std::string::npos) << args;
     EXPECT_TRUE(OutNames().empty()) << args;
   }
 }
