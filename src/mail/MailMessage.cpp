@@ -5,8 +5,7 @@
 #include "cabinet/MessageFields.h"
 #include "cabinet/MessageKinds.h"
 #include "mail/MailText.h"
-#include "mail/MessageHash.h"
-#include "mail/ThreadEntries.h"
+#include "mail/MailSource.h"
 
 namespace mail {
 namespace {
@@ -55,33 +54,36 @@ int DropNuls(std::string& text) {
   return dropped;
 }
 
-MailItem ItemOfMessage(const LoadedMessage& message, const MessageFileFacts& facts, const std::string& hash) {
+MailItem ItemOfMessage(MailSource& source) {
+  const MessageFields& message = source.Fields();
   const MessageHeader& header = message.Header;
-  const MailDateTime fileTime = LocalDateTimeOf(facts.modificationTime);
+  const MailDateTime fileTime = LocalDateTimeOf(source.ModificationTime());
   MailItem item;
   item.kindName = header.KindText;
   const bool hasAddressBlock = header.Kind == KIND_EMAIL || header.Kind == KIND_FORUM_MESSAGE;
-  const HiddenStrings hidden = hasAddressBlock ? HiddenStringsOf(facts.fileBytes, header.AddressOffset) : HiddenStrings{};
+  const HiddenStrings hidden = hasAddressBlock ? HiddenStringsOf(source.Head(), header.AddressOffset) : HiddenStrings{};
   item.from = SenderOr(MailAddressOfNameAndAddress(message.From, hidden.beforeSender, false), item.kindName);
   // A story's To holds its number, not a recipient.
   if (header.Kind == KIND_ENS_STORY) item.storyNumber = message.To;
   else if (!message.To.empty()) item.to = MailAddressOfNameAndAddress(message.To, hidden.beforeRecipient, false);
   item.subject = header.Subject;
   item.date = ChooseDate(header.Date, header.SecondDate, fileTime);
-  item.messageId = hash + "@" + kIdDomain;
+  item.messageId = source.Hash() + "@" + kIdDomain;
   item.source = header.Path;
   item.forum = message.Forum;
   item.section = message.Section;
-  item.body = facts.body;
+  item.body = source.Body();
   item.droppedNuls = DropNuls(item.body);
-  item.cutAt = facts.cutAt;
+  item.cutAt = source.BodyCutAt();
   return item;
 }
 
-std::vector<MailItem> ItemsOfThread(const LoadedMessage& message, const MessageFileFacts& facts, const std::string& hash) {
-  const MailDateTime fileTime = LocalDateTimeOf(facts.modificationTime);
+std::vector<MailItem> ItemsOfThread(MailSource& source) {
+  const MessageFields& message = source.Fields();
+  const std::string& hash = source.Hash();
+  const MailDateTime fileTime = LocalDateTimeOf(source.ModificationTime());
   std::vector<MailItem> items;
-  for (ThreadEntryFields& entry : ReadThreadEntryFields(message.Header.Path, message.Header.AddressOffset)) {
+  source.ForEachEntry([&](const MailEntry& entry) {
     MailItem item;
     item.kindName = message.Header.KindText;
     item.from = SenderOr(MailAddressOfEntry(entry.senderName, entry.senderAddress), item.kindName);
@@ -95,10 +97,12 @@ std::vector<MailItem> ItemsOfThread(const LoadedMessage& message, const MessageF
     item.source = message.Header.Path;
     item.forum = message.Forum;
     item.section = message.Section;
-    item.body = std::move(entry.text);
+    item.body = entry.text;
     item.droppedNuls = DropNuls(item.body);
     items.push_back(std::move(item));
-  }
+  });
+  // The cut is known once the entry that runs past the end was read: it is the last one.
+  if (!items.empty()) items.back().cutAt = source.BodyCutAt();
   return items;
 }
 
@@ -181,10 +185,9 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, MailFormat format
 
 }  // namespace
 
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const MessageFileFacts& facts) {
-  const std::string hash = MessageHash(facts.fileBytes);
-  if (message.Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(message, facts, hash);
-  return {ItemOfMessage(message, facts, hash)};
+std::vector<MailItem> MailItemsOf(MailSource& source) {
+  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source);
+  return {ItemOfMessage(source)};
 }
 
 std::string FormatMessage(const MailItem& item, MailFormat format, const MailOptions& options) {

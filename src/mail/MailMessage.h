@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageReader.h"
 #include "mail/MailAddress.h"
 #include "mail/MailDate.h"
 
@@ -36,17 +36,11 @@ struct MailItem {
   std::optional<int64_t> cutAt;  // the file ends inside the body, at this byte
 };
 
-// What is known of a message file besides its loaded record.
-struct MessageFileFacts {
-  std::string body;       // its whole text (Body, or the overflow file's content)
-  std::string fileBytes;  // the file's bytes: the Message-IDs and the hidden address strings
-  int64_t modificationTime = 0;  // seconds since the epoch, the date of last resort
-  std::optional<int64_t> cutAt;
-};
+class MailSource;
 
-// The messages of a loaded message file. A thread's entries are read from the file again
-// (throws platform::FileError).
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const MessageFileFacts& facts);
+// The messages of a message file as read once (its fields, the hash of its bytes that the
+// Message-IDs are made from, its body or a thread's entries). Throws platform::FileError.
+std::vector<MailItem> MailItemsOf(MailSource& source);
 
 // The whole RFC 5322 message: headers, a blank line, the body; lines end in LF for an mbox
 // (whose body lines matching ^>*From get one more ">") and a Maildir, CR LF for EML.

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "cabinet/MessageKinds.h"
+#include "mail/MailSource.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
 #include "platform/Drives.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "platform/PendingFile.h"
 
 namespace mail {
@@ -25,24 +25,6 @@ namespace {
 constexpr int kCreateAttempts = 100;
 constexpr size_t kWritePiece = 1 << 20;
 constexpr int kNameCandidates = 10000;
-
-// LoadMessage shows its error in a message box; here it is caught for the report instead.
-class CapturedMessageBoxes : public platform::MessageBoxes {
- public:
-  CapturedMessageBoxes() : previous_(platform::CurrentMessageBoxes()) { platform::SetMessageBoxes(this); }
-  ~CapturedMessageBoxes() override { platform::SetMessageBoxes(&previous_); }
-  CapturedMessageBoxes(const CapturedMessageBoxes&) = delete;
-  CapturedMessageBoxes& operator=(const CapturedMessageBoxes&) = delete;
-  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
-    if (text_.empty()) text_ = request.text;
-    return request.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  platform::MessageBoxes& previous_;
-  std::string text_;
-};
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
 void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
@@ -281,38 +263,12 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-// Removes the overflow file of a loaded message when it goes out of scope.
-class OverflowCleanup {
- public:
-  OverflowCleanup(const LoadedMessage& message, std::vector<std::string>& leftovers)
-      : message_(message), leftovers_(leftovers) {}
-  ~OverflowCleanup() {
-    if (message_.Overflowed == 1 && !message_.OverflowFile.empty()) RemoveOwnFile(message_.OverflowFile, leftovers_);
-  }
-  OverflowCleanup(const OverflowCleanup&) = delete;
-  OverflowCleanup& operator=(const OverflowCleanup&) = delete;
-
- private:
-  const LoadedMessage& message_;
-  std::vector<std::string>& leftovers_;
-};
-
-// The mail messages of one message file; empty for a file that is not a message file.
-// Throws FileError when the file cannot be read; its overflow file is removed in any case.
-std::vector<MailItem> ReadMessageFile(const std::string& path, std::vector<std::string>& leftovers) {
-  LoadedMessage message;
-  CapturedMessageBoxes boxes;
-  int16_t loaded = LoadMessage(message, path);
-  OverflowCleanup cleanup(message, leftovers);
-  if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
-  if (message.Header.Kind == KIND_NONCABINET) return {};
-  MessageFileFacts facts;
-  // A thread's entries are read one by one from the file; its text as a whole is not needed.
-  const bool wholeText = message.Overflowed == 1 && message.Header.Kind != KIND_FORUM_THREAD;
-  facts.body = wholeText ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
-  facts.fileBytes = platform::ReadWholeFile(path);
-  facts.modificationTime = platform::FileModificationTime(path);
-  return MailItemsOf(message, facts);
+// The mail messages of one message file, read once; empty for a file that is not a message
+// file. Throws FileError (its own number and text) when the file cannot be read.
+std::vector<MailItem> ReadMessageFile(const std::string& path) {
+  MailSource source(path);
+  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
+  return MailItemsOf(source);
 }
 
 void AddItems(const std::string& path, const std::vector<MailItem>& items, const MailboxJob& job, MailboxFile& mailbox,
@@ -334,7 +290,7 @@ bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::vector<MailItem> items;
     try {
-      items = ReadMessageFile(path, result.leftovers);
+      items = ReadMessageFile(path);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
