@@ -1,6 +1,7 @@
 // The file-list window's "Export as Mailbox...": its menu item, its dialog and its hint.
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -41,11 +42,17 @@ TEST_F(MailboxExportGuiTest, TheExportMenuItemWritesTheSelectedLinesIntoANamedMb
   ClickRow(Row("Lobby chat"), Qt::ControlModifier);
   list->setFocus();
   AnswerName("Old mail");
+  QString heading;
+  gui.QueueDialog("MailboxSummaryForm", [&heading](QDialog& dialog) {
+    heading = dialog.findChild<QLabel*>("SummaryHeading")->text();
+    dialog.accept();
+  });
   ASSERT_TRUE(gui.PickMenu({"Export", "Export as Mailbox..."}));
   EXPECT_EQ(proposed, "Quire Export");
-  EXPECT_EQ(gui.ShownDialogs().back(), "MailboxNameForm");
+  EXPECT_EQ(gui.ShownDialogs().back(), "MailboxSummaryForm");
   ASSERT_TRUE(gui.Env().Exists("OUT/Old mail"));
   EXPECT_EQ(MessagesIn("OUT/Old mail"), 2u);  // the e-mail and the thread's one entry
+  EXPECT_EQ(heading, "2 messages exported into 1 mailboxes.");
   EXPECT_TRUE(gui.Boxes().Shown().empty());
 }
 
@@ -79,8 +86,15 @@ TEST_F(MailboxExportGuiTest, ANameThatExistsIsRefusedAndCancelWritesNothing) {
   list->setFocus();
   AnswerName("Quire Export");
   gui.Boxes().QueueAnswer(Answer::Ok);
+  // The box returns to the dialog, with the name that was refused.
+  QString again;
+  gui.QueueDialog("MailboxNameForm", [&again](QDialog& dialog) {
+    again = dialog.findChild<QLineEdit*>("NewNameBox")->text();
+    dialog.reject();
+  });
   ASSERT_TRUE(gui.PickMenu({"Export", "Export as Mailbox..."}));
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"A file by that name already exists."});
+  EXPECT_EQ(again, "Quire Export");
   EXPECT_EQ(gui.Env().ReadFile("OUT/Quire Export"), "theirs");
   gui.QueueDialog("MailboxNameForm", [](QDialog& dialog) { dialog.reject(); });
   // A hidden dialog does not hand the activation back on the offscreen platform.
