@@ -41,7 +41,7 @@ MailboxSummaryForm::MailboxSummaryForm(const mail::MailboxExportSummary& summary
   layout->addWidget(heading);
   QListWidget* mailboxes = AddList(layout, "Mailboxes written:", "MailboxList", this);
   for (const auto& [name, count] : summary.mailboxes)
-    mailboxes->addItem(QString("%1\t%2").arg(utf8::Decode(name)).arg(count));
+    mailboxes->addItem(QString("%1: %2 messages").arg(utf8::Decode(name)).arg(count));
   QListWidget* doubtful = AddList(layout, "Doubtful items:", "DoubtfulList", this);
   for (const std::string& error : summary.errors) doubtful->addItem(utf8::Decode(error));
   for (const std::string& line : summary.doubtful) doubtful->addItem(utf8::Decode(line));
