@@ -1,8 +1,9 @@
-// quire export --mbox / --eml: whole cabinets, directories and message files into mailboxes
+// quire export --mbox / --eml / --maildir: whole cabinets, directories and message files into mailboxes
 // that mail programs open. Messages that fail to load are named on standard error and the
 // export goes on; every mailbox appears under its name only once it is complete.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
+#include "mail/ExportReport.h"
 #include "mail/MailboxPlan.h"
 #include "mail/MailboxWriter.h"
 #include "platform/Drives.h"
@@ -27,17 +29,22 @@ struct MailboxArguments {
   std::string to;
   bool mbox = false;
   bool eml = false;
+  bool maildir = false;
+  bool unread = false;
+  std::string report;
   std::vector<std::string> paths;
 };
 
-constexpr const char* kUsage = "Usage: quire export --to DIR (--mbox | --eml) PATH...\n";
+constexpr const char* kUsage =
+    "Usage: quire export --to DIR (--mbox | --eml | --maildir) [--unread] [--report FILE] PATH...\n";
 
 // What is wrong with the arguments, or nothing when they are complete.
 std::optional<std::string> ParseArguments(CommandLine& line, int argc, char** argv, MailboxArguments& args) {
-  line.Value("to", args.to).Flag("mbox", args.mbox).Flag("eml", args.eml);
+  line.Value("to", args.to).Flag("mbox", args.mbox).Flag("eml", args.eml).Flag("maildir", args.maildir);
+  line.Flag("unread", args.unread).Value("report", args.report);
   if (auto problem = line.Parse(argc, argv, args.paths)) return problem;
   if (args.to.empty()) return "--to DIR is required";
-  if (args.mbox == args.eml) return "give either --mbox or --eml";
+  if (int{args.mbox} + int{args.eml} + int{args.maildir} != 1) return "give one of --mbox, --eml and --maildir";
   if (args.paths.empty()) return "no PATH to export";
   return std::nullopt;
 }
@@ -83,6 +90,10 @@ class CommandLineReport : public mail::MailboxReport {
     progress_.Interrupt();
     ReportPathError("export", HostName(path), errorText);
   }
+  void Damaged(const std::string& path, int64_t cutAt) override {
+    progress_.Interrupt();
+    ReportPathError("export", HostName(path), "body cut short at byte " + std::to_string(cutAt));
+  }
 
  private:
   ProgressLine& progress_;
@@ -90,16 +101,18 @@ class CommandLineReport : public mail::MailboxReport {
 };
 
 // Writes every planned mailbox; true when all were written without a failed load.
-bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::string& targetDir, mail::MailFormat format) {
+bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::string& targetDir, mail::MailFormat format,
+                    const mail::MailOptions& options, mail::ExportReport& exportReport) {
   int total = 0;
   for (const auto& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   ProgressLine progress(total);
   std::vector<std::string> written;
   bool clean = true;
   for (const mail::PlannedMailbox& planned : plan) {
-    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, true, written};
+    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, options, true, written};
     CommandLineReport report(progress, progress.DoneSoFar());
     mail::MailboxResult result = mail::WriteMailbox(job, report);
+    exportReport.Add(result);
     progress.Interrupt();
     if (!result.written) {
       std::fprintf(stderr, "quire export: mailbox %s not written: %s\n", planned.name.c_str(), result.errorText.c_str());
@@ -117,11 +130,21 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
   return clean;
 }
 
+// The report goes to a host path, which need not lie on a drive.
+bool WriteReportFile(const std::string& hostPath, const std::string& text) {
+  std::FILE* file = std::fopen(hostPath.c_str(), "wb");
+  bool done = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) done = false;
+  if (!done) std::fprintf(stderr, "quire export: report %s not written: %s\n", hostPath.c_str(), std::strerror(errno));
+  return done;
+}
+
 }  // namespace
 
 bool IsMailboxExport(int argc, char** argv) {
   for (int i = 0; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--mbox") || !std::strcmp(argv[i], "--eml")) return true;
+    if (!std::strcmp(argv[i], "--mbox") || !std::strcmp(argv[i], "--eml") || !std::strcmp(argv[i], "--maildir"))
+      return true;
   return false;
 }
 
@@ -154,7 +177,13 @@ int RunMailboxExportCommand(int argc, char** argv) {
   std::vector<mail::PlanProblem> problems;
   std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);
   const bool planned = ReportPlanProblems(problems);
-  mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox : mail::MailFormat::Eml;
-  const bool written = WriteMailboxes(plan, AddBackslash(target->dos), format);
+  const mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox
+                                  : args.eml ? mail::MailFormat::Eml
+                                             : mail::MailFormat::Maildir;
+  mail::MailOptions options;
+  options.markRead = !args.unread;
+  mail::ExportReport report;
+  bool written = WriteMailboxes(plan, AddBackslash(target->dos), format, options, report);
+  if (!args.report.empty() && !WriteReportFile(args.report, report.Text())) written = false;
   return FinishOutput("export", planned && written ? 0 : 1);
 }

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "             print one message with its header and page frame\n"
     "       quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n"
     "             export messages (files or whole directories) to text files\n"
-    "       quire export --to DIR (--mbox | --eml) PATH...\n"
+    "       quire export --to DIR (--mbox | --eml | --maildir) [--unread] [--report FILE] PATH...\n"
     "             export messages (files, directories, whole cabinets) to mailboxes\n"
     "       quire --version       print the version\n"
     "\n"

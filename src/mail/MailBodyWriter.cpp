@@ -29,8 +29,8 @@ void LongestLine::Add(std::string_view text) {
   }
 }
 
-BodyLineWriter::BodyLineWriter(bool mbox, bool quotedPrintable, std::function<void(std::string_view)> write)
-    : mbox_(mbox), quotedPrintable_(quotedPrintable), eol_(mbox ? "\n" : "\r\n"), write_(std::move(write)) {}
+BodyLineWriter::BodyLineWriter(bool mbox, bool quotedPrintable, std::string_view eol, std::function<void(std::string_view)> write)
+    : mbox_(mbox), quotedPrintable_(quotedPrintable), eol_(eol), write_(std::move(write)) {}
 
 // An output line (a line of the body, or of its quoted-printable form) goes out with its eol.
 void BodyLineWriter::EndOutputLine() {

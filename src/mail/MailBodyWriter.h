@@ -3,6 +3,7 @@
 // lines end in eol, an mbox's lines matching ^>*From get one more ">", and a body with a line
 // longer than RFC 5322 allows is written quoted-printable. A line end split between two
 // pieces is one line end; only the line being written is held, however long the body is.
+// (eol: "\n" for an mbox or a Maildir, "\r\n" for EML.)
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,7 +24,7 @@ class LongestLine {
 
 class BodyLineWriter {
  public:
-  BodyLineWriter(bool mbox, bool quotedPrintable, std::function<void(std::string_view)> write);
+  BodyLineWriter(bool mbox, bool quotedPrintable, std::string_view eol, std::function<void(std::string_view)> write);
   void Add(std::string_view text);
   void Finish();  // ends a last line that has no line end
 

@@ -1,8 +1,11 @@
 #include "mail/MailSource.h"
 
+#include <ctime>
+
 #include "cabinet/MessageKinds.h"
 #include "mail/MessageHash.h"
 #include "platform/FileError.h"
+#include "platform/FileSystem.h"
 
 namespace mail {
 namespace {
@@ -21,10 +24,17 @@ MailSource::MailSource(const std::string& dosPath)
   int64_t size = 0;
   if (!reader_->ForEachFileBytes([&](std::string_view bytes) {
         hasher.Add(bytes);
+        if (head_.size() < kHeadLimit) head_.append(bytes.substr(0, kHeadLimit - head_.size()));
         size += static_cast<int64_t>(bytes.size());
       }))
     ThrowReadError(*reader_->Error());
   hash_ = hasher.Hex();
+  try {
+    modificationTime_ = platform::FileModificationTime(dosPath);
+  } catch (const platform::FileError&) {
+    // Gone since it was read: the stamps are judged against the present.
+    modificationTime_ = static_cast<int64_t>(std::time(nullptr));
+  }
   held_ = size <= kHeldLimit;
   ReadThrough();
 }

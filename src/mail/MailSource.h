@@ -42,6 +42,12 @@ class MailSource {
   const std::string& Hash() const { return hash_; }
   // Where the body was cut short (the file ends before the length it stores), as a file offset.
   std::optional<int64_t> BodyCutAt() const { return cutAt_; }
+  // The file's first bytes, as far as any block before the body can reach (the address
+  // block starts within the first 32,767 bytes).
+  const std::string& Head() const { return head_; }
+  static constexpr size_t kHeadLimit = 32768 + 16 + 3 * 256;
+  // When the file was last written (seconds since the epoch): a date of last resort.
+  int64_t ModificationTime() const { return modificationTime_; }
   // The body length in bytes as decoded (kinds other than threads).
   int64_t BodySize() const { return bodySize_; }
 
@@ -59,6 +65,8 @@ class MailSource {
   std::unique_ptr<MessageReader> reader_;
   bool held_ = false;
   std::string hash_;
+  std::string head_;
+  int64_t modificationTime_ = 0;
   std::optional<int64_t> cutAt_;
   int64_t bodySize_ = 0;
   std::string body_;

@@ -181,7 +181,10 @@ std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPat
       PlanDirectory(path, plan, problems);
       continue;
     }
-    if (!IsMessageOrUnreadableFile(path)) continue;
+    if (!IsMessageOrUnreadableFile(path)) {
+      problems.push_back({path, "Not in cabinet format", true, ""});
+      continue;
+    }
     if (!unfiled) {
       unfiled = plan.size();
       plan.push_back({kUnfiledName, {}});

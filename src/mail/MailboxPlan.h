@@ -27,7 +27,8 @@ struct PlanProblem {
 
 // dosPaths: existing directories and files. Files of a directory whose examination failed
 // are planned too, so that the export reports them; files that are not message files are not,
-// nor files whose names no DOS path reaches (those are problems).
+// nor files whose names no DOS path reaches: those are problems, and so is a file named
+// directly that is not a message file.
 std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<PlanProblem>& problems);
 
 // The mailbox name of a folder: "General" for GENERAL, else the title ("Folder n" when empty).

@@ -1,8 +1,11 @@
 #include "mail/MailboxWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <optional>
 
@@ -21,8 +24,8 @@ namespace mail {
 namespace {
 
 constexpr int kCreateAttempts = 100;
+constexpr size_t kWritePiece = 1 << 20;
 constexpr int kNameCandidates = 10000;
-constexpr size_t kEmlWriteSize = 1 << 18;
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
 void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
@@ -54,17 +57,18 @@ class MboxFile : public MailboxFile {
   explicit MboxFile(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
   }
-  // Messages are gathered into writes of about kWriteSize bytes.
-  void Add(const MailItem& item) override {
-    pending_ += MboxFromLine(item);
-    pending_ += '\n';
-    WriteMessage(item, MailFormat::Mbox, [this](std::string_view part) { Put(part); });
-    Put("\n");
+  // Messages are gathered into writes of about kWritePiece bytes.
+  void Add(const MailItem& item, const MailOptions& options) override {
+    pending_.append(MboxFromLine(item)).append("\n");
+    WriteMessage(item, MailFormat::Mbox, options, [this](std::string_view part) {
+      pending_.append(part);
+      if (pending_.size() >= kWritePiece) Flush();
+    });
+    pending_.append("\n");
   }
   void Place(const std::string& finalPath) override {
     if (file_.IsOpen()) {
-      file_.Write(pending_);
-      pending_.clear();
+      Flush();
       file_.Sync();
       file_.Close();
     }
@@ -82,69 +86,164 @@ class MboxFile : public MailboxFile {
   }
 
  private:
-  static constexpr size_t kWriteSize = 1 << 18;
-  void Put(std::string_view part) {
-    pending_ += part;
-    if (pending_.size() < kWriteSize) return;
+  void Flush() {
     file_.Write(pending_);
     pending_.clear();
   }
 
   std::string path_;
   platform::BinaryFile file_;
-  std::string pending_;
+  std::string pending_;  // messages are written in large pieces
 };
 
-// The directory is resolved once: each new name is looked up in its index, not by listing the
-// growing directory again.
-class EmlDirectory : public MailboxFile {
+int DigitsOf(size_t count) {
+  int digits = 1;
+  for (; count >= 10; count /= 10) ++digits;
+  return digits;
+}
+
+// A directory of message files (EML, Maildir). Its files are not synced one by one: the
+// directory is visible only once renamed, and one sync of the file system before the rename
+// makes them all durable at once.
+class MessageDirectory : public MailboxFile {
  public:
-  explicit EmlDirectory(const std::string& targetDir) {
+  explicit MessageDirectory(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
-    dir_.emplace(path_);
-  }
-  void Add(const MailItem& item) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
-    platform::ResolvedPath path = dir_->Find(name);
-    platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
-    dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
-    files_.push_back(std::move(path));
-    std::string pending;  // one write for a message of usual size
-    WriteMessage(item, MailFormat::Eml, [&](std::string_view part) {
-      pending += part;
-      if (pending.size() < kEmlWriteSize) return;
-      file.Write(pending);
-      pending.clear();
-    });
-    file.Write(pending);
-    file.Sync();
-    file.Close();
+    host_ = platform::DosToHost(path_);
   }
   void Place(const std::string& finalPath) override {
-    platform::SyncDirectoryOf(path_ + "\\.");  // the entries of the files in it
+    BeforePlace();
+    platform::SyncFileSystemOf(path_);
     platform::RenameNoReplace(path_, finalPath);
     path_ = finalPath;
+    host_ = platform::DosToHost(finalPath);
     platform::SyncDirectoryOf(finalPath);
     path_.clear();
   }
   void Discard(std::vector<std::string>& leftovers) noexcept override {
     if (path_.empty()) return;
     const size_t before = leftovers.size();
-    // By name in path_: after a failed sync at its final name the files are there.
-    for (const platform::ResolvedPath& file : files_)
-      RemoveOwnFile(path_ + "\\" + file.dos.substr(file.dos.find_last_of('\\') + 1), leftovers);
+    for (const std::string& name : files_) RemoveOwn(name, leftovers);
+    for (auto sub = subdirectories_.rbegin(); sub != subdirectories_.rend(); ++sub) RemoveOwnDirectory(*sub, leftovers, before);
+    RemoveOwnDirectory("", leftovers, before);
+  }
+
+ protected:
+  // relative: a name in the directory, "\" between the parts of a name in a subdirectory.
+  void MakeSubdirectory(const std::string& relative) {
+    platform::MakeDirectory(path_ + "\\" + relative);
+    subdirectories_.push_back(relative);
+  }
+  void WriteFile(const std::string& relative, const MailItem& item, MailFormat format, const MailOptions& options) {
+    platform::BinaryFile file = platform::BinaryFile::CreateNew(PathOf(relative));
+    files_.push_back(relative);
+    std::string pending;  // one write for a message of usual size
+    WriteMessage(item, format, options, [&](std::string_view part) {
+      pending.append(part);
+      if (pending.size() < kWritePiece) return;
+      file.Write(pending);
+      pending.clear();
+    });
+    file.Write(pending);
+    file.Close();
+  }
+  void RenameFile(size_t index, const std::string& relative) {
+    platform::RenameNoReplace(PathOf(files_[index]), PathOf(relative));
+    files_[index] = relative;
+  }
+  virtual void BeforePlace() {}
+  const std::vector<std::string>& Files() const { return files_; }
+
+ private:
+  // The directory is new and ours: its names need no look-up.
+  platform::ResolvedPath PathOf(const std::string& relative) const {
+    std::string host = relative;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return {path_ + "\\" + relative, host_ + "/" + host};
+  }
+  void RemoveOwn(const std::string& relative, std::vector<std::string>& leftovers) noexcept {
     try {
-      platform::RemoveDirectory(path_);
+      platform::DeleteFile(PathOf(relative));
     } catch (const platform::FileError& error) {
-      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(path_, error));
+      if (error.Number() != platform::ERR_FILE_NOT_FOUND) leftovers.push_back(platform::LeftoverText(path_ + "\\" + relative, error));
+    } catch (const std::exception& error) {
+      leftovers.push_back(platform::LeftoverText(path_ + "\\" + relative, error));
+    }
+  }
+  void RemoveOwnDirectory(const std::string& relative, std::vector<std::string>& leftovers, size_t before) noexcept {
+    const std::string dir = relative.empty() ? path_ : path_ + "\\" + relative;
+    try {
+      platform::RemoveDirectory(dir);
+    } catch (const platform::FileError& error) {
+      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(dir, error));
+    } catch (const std::exception& error) {
+      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(dir, error));
     }
   }
 
+  std::string path_, host_;
+  std::vector<std::string> files_;
+  std::vector<std::string> subdirectories_;
+};
+
+// Numbered .eml files, zero-padded to the width of the count so that they sort in order.
+class EmlDirectory : public MessageDirectory {
+ public:
+  EmlDirectory(const std::string& targetDir, size_t expected)
+      : MessageDirectory(targetDir), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
+  void Add(const MailItem& item, const MailOptions& options) override {
+    WriteFile(NameOf(Files().size() + 1, width_), item, MailFormat::Eml, options);
+  }
+
  private:
-  std::string path_;
-  std::optional<platform::ResolvedDirectory> dir_;
-  std::vector<platform::ResolvedPath> files_;
+  static constexpr int kMinimumWidth = 4;
+  static std::string NameOf(size_t number, int width) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < static_cast<size_t>(width)) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return digits + ".eml";
+  }
+  // More messages than expected (a thread gives several) or fewer: the names get their width.
+  void BeforePlace() override {
+    const int width = std::max(kMinimumWidth, DigitsOf(Files().size()));
+    if (width == width_) return;
+    for (size_t i = 0; i < Files().size(); ++i) RenameFile(i, NameOf(i + 1, width));
+    width_ = width;
+  }
+  int width_;
+};
+
+// A Maildir: cur, new and tmp; the messages in cur, flagged seen unless they are to arrive
+// unread. Unique names in the convention "time.Mn_Ppid.host:2,flags"; n keeps them in order.
+class MaildirDirectory : public MessageDirectory {
+ public:
+  explicit MaildirDirectory(const std::string& targetDir)
+      : MessageDirectory(targetDir), time_(static_cast<long long>(std::time(nullptr))), host_(HostName()) {
+    MakeSubdirectory("cur");
+    MakeSubdirectory("new");
+    MakeSubdirectory("tmp");
+  }
+  void Add(const MailItem& item, const MailOptions& options) override {
+    char name[320];
+    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1,
+                  static_cast<int>(::getpid()), host_.c_str(), options.markRead ? "S" : "");
+    WriteFile(name, item, MailFormat::Maildir, options);
+  }
+
+ private:
+  // "/" and ":" would break the name; the convention writes them as octal escapes.
+  static std::string HostName() {
+    char buffer[256] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') return "localhost";
+    std::string name;
+    for (const char* c = buffer; *c; ++c) {
+      if (*c == '/') name += "\\057";
+      else if (*c == ':') name += "\\072";
+      else name += *c;
+    }
+    return name;
+  }
+  long long time_;
+  std::string host_;
 };
 
 bool Reserved(const MailboxJob& job, const std::string& name) {
@@ -170,10 +269,20 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
+void AddItem(const std::string& path, const MailItem& item, const MailboxJob& job, MailboxFile& mailbox,
+             MailboxReport& report, MailboxResult& result) {
+  mailbox.Add(item, job.options);
+  ++result.messages;
+  if (item.cutAt) report.Damaged(path, *item.cutAt);
+  result.rows.push_back({path, result.messages, item.messageId, NotesOf(item)});
+}
+
+// False when the report asked to stop.
+bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
   for (int i = 0; i < total; ++i) {
     platform::DoEvents();
+    if (report.StopRequested()) return false;
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::optional<MailSource> source;
     try {
@@ -181,37 +290,53 @@ void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
+      result.rows.push_back({path, 0, "", {std::string("unreadable: ") + error.what()}});
     }
     if (source && source->Fields().Header.Kind != KIND_NONCABINET)
-      ForEachMailItem(*source, [&](const MailItem& item) {
-        mailbox.Add(item);
-        ++result.messages;
-      });
+      ForEachMailItem(*source, [&](const MailItem& item) { AddItem(path, item, job, mailbox, report, result); });
     report.Progress(i + 1, total);
   }
+  return true;
+}
+
+constexpr size_t kNameLimit = 255;  // bytes of a file name
+
+// The longest start of a UTF-8 name within limit bytes that ends at a whole character.
+std::string Utf8Prefix(const std::string& name, size_t limit) {
+  if (name.size() <= limit) return name;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
 }
 
 }  // namespace
 
 std::string NumberedName(const std::string& name, int candidate) {
-  return candidate <= 1 ? name : name + " (" + std::to_string(candidate) + ")";
+  if (candidate <= 1) return Utf8Prefix(name, kNameLimit);
+  const std::string suffix = " (" + std::to_string(candidate) + ")";
+  std::string stem = Utf8Prefix(name, kNameLimit - suffix.size());
+  // A blank or dot left at the end of the shortened stem stays before the suffix.
+  return stem + suffix;
 }
 
 std::string SafeMailboxName(const std::string& utf8Name, const std::string& fallback) {
+  static constexpr std::string_view kRefused = "/\\:*?\"<>|";
   std::string name;
   for (char c : utf8Name) {
     const auto b = static_cast<unsigned char>(c);
-    name += (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) ? '_' : c;
+    name += (kRefused.find(c) != std::string_view::npos || b < 0x20 || b == 0x7F) ? '_' : c;
   }
-  size_t first = name.find_first_not_of('.');
+  size_t first = name.find_first_not_of(". ");
   name.erase(0, first == std::string::npos ? name.size() : first);
+  name = Utf8Prefix(name, kNameLimit);
   size_t last = name.find_last_not_of(" .");
   name.erase(last == std::string::npos ? 0 : last + 1);
   return name.empty() ? fallback : name;
 }
 
-std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir) {
-  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir);
+std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected) {
+  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir, expected);
+  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(targetDir);
   return std::make_unique<MboxFile>(targetDir);
 }
 
@@ -220,10 +345,13 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(job.format, job.targetDir);
-    AddMessages(job, *mailbox, report, result);
-    result.name = PlaceMailbox(job, *mailbox);
-    result.written = true;
+    mailbox = BeginMailboxFile(job.format, job.targetDir, job.messagePaths.size());
+    if (AddMessages(job, *mailbox, report, result)) {
+      result.name = PlaceMailbox(job, *mailbox);
+      result.written = true;
+    } else {
+      result.stopped = true;
+    }
   } catch (const platform::FileError& error) {
     result.errorText = error.what();
   } catch (const std::bad_alloc&) {

@@ -13,7 +13,7 @@ mail::MailItem Item(const std::string& body) {
   mail::MailItem item;
   item.from = {"Jane Doe", "jane@example.com"};
   item.subject = "Pieces";
-  item.dateText = "9:05:07   3-14-1995";
+  item.date = {*mail::ParseDateText("9:05:07   3-14-1995"), mail::DateSource::OwnStamp};
   item.messageId = "0123@quire.invalid";
   item.kindName = "E-Mail Message";
   item.source = "C:\\CAB\\GENERAL\\M.MSG";
@@ -32,7 +32,7 @@ std::string Streamed(const std::string& body, mail::MailFormat format, std::mt19
     }
   };
   std::string out;
-  mail::WriteMessage(item, format, [&](std::string_view part) { out.append(part); });
+  mail::WriteMessage(item, format, {}, [&](std::string_view part) { out.append(part); });
   return out;
 }
 
@@ -50,7 +50,7 @@ TEST(MailBodyWriter, PiecesGiveTheMessageTheHeldBodyGives) {
   };
   std::mt19937 random(42);
   for (const auto& c : cases) {
-    for (mail::MailFormat format : {mail::MailFormat::Mbox, mail::MailFormat::Eml}) {
+    for (mail::MailFormat format : {mail::MailFormat::Mbox, mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
       const std::string held = mail::FormatMessage(Item(c.body), format);
       for (int round = 0; round < 20; ++round)
         ASSERT_EQ(Streamed(c.body, format, random), held) << c.name << ", round " << round;

@@ -2,7 +2,9 @@
 // complete under its name or not there at all, and a taken name is never touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,13 +141,23 @@ TEST(MailboxNames, SafeNamesForFiles) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Travel", "Travel"},         {"Work/Home", "Work_Home"}, {"a\\b", "a_b"},
       {"tab\there", "tab_here"},    {"..hidden", "hidden"},     {"blanks   ", "blanks"},
-      {"dots...", "dots"},          {"  lead", "  lead"},       {"", "Folder 7"},
+      {"dots...", "dots"},          {"  lead", "lead"},         {"", "Folder 7"},
       {"...", "Folder 7"},          {"K\xC3\xBC" "che", "K\xC3\xBC" "che"},
+      // What a FAT or NTFS stick refuses.
+      {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"}, {" . lead", "lead"},
+      // 255 bytes at most, and never half a character.
+      {std::string(300, 'x'), std::string(255, 'x')},
+      {std::string(254, 'x') + "\xC3\xBC", std::string(254, 'x')},
   };
   for (const auto& [title, name] : cases) EXPECT_EQ(mail::SafeMailboxName(title, "Folder 7"), name) << title;
   EXPECT_EQ(mail::NumberedName("General", 1), "General");
   EXPECT_EQ(mail::NumberedName("General", 2), "General (2)");
   EXPECT_EQ(mail::NumberedName("General", 12), "General (12)");
+  // A name of 255 bytes makes room for its number.
+  const std::string longest(255, 'n');
+  EXPECT_EQ(mail::NumberedName(longest, 1), longest);
+  EXPECT_EQ(mail::NumberedName(longest, 2), std::string(251, 'n') + " (2)");
+  EXPECT_EQ(mail::NumberedName(std::string(250, 'n') + "\xE2\x82\xAC", 10), std::string(250, 'n') + " (10)");
 }
 
 }  // namespace
@@ -183,6 +195,30 @@ TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
   ASSERT_EQ(names.size(), static_cast<size_t>(kMessages));
   EXPECT_EQ(names.front(), "0001.eml");
   EXPECT_EQ(names.back(), "0060.eml");
+}
+
+}  // namespace
+
+namespace {
+
+// EML names have the width of the final count, whatever was expected: they sort in order.
+TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
+  TestEnvironment env;
+  env.MakeDir("OUT");
+  for (const auto& [expected, names] : std::vector<std::pair<size_t, std::vector<std::string>>>{
+           {100000, {"0001.eml", "0002.eml"}}, {1, {"0001.eml", "0002.eml"}}}) {
+    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(mail::MailFormat::Eml, env.DosDir("OUT"), expected);
+    mail::MailItem item;
+    item.subject = "one";
+    box->Add(item, {});
+    box->Add(item, {});
+    box->Place(env.DosDir("OUT") + "Box");
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(env.Host("OUT/Box"))) listed.push_back(entry.path().filename());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names) << expected;
+    std::filesystem::remove_all(env.Host("OUT/Box"));
+  }
 }
 
 }  // namespace
