@@ -254,6 +254,7 @@ bool SingleNameFree(const ExportArguments& args) {
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (IsImapExport(argc, argv)) return RunImapExportCommand(argc, argv);
   if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
   ExportArguments args;
   if (const char* problem = ParseArguments(argc, argv, args)) return Usage(problem);

@@ -154,6 +154,10 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
 
 }  // namespace
 
+std::optional<std::string> MailboxDosPath(const std::string& hostPath, std::string& problem) {
+  return DosPathOf(hostPath, problem);
+}
+
 bool IsMailboxExport(int argc, char** argv) {
   for (int i = 0; i < argc; ++i)
     if (!std::strcmp(argv[i], "--mbox") || !std::strcmp(argv[i], "--eml")) return true;

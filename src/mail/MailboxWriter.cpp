@@ -221,6 +221,10 @@ void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
 
 }  // namespace
 
+std::vector<MailItem> ReadMailItems(const std::string& dosPath, std::vector<std::string>& leftovers) {
+  return ReadMessageFile(dosPath, leftovers);
+}
+
 std::string NumberedName(const std::string& name, int candidate) {
   return candidate <= 1 ? name : name + " (" + std::to_string(candidate) + ")";
 }

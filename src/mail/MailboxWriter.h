@@ -47,6 +47,11 @@ struct MailboxResult {
 // whatever was written and is given in the result.
 MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report);
 
+// The mail messages of one message file (a thread gives one per entry), as a mailbox gets
+// them; empty for a file that is not a message file. Throws platform::FileError when it
+// cannot be read; its overflow file is removed in any case (or named in leftovers).
+std::vector<MailItem> ReadMailItems(const std::string& dosPath, std::vector<std::string>& leftovers);
+
 // " (2)" and so on after a name: candidate 1 is the name itself.
 std::string NumberedName(const std::string& name, int candidate);
 
