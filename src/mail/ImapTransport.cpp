@@ -172,7 +172,7 @@ void SetUpCredentials(Transport& t, const ImapAccount& account) {
 // TLS with the certificate checked against the trust anchors and the host name.
 void Handshake(Transport& t, const ImapAccount& account) {
   SetUpCredentials(t, account);
-  Check(gnutls_init(&t.tls, GNUTLS_CLIENT), "TLS");
+  Check(gnutls_init(&t.tls, GNUTLS_CLIENT | GNUTLS_NO_SIGNAL), "TLS");
   Check(gnutls_set_default_priority(t.tls), "TLS");
   Check(gnutls_credentials_set(t.tls, GNUTLS_CRD_CERTIFICATE, t.credentials), "TLS");
   if (!IsIpAddress(account.host))

@@ -230,9 +230,16 @@ UploadRun UploadMailboxes(const std::vector<PlannedMailbox>& plan, const ImapAcc
                           const std::string& password, const UploadOptions& options, UploadRunReport& report) {
   UploadRun run;
   ImapUploader uploader(account, password, options);
-  if ((run.failure = uploader.Connect())) {
-    run.end = UploadEnd::Failed;
-    return run;
+  // A refused login or certificate ends it before anything is read; a dropped connection
+  // is tried again with the first folder.
+  if (std::optional<UploadFailure> failure = uploader.Connect()) {
+    if (failure->kind != ImapFailureKind::Connection) {
+      run.failure = failure;
+      run.end = UploadEnd::Failed;
+      return run;
+    }
+    report.Retrying(failure->text, 1, options.firstWait);
+    Pause(options.firstWait, report);
   }
   const std::vector<std::string> names = FolderNamesOf(plan);
   bool clean = true;
