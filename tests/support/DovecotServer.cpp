@@ -110,6 +110,7 @@ bool DovecotServer::WriteConfiguration() {
        << "ssl = yes\nssl_cert = <" << caFile_ << "\nssl_key = <" << dir_ << "/key.pem\n"
        << "default_login_user = " << (root ? "dovenull" : own) << "\n"
        << "default_internal_user = " << (root ? "dovecot" : own) << "\n"
+       << "mail_fsync = never\n"  // a test server: nothing to keep over a crash of the machine
        << "disable_plaintext_auth = no\nauth_mechanisms = plain login\nfirst_valid_uid = 1\nfirst_valid_gid = 1\n"
        << "mail_location = maildir:" << dir_ << "/mail/%u\n"
        << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " << dir_ << "/users\n}\n"
