@@ -94,6 +94,6 @@ BENCHMARK(BM_ImaplibAppend)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv,
-                              {{"BM_QuireUpload", "BM_ImaplibAppend", 2.0,
+                              {{"BM_QuireUpload/iterations:1", "BM_ImaplibAppend/iterations:1", 2.0,
                                 "(quire export --imap / imaplib APPEND, both over STARTTLS)"}});
 }

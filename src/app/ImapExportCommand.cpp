@@ -153,7 +153,6 @@ class CommandLineUploadReport : public mail::UploadRunReport {
   void LoadFailed(const std::string& path, const std::string& errorText) override {
     Say(HostName(path) + ": " + errorText);
   }
-  void Leftover(const std::string& text) override { Say(text); }
   void FolderDone(const mail::FolderOutcome& outcome) override {
     Clear();
     const std::string line = outcome.folder + "\t" + std::to_string(outcome.appended) + "\t" +

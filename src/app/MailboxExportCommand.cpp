@@ -1,8 +1,9 @@
-// quire export --mbox / --eml: whole cabinets, directories and message files into mailboxes
+// quire export --mbox / --eml / --maildir: whole cabinets, directories and message files into mailboxes
 // that mail programs open. Messages that fail to load are named on standard error and the
 // export goes on; every mailbox appears under its name only once it is complete.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
+#include "mail/ExportReport.h"
 #include "mail/MailboxPlan.h"
 #include "mail/MailboxWriter.h"
 #include "platform/Drives.h"
@@ -25,11 +27,14 @@ struct MailboxArguments {
   std::string to;
   bool mbox = false;
   bool eml = false;
+  bool maildir = false;
+  bool unread = false;
+  std::string report;
   std::vector<std::string> paths;
 };
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "quire export: %s\nUsage: quire export --to DIR (--mbox | --eml) PATH...\n", problem.c_str());
+  std::fprintf(stderr, "quire export: %s\nUsage: quire export --to DIR (--mbox | --eml | --maildir) [--unread] [--report FILE] PATH...\n", problem.c_str());
   return 2;
 }
 
@@ -44,6 +49,13 @@ std::optional<std::string> ParseArguments(int argc, char** argv, MailboxArgument
       args.mbox = true;
     } else if (!std::strcmp(arg, "--eml")) {
       args.eml = true;
+    } else if (!std::strcmp(arg, "--maildir")) {
+      args.maildir = true;
+    } else if (!std::strcmp(arg, "--unread")) {
+      args.unread = true;
+    } else if (!std::strcmp(arg, "--report")) {
+      if (i + 1 >= argc) return "--report lacks its file";
+      args.report = argv[++i];
     } else if (arg[0] == '-' && arg[1] == '-') {
       return std::string("unknown option ") + arg;
     } else {
@@ -51,7 +63,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, MailboxArgument
     }
   }
   if (args.to.empty()) return "--to DIR is required";
-  if (args.mbox == args.eml) return "give either --mbox or --eml";
+  if (int{args.mbox} + int{args.eml} + int{args.maildir} != 1) return "give one of --mbox, --eml and --maildir";
   if (args.paths.empty()) return "no PATH to export";
   return std::nullopt;
 }
@@ -111,6 +123,11 @@ class CommandLineReport : public mail::MailboxReport {
     progress_.Interrupt();
     std::fprintf(stderr, "quire export: %s: %s\n", HostPathOf(path).c_str(), errorText.c_str());
   }
+  void Damaged(const std::string& path, int64_t cutAt) override {
+    progress_.Interrupt();
+    std::fprintf(stderr, "quire export: %s: body cut short at byte %lld\n", HostPathOf(path).c_str(),
+                 static_cast<long long>(cutAt));
+  }
   static std::string HostPathOf(const std::string& dosPath) {
     try {
       return platform::DosToHost(dosPath);
@@ -125,16 +142,18 @@ class CommandLineReport : public mail::MailboxReport {
 };
 
 // Writes every planned mailbox; true when all were written without a failed load.
-bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::string& targetDir, mail::MailFormat format) {
+bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::string& targetDir, mail::MailFormat format,
+                    const mail::MailOptions& options, mail::ExportReport& exportReport) {
   int total = 0;
   for (const auto& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   ProgressLine progress(total);
   std::vector<std::string> written;
   bool clean = true;
   for (const mail::PlannedMailbox& planned : plan) {
-    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, true, written};
+    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, options, true, written};
     CommandLineReport report(progress, progress.DoneSoFar());
     mail::MailboxResult result = mail::WriteMailbox(job, report);
+    exportReport.Add(result);
     progress.Interrupt();
     if (!result.written) {
       std::fprintf(stderr, "quire export: mailbox %s not written: %s\n", planned.name.c_str(), result.errorText.c_str());
@@ -152,6 +171,15 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
   return clean;
 }
 
+// The report goes to a host path, which need not lie on a drive.
+bool WriteReportFile(const std::string& hostPath, const std::string& text) {
+  std::FILE* file = std::fopen(hostPath.c_str(), "wb");
+  bool done = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) done = false;
+  if (!done) std::fprintf(stderr, "quire export: report %s not written: %s\n", hostPath.c_str(), std::strerror(errno));
+  return done;
+}
+
 }  // namespace
 
 std::optional<std::string> MailboxDosPath(const std::string& hostPath, std::string& problem) {
@@ -160,7 +188,8 @@ std::optional<std::string> MailboxDosPath(const std::string& hostPath, std::stri
 
 bool IsMailboxExport(int argc, char** argv) {
   for (int i = 0; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--mbox") || !std::strcmp(argv[i], "--eml")) return true;
+    if (!std::strcmp(argv[i], "--mbox") || !std::strcmp(argv[i], "--eml") || !std::strcmp(argv[i], "--maildir"))
+      return true;
   return false;
 }
 
@@ -179,7 +208,17 @@ int RunMailboxExportCommand(int argc, char** argv) {
     dosPaths.push_back(*dos);
   }
   SetDateStyle(AmericanStyle);
-  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths);
-  mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox : mail::MailFormat::Eml;
-  return WriteMailboxes(plan, AddBackslash(*target), format) ? 0 : 1;
+  std::vector<std::string> notMessages;
+  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, &notMessages);
+  for (const std::string& path : notMessages)
+    std::fprintf(stderr, "quire export: %s: Not in cabinet format\n", CommandLineReport::HostPathOf(path).c_str());
+  const mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox
+                                  : args.eml ? mail::MailFormat::Eml
+                                             : mail::MailFormat::Maildir;
+  mail::MailOptions options;
+  options.markRead = !args.unread;
+  mail::ExportReport report;
+  bool clean = WriteMailboxes(plan, AddBackslash(*target), format, options, report);
+  if (!args.report.empty() && !WriteReportFile(args.report, report.Text())) clean = false;
+  return clean && notMessages.empty() ? 0 : 1;
 }

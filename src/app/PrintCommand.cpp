@@ -22,12 +22,11 @@
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
 #include "cabinet/DateStamps.h"
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageStream.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 
@@ -62,28 +61,34 @@ std::optional<PrintOptions> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// Loads the message; on failure sets the error text the viewer would have shown.
-bool LoadForPrinting(const std::string& hostFile, LoadedMessage& record, std::string& error) {
-  const auto dos = platform::HostToDos(std::filesystem::absolute(hostFile).lexically_normal().string());
-  if (!dos) {
-    error = PathError(hostFile, "does not lie on any drive of QUIRE_DRIVES");
+// The message's DOS path; on failure sets the error text.
+std::optional<std::string> DosPathOf(const std::string& hostFile, std::string& error) {
+  auto dos = platform::HostToDos(std::filesystem::absolute(hostFile).lexically_normal().string());
+  if (!dos) error = PathError(hostFile, "does not lie on any drive of QUIRE_DRIVES");
+  return dos;
+}
+
+// The header text block and the whole text, read as a stream; a read error on the way is
+// thrown as the FileError it is.
+TextPieces MessageText(MessageStream& message) {
+  return [&message](const std::function<void(std::string_view)>& take) {
+    take(BuildHeaderText(message.Record()));
+    if (!message.ForEachPiece(take)) throw platform::FileError(message.Error()->number, message.Error()->text);
+  };
+}
+
+// On failure sets the error text the viewer would have shown.
+bool CheckLoaded(const MessageStream& message, const std::string& hostFile, std::string& error) {
+  if (message.Error()) {
+    error = PathError(hostFile, message.Error()->text);
     return false;
   }
-  platform::CollectingMessageBoxes boxes;
-  platform::SetMessageBoxes(&boxes);
-  const int16_t loaded = LoadMessage(record, *dos);
-  platform::SetMessageBoxes(nullptr);
-  if (loaded != 1 || !boxes.Shown().empty()) {
-    error = PathError(hostFile, boxes.Shown().empty() ? "cannot be loaded" : boxes.Shown().front().text);
-    return false;
-  }
-  if (record.Header.Kind == 0) {
+  if (message.Record().Header.Kind == 0) {
     error = PathError(hostFile, "not a message file");
     return false;
   }
   return true;
 }
-
 
 // Why a PDF file cannot be written, in words, as far as its directory tells.
 std::string PdfProblem(const std::string& pdf) {
@@ -183,7 +188,8 @@ class PendingPdf {
   std::string error_;
 };
 
-int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& printer) {
+int PrintToPdf(MessageStream& message, const std::string& pdf, QPrinter& printer) {
+  const LoadedMessage& record = message.Record();
   PendingPdf pending(pdf);
   if (pending.Temporary().empty()) return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -191,7 +197,7 @@ int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& pr
   SetPrinterFactory(QtPrinterFactory(printer));
   bool printed = true;
   try {
-    PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
+    PrintTextPieces(record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
     if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
@@ -204,20 +210,21 @@ int PrintToPdf(const LoadedMessage& record, const std::string& pdf, QPrinter& pr
   return 0;
 }
 
-int PrintRecord(const LoadedMessage& record, const std::string& pdf) {
+int PrintRecord(MessageStream& message, const std::string& pdf) {
+  const LoadedMessage& record = message.Record();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "quire";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QPrinter printer(QPrinter::HighResolution);
-  if (!pdf.empty()) return PrintToPdf(record, pdf, printer);
+  if (!pdf.empty()) return PrintToPdf(message, pdf, printer);
   if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail("there is no default printer (use --pdf OUT.pdf)");
   }
   SetPrinterFactory(QtPrinterFactory(printer));
   try {
-    PrintText(record.Header.Path, BuildHeaderText(record) + record.Body);
+    PrintTextPieces(record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
     SetPrinterFactory({});
     return Fail(PrinterProblem(error, record, pdf));
@@ -232,9 +239,9 @@ int RunPrintCommand(int argc, char** argv) {
   const auto options = ParseOptions(argc, argv);
   if (!options) return Fail("usage: quire print [--european] [--pdf OUT.pdf] FILE", 2);
   SetDateStyle(options->european ? EuropeanStyle : AmericanStyle);
-  LoadedMessage record;
   std::string error;
-  const bool loaded = LoadForPrinting(options->file, record, error);
-  const int status = loaded ? PrintRecord(record, options->pdf) : Fail(error);
-  return RemoveOverflowFile("print", record) ? status : 1;
+  const std::optional<std::string> dos = DosPathOf(options->file, error);
+  if (!dos) return Fail(error);
+  MessageStream message(*dos);
+  return CheckLoaded(message, options->file, error) ? PrintRecord(message, options->pdf) : Fail(error);
 }

@@ -1,8 +1,8 @@
 #include "cabinet/BodyReaders.h"
 
-#include <algorithm>
+#include <new>
 
-#include "cabinet/MessageFields.h"
+#include "cabinet/MessageKinds.h"
 #include "cabinet/MessageText.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
@@ -10,45 +10,71 @@
 namespace cabinet_detail {
 namespace {
 
-constexpr int64_t kChunk = 10000;
 constexpr int64_t kMailLimit = 30000;   // bytes read before a chunked body overflows
 constexpr size_t kThreadLimit = 32000;  // characters of a thread kept in memory
-constexpr int32_t kCountedLimit = 32000;
+constexpr int64_t kCountedLimit = 32000;
 constexpr int kCreateAttempts = 100;
-// The overflow file is written in pieces of this size rather than one write per chunk.
+// The overflow file is written in pieces of this size rather than one write per piece.
 constexpr size_t kWritePiece = 1 << 18;
+
+// Kinds 1 and 2: the piece that takes the bytes read past 30,000 is the first one that goes
+// only to the file.
+void FillChunkedBody(MessageReader& reader, BodyTarget& target) {
+  platform::DoEvents();
+  int64_t total = 0;
+  for (BodyPiece piece; reader.Next(piece);) {
+    total += piece.storedBytes;
+    if (target.Message().Overflowed == 0 && total > kMailLimit) target.BeginOverflow();
+    target.Append(piece.text);
+  }
+}
+
+// Kinds 5 and 6: a body of 32,000 bytes or more overflows at once, after its first piece.
+// The limit is reached, not passed.
+void FillCountedBody(MessageReader& reader, BodyTarget& target) {
+  BodyPiece piece;
+  if (!reader.Next(piece)) return;
+  target.Message().Body.assign(piece.text);
+  if (reader.BodyLength() < kCountedLimit) return;
+  target.BeginOverflow();
+  while (reader.Next(piece)) target.Append(piece.text);
+}
+
+void FillThread(MessageReader& reader, BodyTarget& target) {
+  LoadedMessage& message = target.Message();
+  BodyPiece piece;
+  for (;;) {
+    platform::DoEvents();
+    const bool more = reader.Next(piece);
+    message.MessageCount = static_cast<int16_t>(reader.EntriesRead());
+    if (!more) break;
+    if (message.Overflowed == 0 && message.Body.size() + piece.text.size() > kThreadLimit) target.BeginOverflow();
+    target.Append(piece.text);
+  }
+  if (!reader.Error()) message.MessageCount = static_cast<int16_t>(reader.EntriesRead() - 1);
+}
+
+ReadError ErrorOf(int number) { return ReadError{number, platform::ErrorText(number)}; }
 
 }  // namespace
 
-int16_t CheckedWord(int64_t value) {
-  if (value < INT16_MIN || value > INT16_MAX) platform::ThrowError(platform::ERR_OVERFLOW);
-  return static_cast<int16_t>(value);
-}
-
-void SeekToPosition(platform::BinaryFile& file, int16_t position) {
-  if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
-  ReadForwardTo(file, position);
-}
-
-void BodyTarget::ChooseOverflowName() { overflowName_ = ChooseOverflowFileName(); }
-
 void BodyTarget::BeginOverflow() {
-  // The name was chosen free when the load began; should a file of that name have appeared
-  // since, another number is drawn rather than touching it.
+  // The name is drawn free now; should a file of that name appear before it is created,
+  // another number is drawn rather than touching it.
   for (int attempt = 1;; ++attempt) {
+    overflowName_ = ChooseOverflowFileName();
     try {
       overflow_ = platform::BinaryFile::CreateNew(overflowName_);
       break;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || attempt == kCreateAttempts) throw;
-      overflowName_ = ChooseOverflowFileName();
     }
   }
   message_.Overflowed = 1;
   overflow_.Write(message_.Body);
 }
 
-void BodyTarget::Append(const std::string& text) {
+void BodyTarget::Append(std::string_view text) {
   if (message_.Overflowed == 1) {
     pending_ += text;
     if (pending_.size() >= kWritePiece) WritePending();
@@ -80,58 +106,22 @@ void BodyTarget::Abandon() {
   }
 }
 
-void ReadChunkedBody(platform::BinaryFile& file, int64_t length, BodyTarget& target) {
-  platform::DoEvents();
-  int64_t total = 0;
-  // A file that ends within the three trailing bytes gives a length of zero or less: no body.
-  while (length > 0) {
-    int64_t n = std::min(length, kChunk);
-    std::string text = DecodeBodyText(file.Read(static_cast<size_t>(n)));
-    length -= n;
-    total += n;
-    if (target.Message().Overflowed == 0 && total > kMailLimit) target.BeginOverflow();
-    target.Append(text);
+std::optional<ReadError> FillBody(MessageReader& reader, BodyTarget& target) {
+  std::optional<ReadError> error;
+  try {
+    const int16_t kind = reader.Fields().Header.Kind;
+    if (kind == KIND_EMAIL || kind == KIND_FORUM_MESSAGE) FillChunkedBody(reader, target);
+    else if (kind == KIND_FORUM_THREAD) FillThread(reader, target);
+    else FillCountedBody(reader, target);
+    error = reader.Error();
+    if (!error) target.Finish();
+  } catch (const platform::FileError& failure) {
+    error = ReadError{failure.Number(), failure.what()};
+  } catch (const std::bad_alloc&) {
+    error = ErrorOf(platform::ERR_OUT_OF_MEMORY);
   }
-  target.Finish();
-}
-
-void ReadCountedBody(platform::BinaryFile& file, int32_t length, bool decode, BodyTarget& target) {
-  const int32_t piece = decode ? 10000 : 32000;
-  auto next = [&](int32_t count) {
-    std::string bytes = file.Read(static_cast<size_t>(count));
-    return decode ? DecodeBodyText(bytes) : bytes;
-  };
-  // A negative stored length reads nothing.
-  if (length < kCountedLimit) {
-    if (length > 0) target.Message().Body = next(length);
-    return;
-  }
-  // A body of exactly 32,000 bytes overflows: the limit is reached, not passed.
-  target.Message().Body = next(piece);
-  target.BeginOverflow();
-  length -= piece;
-  while (length != 0) {
-    int32_t count = std::min(length, piece);
-    length -= count;
-    target.Append(next(count));
-  }
-  target.Finish();
-}
-
-void ReadThreadEntries(platform::BinaryFile& file, BodyTarget& target) {
-  LoadedMessage& message = target.Message();
-  message.MessageCount = 0;
-  int32_t count = 0;
-  while (file.Position() < file.Length()) {
-    platform::DoEvents();
-    std::string entry = ReadThreadEntry(file);
-    // The count is a 16-bit integer, as in the record.
-    message.MessageCount = CheckedWord(++count);
-    if (message.Overflowed == 0 && message.Body.size() + entry.size() > kThreadLimit) target.BeginOverflow();
-    target.Append(entry);
-  }
-  target.Finish();
-  message.MessageCount = static_cast<int16_t>(count - 1);
+  if (error) target.Abandon();
+  return error;
 }
 
 }  // namespace cabinet_detail

@@ -1,6 +1,7 @@
 #include "cabinet/MessageFields.h"
 
 #include "platform/BinaryFile.h"
+#include "platform/FileError.h"
 
 namespace {
 
@@ -38,4 +39,14 @@ void ReadForwardTo(platform::BinaryFile& file, int64_t position) {
   } else {
     file.Seek(position);  // behind, or past the end, where only the next read fails
   }
+}
+
+int16_t CheckedWord(int64_t value) {
+  if (value < INT16_MIN || value > INT16_MAX) platform::ThrowError(platform::ERR_OVERFLOW);
+  return static_cast<int16_t>(value);
+}
+
+void SeekToPosition(platform::BinaryFile& file, int16_t position) {
+  if (position < 0) platform::ThrowError(platform::ERR_OVERFLOW);
+  ReadForwardTo(file, position);
 }

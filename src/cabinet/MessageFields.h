@@ -55,6 +55,12 @@ constexpr int64_t kNumber = 2;
 constexpr int64_t kUnusedBeforeLength = 4;
 }  // namespace story_block
 
+// A 16-bit signed value such as the position of a header, address, third or thread block
+// or a thread's message count: outside -32768..32767 it is an overflow error.
+int16_t CheckedWord(int64_t value);
+// Positions to a 16-bit position; a negative one is an overflow error as well.
+void SeekToPosition(platform::BinaryFile& file, int16_t position);
+
 // The readers throw platform::FileError 62 when a read runs past the end of the file.
 int16_t ReadWord(platform::BinaryFile& file);
 int32_t ReadLong(platform::BinaryFile& file);

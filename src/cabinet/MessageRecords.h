@@ -42,10 +42,3 @@ struct AddressBlock {
   std::string To;
 };
 
-// One entry of a forum thread as stored: the date texts of its stamps, its people and its
-// text bytes, not yet decoded.
-struct StoredThreadEntry {
-  std::string Created, Received;
-  std::string SenderName, SenderAddress, RecipientName, RecipientAddress;
-  std::string Text;
-};

@@ -12,8 +12,6 @@ inline constexpr const char* kRule = "----------------------------------------";
 std::string DecodeBodyText(const std::string& text);
 // One entry from its tag on, as the thread's text shows it (heading and decoded text).
 std::string ReadThreadEntry(platform::BinaryFile& file);
-// One entry from its tag on, as stored; false for an empty entry (only its tag is read).
-bool ReadStoredThreadEntry(platform::BinaryFile& file, StoredThreadEntry& entry);
 std::string BuildHeaderText(const LoadedMessage& message);
 
 // The program directory + "ovf" + 1000..9998 + ".tmp", a name no file has yet.

@@ -190,15 +190,4 @@ std::string MessageIdOfMessage(const std::string& message) {
   return id;
 }
 
-std::optional<ImapDate> DateOfMessage(const std::string& message) {
-  std::optional<ImapDate> date;
-  VisitHeaderFields(message, [&](const mailimf_field& field) {
-    if (field.fld_type != MAILIMF_FIELD_ORIG_DATE || !field.fld_data.fld_orig_date->dt_date_time) return false;
-    const mailimf_date_time& t = *field.fld_data.fld_orig_date->dt_date_time;
-    date = ImapDate{t.dt_day, t.dt_month, t.dt_year, t.dt_hour, t.dt_min, t.dt_sec, t.dt_zone};
-    return true;
-  });
-  return date;
-}
-
 }  // namespace mail

@@ -60,9 +60,7 @@ class ImapSession {
   std::vector<std::string> capabilities_;
 };
 
-// The Message-ID (without angle brackets) and Date of a message's header; empty, nothing
-// when it has none.
+// The Message-ID (without angle brackets) of a message's header; empty when it has none.
 std::string MessageIdOfMessage(const std::string& message);
-std::optional<ImapDate> DateOfMessage(const std::string& message);
 
 }  // namespace mail

@@ -73,19 +73,19 @@ std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan) 
   return names;
 }
 
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned) {
+PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead) {
   PreparedMailbox prepared;
   prepared.name = planned.name;
+  MailOptions options;
+  options.markRead = markRead;
   for (const std::string& path : planned.messagePaths) {
     platform::DoEvents();
     try {
-      for (const MailItem& item : ReadMailItems(path, prepared.leftovers)) {
-        UploadMessage message;
-        message.text = FormatMessage(item, MailFormat::Eml);
-        message.messageId = MessageIdOfMessage(message.text);
-        message.date = DateOfMessage(message.text);
-        message.source = path;
-        prepared.messages.push_back(std::move(message));
+      for (const MailItem& item : ReadMailItems(path)) {
+        RenderedMessage rendered = RenderMessage(item, options);
+        const MailDateTime& t = rendered.date;
+        prepared.messages.push_back({std::move(rendered.bytes), std::move(rendered.messageId),
+                                     ImapDate{t.day, t.month, t.year, t.hours, t.minutes, t.seconds, 0}, path});
       }
     } catch (const platform::FileError& error) {
       prepared.loadFailures.emplace_back(path, error.what());
@@ -244,11 +244,10 @@ UploadRun UploadMailboxes(const std::vector<PlannedMailbox>& plan, const ImapAcc
   const std::vector<std::string> names = FolderNamesOf(plan);
   bool clean = true;
   for (size_t i = 0; i < plan.size(); ++i) {
-    PreparedMailbox prepared = PrepareMailbox(plan[i]);
+    PreparedMailbox prepared = PrepareMailbox(plan[i], options.seen);
     prepared.name = names[i];
     for (const auto& [path, text] : prepared.loadFailures) report.LoadFailed(path, text);
-    for (const std::string& leftover : prepared.leftovers) report.Leftover(leftover);
-    if (!prepared.loadFailures.empty() || !prepared.leftovers.empty()) clean = false;
+    if (!prepared.loadFailures.empty()) clean = false;
     FolderOutcome outcome = uploader.UploadFolder(prepared, report, run.failure);
     run.folders.push_back(outcome);
     report.FolderDone(outcome);

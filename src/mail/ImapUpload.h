@@ -23,7 +23,7 @@ inline constexpr const char* kDefaultFolderPrefix = "Quire";
 struct UploadMessage {
   std::string text;
   std::string messageId;  // without angle brackets
-  std::optional<ImapDate> date;
+  std::optional<ImapDate> date;  // the message's Date
   std::string source;  // DOS path of its message file
 };
 
@@ -67,15 +67,15 @@ struct UploadFailure {
 };
 
 // The messages of a planned mailbox, read from its message files (on the caller's thread:
-// the reading gives the window its turns). A file that cannot be read is named in
+// the reading gives the window its turns), exactly as the mailbox export writes them (with
+// the read state's headers when markRead). A file that cannot be read is named in
 // loadFailures (path, reason) and left out.
 struct PreparedMailbox {
   std::string name;
   std::vector<UploadMessage> messages;
   std::vector<std::pair<std::string, std::string>> loadFailures;
-  std::vector<std::string> leftovers;
 };
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned);
+PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead);
 
 // The folder names of the mailboxes: their names, numbered " (2)" ... where two are alike.
 std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan);
@@ -124,7 +124,6 @@ struct UploadRun {
 class UploadRunReport : public UploadReport {
  public:
   virtual void LoadFailed(const std::string& path, const std::string& errorText) = 0;
-  virtual void Leftover(const std::string& text) = 0;
   // After each folder.
   virtual void FolderDone(const FolderOutcome& outcome) = 0;
 };

@@ -71,16 +71,16 @@ void Add(ImapUploadSummary& summary, const mail::FolderOutcome& outcome) {
 }
 
 // Reads every mailbox's messages first, so that "n of N" counts messages.
-std::vector<mail::PreparedMailbox> PrepareAll(const std::vector<mail::PlannedMailbox>& plan, ImapUploadSummary& summary) {
+std::vector<mail::PreparedMailbox> PrepareAll(const std::vector<mail::PlannedMailbox>& plan, bool markRead,
+                                              ImapUploadSummary& summary) {
   platform::ProgressBox& box = platform::CurrentProgressBox();
   const std::vector<std::string> names = mail::FolderNamesOf(plan);
   std::vector<mail::PreparedMailbox> prepared;
   for (size_t i = 0; i < plan.size(); ++i) {
     box.SetText("Reading " + std::to_string(i + 1) + " of " + std::to_string(plan.size()) + " mailboxes");
-    prepared.push_back(mail::PrepareMailbox(plan[i]));
+    prepared.push_back(mail::PrepareMailbox(plan[i], markRead));
     prepared.back().name = names[i];
     for (const auto& [path, text] : prepared.back().loadFailures) summary.problems.push_back(path + ": " + text);
-    for (const std::string& leftover : prepared.back().leftovers) summary.problems.push_back(leftover);
     summary.failedLoads += static_cast<int>(prepared.back().loadFailures.size());
   }
   return prepared;
@@ -107,7 +107,7 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
   box.SetText("Reading the messages");
   box.ShowStopButton();
   box.Show();
-  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, summary);
+  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, options.seen, summary);
   int total = 0;
   for (const mail::PreparedMailbox& mailbox : prepared) total += static_cast<int>(mailbox.messages.size());
   SharedReport report(0);

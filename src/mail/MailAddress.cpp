@@ -1,5 +1,6 @@
 #include "mail/MailAddress.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -79,39 +80,104 @@ std::string PhraseText(std::string_view name) {
   return quoted + "\"";
 }
 
-}  // namespace
-
-std::string AddressOfStoredText(std::string_view stored) {
-  std::string_view text = Trimmed(stored);
-  if (StartsWithNoCase(text, "INTERNET:")) text = Trimmed(text.substr(9));
-  if (text.find('@') != std::string_view::npos) return CheckedAddress(text);
-  size_t comma = text.find(',');
-  if (comma != std::string_view::npos && AllDigits(text.substr(0, comma)) && AllDigits(text.substr(comma + 1)))
-    return std::string(text.substr(0, comma)) + "." + std::string(text.substr(comma + 1)) + "@compuserve.com";
-  return "";
+std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
+  return StartsWithNoCase(text, prefix) ? Trimmed(text.substr(prefix.size())) : text;
 }
 
+// "70000,123", "70000, 123" or "[70000,123]": a CompuServe user ID.
+std::string UserIdAddress(std::string_view text) {
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']') text = Trimmed(text.substr(1, text.size() - 2));
+  size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return "";
+  std::string_view user = Trimmed(text.substr(0, comma)), number = Trimmed(text.substr(comma + 1));
+  if (!AllDigits(user) || !AllDigits(number)) return "";
+  return std::string(user) + "." + std::string(number) + "@compuserve.com";
+}
+
+// An address in one of the service's plain forms, without a display name.
+std::string PlainAddress(std::string_view stored) {
+  std::string_view text = Trimmed(stored);
+  while (!text.empty() && text.front() == '>') text = Trimmed(text.substr(1));
+  text = WithoutPrefix(text, "INTERNET:");
+  if (StartsWithNoCase(text, "MCIMAIL:")) {
+    std::string_view number = WithoutPrefix(text, "MCIMAIL:");
+    return IsDotAtom(number) ? std::string(number) + "@mcimail.com" : "";
+  }
+  size_t at = text.rfind('@');
+  if (at == std::string_view::npos) return UserIdAddress(text);
+  // A user ID written into an Internet address keeps its comma; the service's gateway took it for a dot.
+  if (StartsWithNoCase(text.substr(at + 1), "COMPUSERVE.COM") && at + 15 == text.size()) {
+    std::string address(text);
+    std::replace(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(at), ',', '.');
+    return CheckedAddress(address);
+  }
+  return CheckedAddress(text);
+}
+
+std::string_view Unquoted(std::string_view name) {
+  name = Trimmed(name);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
+  return name;
+}
+
+}  // namespace
+
+MailAddress ParseStoredAddress(std::string_view stored) {
+  std::string_view text = Trimmed(stored);
+  // "Name <address>"
+  size_t open = text.rfind('<');
+  if (!text.empty() && text.back() == '>' && open != std::string_view::npos) {
+    std::string address = PlainAddress(text.substr(open + 1, text.size() - open - 2));
+    if (!address.empty()) return {std::string(Unquoted(text.substr(0, open))), address};
+  }
+  // "address (Name)"
+  open = text.find('(');
+  if (!text.empty() && text.back() == ')' && open != std::string_view::npos && open > 0) {
+    std::string address = PlainAddress(text.substr(0, open));
+    if (!address.empty()) return {std::string(Unquoted(text.substr(open + 1, text.size() - open - 2))), address};
+  }
+  return {"", PlainAddress(text)};
+}
+
+std::string AddressOfStoredText(std::string_view stored) { return ParseStoredAddress(stored).address; }
+
 MailAddress MailAddressOfStoredText(std::string_view stored) {
-  std::string address = AddressOfStoredText(stored);
-  if (!address.empty()) return {"", address};
+  MailAddress parsed = ParseStoredAddress(stored);
+  if (!parsed.address.empty()) return parsed;
   return {std::string(Trimmed(stored)), ""};
 }
 
-MailAddress MailAddressOfEntry(std::string_view name, std::string_view address) {
-  MailAddress mailbox{std::string(Trimmed(name)), AddressOfStoredText(address)};
+MailAddress MailAddressOfNameAndAddress(std::string_view name, std::string_view address, bool keepUnparsed) {
+  MailAddress mailbox = MailAddressOfStoredText(name);
+  MailAddress other = ParseStoredAddress(address);
+  if (!other.address.empty()) {
+    if (mailbox.address == other.address || mailbox.address.empty()) {
+      if (mailbox.name.empty()) mailbox.name = other.name;
+    } else {
+      // The name field held another address: it stays visible as the display name.
+      mailbox.name = std::string(Trimmed(name));
+    }
+    mailbox.address = other.address;
+    return mailbox;
+  }
   // An address the rules do not recognise is not lost: it joins the name.
   std::string_view stored = Trimmed(address);
-  if (mailbox.address.empty() && !stored.empty())
+  if (keepUnparsed && mailbox.address.empty() && !stored.empty())
     mailbox.name = mailbox.name.empty() ? std::string(stored) : mailbox.name + " " + std::string(stored);
   return mailbox;
 }
 
+MailAddress MailAddressOfEntry(std::string_view name, std::string_view address) {
+  return MailAddressOfNameAndAddress(name, address, true);
+}
+
 std::string MailboxText(const MailAddress& mailbox, size_t firstWidth, std::string_view eol) {
   const std::string address = "<" + (mailbox.address.empty() ? std::string(kUnknownAddress) : mailbox.address) + ">";
-  if (mailbox.name.empty()) return address.substr(1, address.size() - 2);
-  if (IsPlainHeaderText(mailbox.name)) return PhraseText(mailbox.name) + " " + address;
+  const std::string name = WithoutLineBreaks(mailbox.name);
+  if (name.empty()) return address.substr(1, address.size() - 2);
+  if (IsPlainHeaderText(name)) return PhraseText(name) + " " + address;
   std::string out;
-  const std::vector<std::string> words = EncodedWords(mailbox.name, firstWidth);
+  const std::vector<std::string> words = EncodedWords(name, firstWidth);
   size_t width = firstWidth;
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) {

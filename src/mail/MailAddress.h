@@ -14,13 +14,19 @@ struct MailAddress {
   std::string address;  // the real address, ASCII; empty when none is known
 };
 
-// The address a stored text stands for: "INTERNET:name@host" gives name@host, a text with
-// "@" is one already, a user ID "71234,567" gives 71234.567@compuserve.com; "" otherwise.
+// The mailbox a stored text stands for, in the forms the service wrote: "INTERNET:x@y" (also
+// after ">"), "x@y", a user ID "71234,567", "71234, 567" or "[71234,567]" and "71234,567@
+// compuserve.com" (all 71234.567@compuserve.com), "MCIMAIL:123-4567" (123-4567@mcimail.com),
+// "Name <address>" and "address (Name)" with any of those. The address is empty when no form
+// matches; a quoted local part is written only where a reader can parse it.
+MailAddress ParseStoredAddress(std::string_view stored);
 std::string AddressOfStoredText(std::string_view stored);
 
 // A stored sender or recipient: an address when it is one, else a display name.
 MailAddress MailAddressOfStoredText(std::string_view stored);
-// A thread entry's name and address.
+// A name and the address stored beside it (a thread entry's, or the hidden strings of an
+// e-mail's address block). An address with no known form joins the name when keepUnparsed.
+MailAddress MailAddressOfNameAndAddress(std::string_view name, std::string_view address, bool keepUnparsed);
 MailAddress MailAddressOfEntry(std::string_view name, std::string_view address);
 
 // The header value: "Name <address>", or the bare address when there is no name. A missing

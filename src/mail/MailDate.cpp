@@ -1,6 +1,7 @@
 #include "mail/MailDate.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "cabinet/DateStamps.h"
 
@@ -28,6 +29,21 @@ bool IsValid(const MailDateTime& t) {
          t.minutes <= 59 && t.seconds <= 59;
 }
 
+constexpr int kFirstBelievableYear = 1979;
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t SecondsOf(const MailDateTime& t) {
+  return int64_t{DayNumberOfDate(t.year, t.month, t.day)} * kSecondsPerDay + t.hours * 3600 + t.minutes * 60 +
+         t.seconds;
+}
+
+std::optional<MailDateTime> BelievableDate(const std::string& dateText, const MailDateTime& fileTime) {
+  std::optional<MailDateTime> when = ParseDateText(dateText);
+  if (!when || when->year < kFirstBelievableYear) return std::nullopt;
+  if (SecondsOf(*when) > SecondsOf(fileTime) + kSecondsPerDay) return std::nullopt;
+  return when;
+}
+
 }  // namespace
 
 std::optional<MailDateTime> ParseDateText(const std::string& dateText) {
@@ -52,6 +68,28 @@ std::string AsctimeDate(const MailDateTime& when) {
   std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", DayName(when), kMonths[when.month - 1], when.day,
                 when.hours, when.minutes, when.seconds, when.year);
   return text;
+}
+
+MailDateTime LocalDateTimeOf(int64_t epochSeconds) {
+  const auto seconds = static_cast<std::time_t>(epochSeconds);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+const char* DateSourceText(DateSource source) {
+  switch (source) {
+    case DateSource::SecondStamp: return "second stamp";
+    case DateSource::FileTime: return "file time";
+    case DateSource::OwnStamp: break;
+  }
+  return "";
+}
+
+ChosenDate ChooseDate(const std::string& ownStamp, const std::string& secondStamp, const MailDateTime& fileTime) {
+  if (auto own = BelievableDate(ownStamp, fileTime)) return {*own, DateSource::OwnStamp};
+  if (auto second = BelievableDate(secondStamp, fileTime)) return {*second, DateSource::SecondStamp};
+  return {fileTime, DateSource::FileTime};
 }
 
 }  // namespace mail

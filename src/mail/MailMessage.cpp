@@ -1,10 +1,11 @@
 #include "mail/MailMessage.h"
 
+#include <algorithm>
+
+#include "cabinet/MessageFields.h"
 #include "cabinet/MessageKinds.h"
-#include "mail/MailDate.h"
 #include "mail/MailText.h"
-#include "mail/MessageHash.h"
-#include "mail/ThreadEntries.h"
+#include "mail/MailSource.h"
 
 namespace mail {
 namespace {
@@ -15,42 +16,93 @@ MailAddress SenderOr(MailAddress sender, const std::string& kindName) {
   return sender;
 }
 
-MailItem ItemOfMessage(const LoadedMessage& message, const std::string& body, const std::string& hash) {
+// The two counted strings of an e-mail's address block that the list never shows: the one
+// before the sender and the one before the recipient flag. They hold the people's addresses.
+struct HiddenStrings {
+  std::string beforeSender, beforeRecipient;
+};
+
+class ByteCursor {
+ public:
+  explicit ByteCursor(std::string_view bytes, size_t at) : bytes_(bytes), at_(at) {}
+  bool Counted(std::string* into) {
+    if (at_ >= bytes_.size()) return false;
+    const size_t length = static_cast<unsigned char>(bytes_[at_]);
+    if (bytes_.size() - at_ - 1 < length) return false;
+    if (into) into->assign(bytes_.substr(at_ + 1, length));
+    at_ += 1 + length;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t at_;
+};
+
+HiddenStrings HiddenStringsOf(std::string_view fileBytes, int16_t addressOffset) {
+  HiddenStrings hidden;
+  if (addressOffset < 0) return hidden;
+  ByteCursor cursor(fileBytes, static_cast<size_t>(addressOffset) + address_block::kStrings);
+  if (cursor.Counted(&hidden.beforeSender) && cursor.Counted(nullptr)) cursor.Counted(&hidden.beforeRecipient);
+  return hidden;
+}
+
+int DropNuls(std::string& text) {
+  const auto end = std::remove(text.begin(), text.end(), '\0');
+  const int dropped = static_cast<int>(text.end() - end);
+  text.erase(end, text.end());
+  return dropped;
+}
+
+MailItem ItemOfMessage(MailSource& source) {
+  const MessageFields& message = source.Fields();
   const MessageHeader& header = message.Header;
+  const MailDateTime fileTime = LocalDateTimeOf(source.ModificationTime());
   MailItem item;
   item.kindName = header.KindText;
-  item.from = SenderOr(MailAddressOfStoredText(message.From), item.kindName);
+  const bool hasAddressBlock = header.Kind == KIND_EMAIL || header.Kind == KIND_FORUM_MESSAGE;
+  const HiddenStrings hidden = hasAddressBlock ? HiddenStringsOf(source.Head(), header.AddressOffset) : HiddenStrings{};
+  item.from = SenderOr(MailAddressOfNameAndAddress(message.From, hidden.beforeSender, false), item.kindName);
   // A story's To holds its number, not a recipient.
   if (header.Kind == KIND_ENS_STORY) item.storyNumber = message.To;
-  else if (!message.To.empty()) item.to = MailAddressOfStoredText(message.To);
+  else if (!message.To.empty()) item.to = MailAddressOfNameAndAddress(message.To, hidden.beforeRecipient, false);
   item.subject = header.Subject;
-  item.dateText = header.Date;
-  item.messageId = hash + "@" + kIdDomain;
+  item.date = ChooseDate(header.Date, header.SecondDate, fileTime);
+  item.messageId = source.Hash() + "@" + kIdDomain;
   item.source = header.Path;
   item.forum = message.Forum;
   item.section = message.Section;
-  item.body = body;
+  item.body = source.Body();
+  item.droppedNuls = DropNuls(item.body);
+  item.cutAt = source.BodyCutAt();
   return item;
 }
 
-std::vector<MailItem> ItemsOfThread(const LoadedMessage& message, const std::string& hash) {
+std::vector<MailItem> ItemsOfThread(MailSource& source) {
+  const MessageFields& message = source.Fields();
+  const std::string& hash = source.Hash();
+  const MailDateTime fileTime = LocalDateTimeOf(source.ModificationTime());
   std::vector<MailItem> items;
-  for (ThreadEntryFields& entry : ReadThreadEntryFields(message.Header.Path, message.Header.AddressOffset)) {
+  source.ForEachEntry([&](const MailEntry& entry) {
     MailItem item;
     item.kindName = message.Header.KindText;
     item.from = SenderOr(MailAddressOfEntry(entry.senderName, entry.senderAddress), item.kindName);
     MailAddress to = MailAddressOfEntry(entry.recipientName, entry.recipientAddress);
     if (!to.name.empty() || !to.address.empty()) item.to = to;
     item.subject = message.Header.Subject;
-    item.dateText = entry.created;
+    item.date = ChooseDate(entry.created, entry.received, fileTime);
+    item.received = ParseDateText(entry.received);
     item.messageId = hash + "." + std::to_string(entry.number) + "@" + kIdDomain;
     if (!items.empty()) item.threadStart = items.front().messageId;
     item.source = message.Header.Path;
     item.forum = message.Forum;
     item.section = message.Section;
-    item.body = std::move(entry.text);
+    item.body = entry.text;
+    item.droppedNuls = DropNuls(item.body);
     items.push_back(std::move(item));
-  }
+  });
+  // The cut is known once the entry that runs past the end was read: it is the last one.
+  if (!items.empty()) items.back().cutAt = source.BodyCutAt();
   return items;
 }
 
@@ -65,39 +117,42 @@ bool HasOverlongLine(const std::vector<std::string_view>& lines) {
   return false;
 }
 
+void AppendLine(std::string_view line, bool quoteFrom, std::string_view eol, std::string& out) {
+  if (quoteFrom && NeedsMboxQuote(line)) out += '>';
+  out += line;
+  out += eol;
+}
+
 void AppendBody(const std::vector<std::string_view>& lines, bool quotedPrintable, MailFormat format, std::string& out) {
-  const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
+  const std::string_view eol = format == MailFormat::Eml ? "\r\n" : "\n";
+  const bool quoteFrom = format == MailFormat::Mbox;
   std::string encoded;
   for (std::string_view line : lines) {
-    if (quotedPrintable) {
-      encoded.clear();
-      AppendQuotedPrintable(line, "\n", encoded);
-      for (std::string_view piece : SplitLines(encoded)) {
-        if (format == MailFormat::Mbox && NeedsMboxQuote(piece)) out += '>';
-        out += piece;
-        out += eol;
-      }
+    if (!quotedPrintable) {
+      AppendLine(line, quoteFrom, eol, out);
       continue;
     }
-    if (format == MailFormat::Mbox && NeedsMboxQuote(line)) out += '>';
-    out += line;
-    out += eol;
+    encoded.clear();
+    AppendQuotedPrintable(line, "\n", encoded);
+    for (std::string_view piece : SplitLines(encoded)) AppendLine(piece, quoteFrom, eol, out);
   }
 }
 
-void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view eol, std::string& out) {
-  out += "From: " + MailboxText(item.from, kFoldWidth - 6, eol) + std::string(eol);
-  if (item.to) out += "To: " + MailboxText(*item.to, kFoldWidth - 4, eol) + std::string(eol);
-  out += UnstructuredHeader("Subject", item.subject, eol);
-  if (auto when = ParseDateText(item.dateText)) out += "Date: " + Rfc5322Date(*when) + std::string(eol);
-  out += "Message-ID: <" + item.messageId + ">" + std::string(eol);
-  if (!item.threadStart.empty()) {
-    out += "In-Reply-To: <" + item.threadStart + ">" + std::string(eol);
-    out += "References: <" + item.threadStart + ">" + std::string(eol);
-  }
-  out += "MIME-Version: 1.0" + std::string(eol);
-  out += "Content-Type: text/plain; charset=utf-8" + std::string(eol);
-  out += std::string("Content-Transfer-Encoding: ") + (quotedPrintable ? "quoted-printable" : "8bit") + std::string(eol);
+void AppendDateHeaders(const MailItem& item, std::string_view eol, std::string& out) {
+  out.append("Date: ").append(Rfc5322Date(item.date.when)).append(eol);
+  if (item.date.source != DateSource::OwnStamp)
+    out.append("X-Quire-Date-From: ").append(DateSourceText(item.date.source)).append(eol);
+  if (item.received) out.append("X-Quire-Received: ").append(Rfc5322Date(*item.received)).append(eol);
+}
+
+void AppendStatusHeaders(MailFormat format, const MailOptions& options, std::string_view eol, std::string& out) {
+  // A Maildir keeps the state in the file's name.
+  if (!options.markRead || format == MailFormat::Maildir) return;
+  out.append("Status: RO").append(eol);
+  out.append("X-Mozilla-Status: 0001").append(eol);
+}
+
+void AppendQuireHeaders(const MailItem& item, std::string_view eol, std::string& out) {
   out += UnstructuredHeader("X-Quire-Kind", item.kindName, eol);
   // Host names are UTF-8 on the way into a DOS path; older names may be code page 1252.
   if (IsValidUtf8(item.source)) out += UnstructuredUtf8Header("X-Quire-Source", item.source, eol);
@@ -105,34 +160,66 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, std::string_view 
   if (!item.forum.empty()) out += UnstructuredHeader("X-Quire-Forum", item.forum, eol);
   if (!item.section.empty()) out += UnstructuredHeader("X-Quire-Section", item.section, eol);
   if (!item.storyNumber.empty()) out += UnstructuredHeader("X-Quire-Story", item.storyNumber, eol);
+  if (item.cutAt)
+    out.append("X-Quire-Damaged: body cut short at byte ").append(std::to_string(*item.cutAt)).append(eol);
+}
+
+void AppendHeaders(const MailItem& item, bool quotedPrintable, MailFormat format, const MailOptions& options,
+                   std::string& out) {
+  const std::string_view eol = format == MailFormat::Eml ? "\r\n" : "\n";
+  out.append("From: ").append(MailboxText(item.from, kFoldWidth - 6, eol)).append(eol);
+  if (item.to) out.append("To: ").append(MailboxText(*item.to, kFoldWidth - 4, eol)).append(eol);
+  out += UnstructuredHeader("Subject", item.subject, eol);
+  AppendDateHeaders(item, eol, out);
+  out.append("Message-ID: <").append(item.messageId).append(">").append(eol);
+  if (!item.threadStart.empty()) {
+    out.append("In-Reply-To: <").append(item.threadStart).append(">").append(eol);
+    out.append("References: <").append(item.threadStart).append(">").append(eol);
+  }
+  out.append("MIME-Version: 1.0").append(eol);
+  out.append("Content-Type: text/plain; charset=utf-8").append(eol);
+  out.append("Content-Transfer-Encoding: ").append(quotedPrintable ? "quoted-printable" : "8bit").append(eol);
+  AppendStatusHeaders(format, options, eol, out);
+  AppendQuireHeaders(item, eol, out);
 }
 
 }  // namespace
 
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const std::string& body, const std::string& fileBytes) {
-  const std::string hash = MessageHash(fileBytes);
-  if (message.Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(message, hash);
-  return {ItemOfMessage(message, body, hash)};
+std::vector<MailItem> MailItemsOf(MailSource& source) {
+  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source);
+  return {ItemOfMessage(source)};
 }
 
-std::string FormatMessage(const MailItem& item, MailFormat format) {
-  const std::string_view eol = format == MailFormat::Mbox ? "\n" : "\r\n";
+std::string FormatMessage(const MailItem& item, MailFormat format, const MailOptions& options) {
   const std::string utf8Body = Utf8FromCodePage1252(item.body);
   const std::vector<std::string_view> lines = SplitLines(utf8Body);
   const bool quotedPrintable = HasOverlongLine(lines);
   std::string out;
-  out.reserve(utf8Body.size() + 1024);
-  AppendHeaders(item, quotedPrintable, eol, out);
-  out += eol;
+  out.reserve(utf8Body.size() + utf8Body.size() / 16 + 1024);
+  AppendHeaders(item, quotedPrintable, format, options, out);
+  out += format == MailFormat::Eml ? "\r\n" : "\n";
   AppendBody(lines, quotedPrintable, format, out);
   return out;
 }
 
+RenderedMessage RenderMessage(const MailItem& item, const MailOptions& options) {
+  return {FormatMessage(item, MailFormat::Eml, options), item.date.when, item.messageId};
+}
+
 std::string MboxFromLine(const MailItem& item) {
   const std::string& address = item.from.address;
-  bool usable = !address.empty() && address.find_first_of(" \t\"") == std::string::npos;
-  std::optional<MailDateTime> when = ParseDateText(item.dateText);
-  return "From " + (usable ? address : std::string("-")) + " " + AsctimeDate(when.value_or(MailDateTime{}));
+  // A quoted local part may hold blanks, which would end the line's address early.
+  const bool usable = !address.empty() && address.find_first_of(" \t\"") == std::string::npos;
+  return "From " + (usable ? address : std::string(kUnknownAddress)) + " " + AsctimeDate(item.date.when);
+}
+
+std::vector<std::string> NotesOf(const MailItem& item) {
+  std::vector<std::string> notes;
+  if (item.date.source != DateSource::OwnStamp)
+    notes.push_back(std::string("date from ") + DateSourceText(item.date.source));
+  if (item.cutAt) notes.push_back("body cut at " + std::to_string(*item.cutAt));
+  if (item.droppedNuls > 0) notes.push_back(std::to_string(item.droppedNuls) + " NUL bytes dropped");
+  return notes;
 }
 
 }  // namespace mail

@@ -1,42 +1,63 @@
 #pragma once
 // One message of a mailbox, and what a loaded message file becomes: one mail message, or
 // one per non-empty entry of a forum thread, so that a thread arrives as a thread.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cabinet/MessageFile.h"
+#include "cabinet/MessageReader.h"
 #include "mail/MailAddress.h"
+#include "mail/MailDate.h"
 
 namespace mail {
 
-enum class MailFormat { Mbox, Eml };
+enum class MailFormat { Mbox, Eml, Maildir };
 
 inline constexpr const char* kIdDomain = "quire.invalid";
+
+struct MailOptions {
+  bool markRead = true;  // the owner filed them: they arrive read
+};
 
 struct MailItem {
   MailAddress from;
   std::optional<MailAddress> to;
-  std::string subject;      // code page 1252
-  std::string dateText;     // the stamp's date text; not a valid date: no Date header
+  std::string subject;  // code page 1252
+  ChosenDate date;
+  std::optional<MailDateTime> received;  // a thread entry's second stamp, when it is a date
   std::string messageId;    // without the angle brackets
   std::string threadStart;  // Message-ID of the thread's first entry, for the entries after it
   std::string kindName;
   std::string source;  // DOS path of the message file (host names are UTF-8)
   std::string forum, section, storyNumber;
-  std::string body;  // code page 1252, the text the viewer shows
+  std::string body;  // code page 1252, the text the viewer shows, without NUL bytes
+  int droppedNuls = 0;           // NUL bytes taken out of the body (not allowed in mail text)
+  std::optional<int64_t> cutAt;  // the file ends inside the body, at this byte
 };
 
-// The messages of a loaded message file. body is its whole text (Body, or the overflow
-// file's content); fileBytes the file's bytes, which the Message-IDs are made from.
-// A thread's entries are read from the file again (throws platform::FileError).
-std::vector<MailItem> MailItemsOf(const LoadedMessage& message, const std::string& body, const std::string& fileBytes);
+class MailSource;
 
-// The whole RFC 5322 message: headers, a blank line, the body; lines end in LF for an
-// mbox (whose body lines matching ^>*From get one more ">") and CR LF for EML.
-std::string FormatMessage(const MailItem& item, MailFormat format);
+// The messages of a message file as read once (its fields, the hash of its bytes that the
+// Message-IDs are made from, its body or a thread's entries). Throws platform::FileError.
+std::vector<MailItem> MailItemsOf(MailSource& source);
+
+// The whole RFC 5322 message: headers, a blank line, the body; lines end in LF for an mbox
+// (whose body lines matching ^>*From get one more ">") and a Maildir, CR LF for EML.
+std::string FormatMessage(const MailItem& item, MailFormat format, const MailOptions& options = {});
+
+// One message as an upload or a file takes it: CR LF line ends, its date and Message-ID.
+struct RenderedMessage {
+  std::string bytes;
+  MailDateTime date;
+  std::string messageId;
+};
+RenderedMessage RenderMessage(const MailItem& item, const MailOptions& options);
 
 // The line that starts a message in an mbox: "From address asctime-date", without line end.
 std::string MboxFromLine(const MailItem& item);
+
+// The notes of the export report on a message: the date's fallback, a cut body, NULs dropped.
+std::vector<std::string> NotesOf(const MailItem& item);
 
 }  // namespace mail

@@ -1,5 +1,6 @@
 #include "mail/MailText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "util/CodePage1252.h"
@@ -60,7 +61,20 @@ size_t FoldPoint(const std::string& text, size_t begin, size_t minimum) {
   return std::string::npos;
 }
 
+bool HasLineOver(std::string_view text, size_t limit) {
+  size_t begin = 0;
+  for (size_t end = text.find('\n'); end != std::string_view::npos; begin = end + 1, end = text.find('\n', begin))
+    if (end + 1 - begin > limit) return true;
+  return text.size() - begin > limit;
+}
+
 }  // namespace
+
+std::string WithoutLineBreaks(std::string_view text) {
+  std::string out(text);
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return out;
+}
 
 std::string Utf8FromCodePage1252(std::string_view bytes) {
   std::string out;
@@ -150,8 +164,13 @@ std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth) 
   return EncodedWordsOfUtf8(Utf8FromCodePage1252(text), firstWidth);
 }
 
-std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8, std::string_view eol) {
-  if (IsPlainHeaderText(utf8)) return FoldedHeader(name, utf8, eol);
+std::string UnstructuredUtf8Header(std::string_view name, std::string_view value, std::string_view eol) {
+  const std::string utf8 = WithoutLineBreaks(value);
+  if (IsPlainHeaderText(utf8)) {
+    std::string folded = FoldedHeader(name, utf8, eol);
+    if (!HasLineOver(folded, kLineLimit + eol.size())) return folded;
+    // A value without blanks to fold at: encoded-words may be broken anywhere.
+  }
   std::string out = std::string(name) + ": ";
   const std::vector<std::string> words = EncodedWordsOfUtf8(utf8, kFoldWidth - out.size());
   for (size_t i = 0; i < words.size(); ++i) {
@@ -162,7 +181,6 @@ std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8,
 }
 
 std::string UnstructuredHeader(std::string_view name, std::string_view text, std::string_view eol) {
-  if (IsPlainHeaderText(text)) return FoldedHeader(name, text, eol);
   return UnstructuredUtf8Header(name, Utf8FromCodePage1252(text), eol);
 }
 

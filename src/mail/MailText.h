@@ -12,6 +12,9 @@ inline constexpr size_t kLineLimit = 998;    // the longest line RFC 5322 allows
 
 std::string Utf8FromCodePage1252(std::string_view bytes);
 
+// A stored name or subject may hold CR or LF, which would end a header line: they become blanks.
+std::string WithoutLineBreaks(std::string_view text);
+
 // True when the text can stand in a header as it is: printable ASCII (and tabs) with no
 // "=?" that a reader would take for the start of an encoded-word.
 bool IsPlainHeaderText(std::string_view text);
@@ -28,7 +31,8 @@ std::vector<std::string> EncodedWords(std::string_view text, size_t firstWidth);
 // The same from UTF-8 text.
 std::vector<std::string> EncodedWordsOfUtf8(std::string_view utf8, size_t firstWidth);
 
-// An unstructured header (Subject, X-Quire-*) from code page 1252 text, and from UTF-8 text.
+// An unstructured header (Subject, X-Quire-*) from code page 1252 text, and from UTF-8 text;
+// line breaks in the text become blanks, and no line is longer than kLineLimit.
 std::string UnstructuredHeader(std::string_view name, std::string_view text, std::string_view eol);
 std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8, std::string_view eol);
 

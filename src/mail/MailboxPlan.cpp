@@ -116,7 +116,7 @@ std::string FolderMailboxName(const std::string& folderName, const std::string& 
   return SafeMailboxName(Utf8FromCodePage1252(title), fallback);
 }
 
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths) {
+std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<std::string>* notMessages) {
   std::vector<PlannedMailbox> plan;
   std::optional<size_t> unfiled;
   for (const std::string& path : dosPaths) {
@@ -126,7 +126,10 @@ std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPat
       else plan.push_back({DirectoryMailboxName(path), MessagePathsOf(scanned)});
       continue;
     }
-    if (!IsMessageOrUnreadableFile(path)) continue;
+    if (!IsMessageOrUnreadableFile(path)) {
+      if (notMessages) notMessages->push_back(path);
+      continue;
+    }
     if (!unfiled) {
       unfiled = plan.size();
       plan.push_back({kUnfiledName, {}});

@@ -17,7 +17,9 @@ struct PlannedMailbox {
 
 // dosPaths: existing directories and files. Files of a directory whose examination failed
 // are planned too, so that the export reports them; files that are not message files are not.
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths);
+// Files named directly that are not message files go to notMessages, when given.
+std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths,
+                                          std::vector<std::string>* notMessages = nullptr);
 
 // The mailbox name of a folder: "General" for GENERAL, else the title ("Folder n" when empty).
 std::string FolderMailboxName(const std::string& folderName, const std::string& title);

@@ -1,44 +1,30 @@
 #include "mail/MailboxWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <optional>
 
 #include "cabinet/MessageKinds.h"
+#include "mail/MailSource.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
 #include "platform/Drives.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "platform/PendingFile.h"
 
 namespace mail {
 namespace {
 
 constexpr int kCreateAttempts = 100;
+constexpr size_t kWritePiece = 1 << 20;
 constexpr int kNameCandidates = 10000;
-
-// LoadMessage shows its error in a message box; here it is caught for the report instead.
-class CapturedMessageBoxes : public platform::MessageBoxes {
- public:
-  CapturedMessageBoxes() : previous_(platform::CurrentMessageBoxes()) { platform::SetMessageBoxes(this); }
-  ~CapturedMessageBoxes() override { platform::SetMessageBoxes(&previous_); }
-  CapturedMessageBoxes(const CapturedMessageBoxes&) = delete;
-  CapturedMessageBoxes& operator=(const CapturedMessageBoxes&) = delete;
-  platform::Answer Ask(const platform::MessageBoxRequest& request) override {
-    if (text_.empty()) text_ = request.text;
-    return request.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  platform::MessageBoxes& previous_;
-  std::string text_;
-};
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
 void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
@@ -70,11 +56,14 @@ class MboxFile : public MailboxFile {
   explicit MboxFile(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
   }
-  void Add(const MailItem& item) override {
-    file_.Write(MboxFromLine(item) + "\n" + FormatMessage(item, MailFormat::Mbox) + "\n");
+  void Add(const MailItem& item, const MailOptions& options) override {
+    pending_.append(MboxFromLine(item)).append("\n");
+    pending_.append(FormatMessage(item, MailFormat::Mbox, options)).append("\n");
+    if (pending_.size() >= kWritePiece) Flush();
   }
   void Place(const std::string& finalPath) override {
     if (file_.IsOpen()) {
+      Flush();
       file_.Sync();
       file_.Close();
     }
@@ -92,53 +81,157 @@ class MboxFile : public MailboxFile {
   }
 
  private:
+  void Flush() {
+    file_.Write(pending_);
+    pending_.clear();
+  }
+
   std::string path_;
   platform::BinaryFile file_;
+  std::string pending_;  // messages are written in large pieces
 };
 
-// The directory is resolved once: each new name is looked up in its index, not by listing the
-// growing directory again.
-class EmlDirectory : public MailboxFile {
+int DigitsOf(size_t count) {
+  int digits = 1;
+  for (; count >= 10; count /= 10) ++digits;
+  return digits;
+}
+
+// A directory of message files (EML, Maildir). Its files are not synced one by one: the
+// directory is visible only once renamed, and one sync of the file system before the rename
+// makes them all durable at once.
+class MessageDirectory : public MailboxFile {
  public:
-  explicit EmlDirectory(const std::string& targetDir) {
+  explicit MessageDirectory(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
-    dir_.emplace(path_);
-  }
-  void Add(const MailItem& item) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04zu.eml", files_.size() + 1);
-    platform::ResolvedPath path = dir_->Find(name);
-    platform::BinaryFile file = platform::BinaryFile::CreateNew(path);
-    dir_->Created(path.host.substr(path.host.find_last_of('/') + 1));
-    files_.push_back(std::move(path));
-    file.Write(FormatMessage(item, MailFormat::Eml));
-    file.Sync();
-    file.Close();
+    host_ = platform::DosToHost(path_);
   }
   void Place(const std::string& finalPath) override {
-    platform::SyncDirectoryOf(path_ + "\\.");  // the entries of the files in it
+    BeforePlace();
+    platform::SyncFileSystemOf(path_);
     platform::RenameNoReplace(path_, finalPath);
     path_ = finalPath;
+    host_ = platform::DosToHost(finalPath);
     platform::SyncDirectoryOf(finalPath);
     path_.clear();
   }
   void Discard(std::vector<std::string>& leftovers) noexcept override {
     if (path_.empty()) return;
     const size_t before = leftovers.size();
-    // By name in path_: after a failed sync at its final name the files are there.
-    for (const platform::ResolvedPath& file : files_)
-      RemoveOwnFile(path_ + "\\" + file.dos.substr(file.dos.find_last_of('\\') + 1), leftovers);
+    for (const std::string& name : files_) RemoveOwn(name, leftovers);
+    for (auto sub = subdirectories_.rbegin(); sub != subdirectories_.rend(); ++sub) RemoveOwnDirectory(*sub, leftovers, before);
+    RemoveOwnDirectory("", leftovers, before);
+  }
+
+ protected:
+  // relative: a name in the directory, "\" between the parts of a name in a subdirectory.
+  void MakeSubdirectory(const std::string& relative) {
+    platform::MakeDirectory(path_ + "\\" + relative);
+    subdirectories_.push_back(relative);
+  }
+  void WriteFile(const std::string& relative, std::string_view bytes) {
+    platform::BinaryFile file = platform::BinaryFile::CreateNew(PathOf(relative));
+    files_.push_back(relative);
+    file.Write(bytes);
+    file.Close();
+  }
+  void RenameFile(size_t index, const std::string& relative) {
+    platform::RenameNoReplace(PathOf(files_[index]), PathOf(relative));
+    files_[index] = relative;
+  }
+  virtual void BeforePlace() {}
+  const std::vector<std::string>& Files() const { return files_; }
+
+ private:
+  // The directory is new and ours: its names need no look-up.
+  platform::ResolvedPath PathOf(const std::string& relative) const {
+    std::string host = relative;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return {path_ + "\\" + relative, host_ + "/" + host};
+  }
+  void RemoveOwn(const std::string& relative, std::vector<std::string>& leftovers) noexcept {
     try {
-      platform::RemoveDirectory(path_);
+      platform::DeleteFile(PathOf(relative));
     } catch (const platform::FileError& error) {
-      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(path_, error));
+      if (error.Number() != platform::ERR_FILE_NOT_FOUND) leftovers.push_back(platform::LeftoverText(path_ + "\\" + relative, error));
+    } catch (const std::exception& error) {
+      leftovers.push_back(platform::LeftoverText(path_ + "\\" + relative, error));
+    }
+  }
+  void RemoveOwnDirectory(const std::string& relative, std::vector<std::string>& leftovers, size_t before) noexcept {
+    const std::string dir = relative.empty() ? path_ : path_ + "\\" + relative;
+    try {
+      platform::RemoveDirectory(dir);
+    } catch (const platform::FileError& error) {
+      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(dir, error));
+    } catch (const std::exception& error) {
+      if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(dir, error));
     }
   }
 
+  std::string path_, host_;
+  std::vector<std::string> files_;
+  std::vector<std::string> subdirectories_;
+};
+
+// Numbered .eml files, zero-padded to the width of the count so that they sort in order.
+class EmlDirectory : public MessageDirectory {
+ public:
+  EmlDirectory(const std::string& targetDir, size_t expected)
+      : MessageDirectory(targetDir), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
+  void Add(const MailItem& item, const MailOptions& options) override {
+    WriteFile(NameOf(Files().size() + 1, width_), FormatMessage(item, MailFormat::Eml, options));
+  }
+
  private:
-  std::string path_;
-  std::optional<platform::ResolvedDirectory> dir_;
-  std::vector<platform::ResolvedPath> files_;
+  static constexpr int kMinimumWidth = 4;
+  static std::string NameOf(size_t number, int width) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < static_cast<size_t>(width)) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return digits + ".eml";
+  }
+  // More messages than expected (a thread gives several) or fewer: the names get their width.
+  void BeforePlace() override {
+    const int width = std::max(kMinimumWidth, DigitsOf(Files().size()));
+    if (width == width_) return;
+    for (size_t i = 0; i < Files().size(); ++i) RenameFile(i, NameOf(i + 1, width));
+    width_ = width;
+  }
+  int width_;
+};
+
+// A Maildir: cur, new and tmp; the messages in cur, flagged seen unless they are to arrive
+// unread. Unique names in the convention "time.Mn_Ppid.host:2,flags"; n keeps them in order.
+class MaildirDirectory : public MessageDirectory {
+ public:
+  explicit MaildirDirectory(const std::string& targetDir)
+      : MessageDirectory(targetDir), time_(static_cast<long long>(std::time(nullptr))), host_(HostName()) {
+    MakeSubdirectory("cur");
+    MakeSubdirectory("new");
+    MakeSubdirectory("tmp");
+  }
+  void Add(const MailItem& item, const MailOptions& options) override {
+    char name[320];
+    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1,
+                  static_cast<int>(::getpid()), host_.c_str(), options.markRead ? "S" : "");
+    WriteFile(name, FormatMessage(item, MailFormat::Maildir, options));
+  }
+
+ private:
+  // "/" and ":" would break the name; the convention writes them as octal escapes.
+  static std::string HostName() {
+    char buffer[256] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') return "localhost";
+    std::string name;
+    for (const char* c = buffer; *c; ++c) {
+      if (*c == '/') name += "\\057";
+      else if (*c == ':') name += "\\072";
+      else name += *c;
+    }
+    return name;
+  }
+  long long time_;
+  std::string host_;
 };
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
@@ -170,80 +263,85 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-// Removes the overflow file of a loaded message when it goes out of scope.
-class OverflowCleanup {
- public:
-  OverflowCleanup(const LoadedMessage& message, std::vector<std::string>& leftovers)
-      : message_(message), leftovers_(leftovers) {}
-  ~OverflowCleanup() {
-    if (message_.Overflowed == 1 && !message_.OverflowFile.empty()) RemoveOwnFile(message_.OverflowFile, leftovers_);
-  }
-  OverflowCleanup(const OverflowCleanup&) = delete;
-  OverflowCleanup& operator=(const OverflowCleanup&) = delete;
-
- private:
-  const LoadedMessage& message_;
-  std::vector<std::string>& leftovers_;
-};
-
-// The mail messages of one message file; empty for a file that is not a message file.
-// Throws FileError when the file cannot be read; its overflow file is removed in any case.
-std::vector<MailItem> ReadMessageFile(const std::string& path, std::vector<std::string>& leftovers) {
-  LoadedMessage message;
-  CapturedMessageBoxes boxes;
-  int16_t loaded = LoadMessage(message, path);
-  OverflowCleanup cleanup(message, leftovers);
-  if (loaded != 1) throw platform::FileError(platform::ERR_DEVICE_IO, boxes.Text());
-  if (message.Header.Kind == KIND_NONCABINET) return {};
-  // A thread's entries are read one by one from the file; its text as a whole is not needed.
-  const bool wholeText = message.Overflowed == 1 && message.Header.Kind != KIND_FORUM_THREAD;
-  std::string body = wholeText ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
-  return MailItemsOf(message, body, platform::ReadWholeFile(path));
+// The mail messages of one message file, read once; empty for a file that is not a message
+// file. Throws FileError (its own number and text) when the file cannot be read.
+std::vector<MailItem> ReadMessageFile(const std::string& path) {
+  MailSource source(path);
+  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
+  return MailItemsOf(source);
 }
 
-void AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
+void AddItems(const std::string& path, const std::vector<MailItem>& items, const MailboxJob& job, MailboxFile& mailbox,
+              MailboxReport& report, MailboxResult& result) {
+  for (const MailItem& item : items) {
+    mailbox.Add(item, job.options);
+    ++result.messages;
+    if (item.cutAt) report.Damaged(path, *item.cutAt);
+    result.rows.push_back({path, result.messages, item.messageId, NotesOf(item)});
+  }
+}
+
+// False when the report asked to stop.
+bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
   for (int i = 0; i < total; ++i) {
     platform::DoEvents();
+    if (report.StopRequested()) return false;
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::vector<MailItem> items;
     try {
-      items = ReadMessageFile(path, result.leftovers);
+      items = ReadMessageFile(path);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
+      result.rows.push_back({path, 0, "", {std::string("unreadable: ") + error.what()}});
     }
-    for (const MailItem& item : items) mailbox.Add(item);
-    result.messages += static_cast<int>(items.size());
+    AddItems(path, items, job, mailbox, report, result);
     report.Progress(i + 1, total);
   }
+  return true;
+}
+
+constexpr size_t kNameLimit = 255;  // bytes of a file name
+
+// The longest start of a UTF-8 name within limit bytes that ends at a whole character.
+std::string Utf8Prefix(const std::string& name, size_t limit) {
+  if (name.size() <= limit) return name;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
 }
 
 }  // namespace
 
-std::vector<MailItem> ReadMailItems(const std::string& dosPath, std::vector<std::string>& leftovers) {
-  return ReadMessageFile(dosPath, leftovers);
-}
+std::vector<MailItem> ReadMailItems(const std::string& dosPath) { return ReadMessageFile(dosPath); }
 
 std::string NumberedName(const std::string& name, int candidate) {
-  return candidate <= 1 ? name : name + " (" + std::to_string(candidate) + ")";
+  if (candidate <= 1) return Utf8Prefix(name, kNameLimit);
+  const std::string suffix = " (" + std::to_string(candidate) + ")";
+  std::string stem = Utf8Prefix(name, kNameLimit - suffix.size());
+  // A blank or dot left at the end of the shortened stem stays before the suffix.
+  return stem + suffix;
 }
 
 std::string SafeMailboxName(const std::string& utf8Name, const std::string& fallback) {
+  static constexpr std::string_view kRefused = "/\\:*?\"<>|";
   std::string name;
   for (char c : utf8Name) {
     const auto b = static_cast<unsigned char>(c);
-    name += (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) ? '_' : c;
+    name += (kRefused.find(c) != std::string_view::npos || b < 0x20 || b == 0x7F) ? '_' : c;
   }
-  size_t first = name.find_first_not_of('.');
+  size_t first = name.find_first_not_of(". ");
   name.erase(0, first == std::string::npos ? name.size() : first);
+  name = Utf8Prefix(name, kNameLimit);
   size_t last = name.find_last_not_of(" .");
   name.erase(last == std::string::npos ? 0 : last + 1);
   return name.empty() ? fallback : name;
 }
 
-std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir) {
-  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir);
+std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected) {
+  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir, expected);
+  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(targetDir);
   return std::make_unique<MboxFile>(targetDir);
 }
 
@@ -252,10 +350,13 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(job.format, job.targetDir);
-    AddMessages(job, *mailbox, report, result);
-    result.name = PlaceMailbox(job, *mailbox);
-    result.written = true;
+    mailbox = BeginMailboxFile(job.format, job.targetDir, job.messagePaths.size());
+    if (AddMessages(job, *mailbox, report, result)) {
+      result.name = PlaceMailbox(job, *mailbox);
+      result.written = true;
+    } else {
+      result.stopped = true;
+    }
   } catch (const platform::FileError& error) {
     result.errorText = error.what();
   } catch (const std::bad_alloc&) {

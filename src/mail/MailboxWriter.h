@@ -1,7 +1,8 @@
 #pragma once
-// Mailboxes: an mbox file (mboxrd) or a directory of EML files, written under a temporary
-// name in the target directory and given their name only when complete. A name that is
+// Mailboxes: an mbox file (mboxrd), a directory of EML files or a Maildir, written under a
+// temporary name in the target directory and given their name only when complete. A name that is
 // taken is never overwritten, not even when it appears while the mailbox is written.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@ class MailboxReport {
   virtual void Progress(int done, int total) = 0;
   // A message file that could not be read; it is left out and the mailbox goes on.
   virtual void LoadFailed(const std::string& path, const std::string& errorText) = 0;
+  // A message file whose body ends early; what there is of it is written.
+  virtual void Damaged(const std::string& /*path*/, int64_t /*cutAt*/) {}
+  // Asked before each message file: true ends the export, and this mailbox is not written.
+  virtual bool StopRequested() { return false; }
+};
+
+// One line of the export's report: a mail message written, or a message file left out.
+struct ReportRow {
+  std::string source;  // DOS path of the message file
+  int number = 0;      // the message's number in its mailbox; 0 when it was left out
+  std::string messageId;
+  std::vector<std::string> notes;
 };
 
 struct MailboxJob {
@@ -25,6 +38,7 @@ struct MailboxJob {
   std::string targetDir;                  // DOS path, ends with a backslash
   std::string name;                       // file name of the mailbox (UTF-8)
   MailFormat format = MailFormat::Mbox;
+  MailOptions options;
   // When the name is taken: false fails the mailbox (58), true tries "name (2)", "name (3)"...
   bool numberWhenTaken = false;
   // Names that count as taken besides those in the target directory (earlier mailboxes).
@@ -36,6 +50,8 @@ struct MailboxResult {
   std::string name;       // the name it was given
   int messages = 0;       // mail messages in it (a thread gives one per entry)
   int failedLoads = 0;    // message files left out
+  bool stopped = false;   // the report asked to stop
+  std::vector<ReportRow> rows;  // in the order of the mailbox, the files left out among them
   std::string errorText;  // why it was not written
   // Files of the run that could not be removed (overflow files, a discarded mailbox), each as
   // a message that names it; the caller reports them.
@@ -49,21 +65,23 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report);
 
 // The mail messages of one message file (a thread gives one per entry), as a mailbox gets
 // them; empty for a file that is not a message file. Throws platform::FileError when it
-// cannot be read; its overflow file is removed in any case (or named in leftovers).
-std::vector<MailItem> ReadMailItems(const std::string& dosPath, std::vector<std::string>& leftovers);
+// cannot be read.
+std::vector<MailItem> ReadMailItems(const std::string& dosPath);
 
-// " (2)" and so on after a name: candidate 1 is the name itself.
+// " (2)" and so on after a name: candidate 1 is the name itself. The name is shortened (at a
+// whole UTF-8 character) so that the whole stays within the 255 bytes of a file name.
 std::string NumberedName(const std::string& name, int candidate);
 
-// A mailbox name that can be a file name: "/", "\" and control characters become "_", no
-// leading "." and no trailing blanks or dots; an empty result gives the fallback.
+// A mailbox name that can be a file name here and on a FAT or NTFS stick: "/", "\",
+// ": * ? \" < > |" and control characters become "_", no leading "." or blank and no trailing
+// blanks or dots, at most 255 bytes; an empty result gives the fallback.
 std::string SafeMailboxName(const std::string& utf8Name, const std::string& fallback);
 
-// A mailbox being written; the writers for mbox and EML.
+// A mailbox being written; the writers for mbox, EML and Maildir.
 class MailboxFile {
  public:
   virtual ~MailboxFile() = default;
-  virtual void Add(const MailItem& item) = 0;
+  virtual void Add(const MailItem& item, const MailOptions& options) = 0;
   // Completes it, syncs it to the disk and renames it to finalPath, then syncs the directory;
   // 58 when that name is taken (it stays whole). A failure after the rename leaves it to
   // Discard under its new name.
@@ -71,6 +89,7 @@ class MailboxFile {
   // Removes what was written; what cannot be removed is added to leftovers. Never throws.
   virtual void Discard(std::vector<std::string>& leftovers) noexcept = 0;
 };
-std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir);
+// expected: the number of messages it will probably hold (the EML names' width).
+std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected = 0);
 
 }  // namespace mail

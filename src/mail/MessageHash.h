@@ -6,6 +6,16 @@
 
 namespace mail {
 
+// The hash of bytes that come in pieces.
+class MessageHasher {
+ public:
+  void Add(std::string_view bytes);
+  std::string Hex() const;
+
+ private:
+  unsigned __int128 hash_ = (static_cast<unsigned __int128>(0x6c62272e07bb0142u) << 64) | 0x62b821756295c58du;
+};
+
 std::string MessageHash(std::string_view bytes);
 
 }  // namespace mail

@@ -124,6 +124,13 @@ int64_t FileLength(const std::string& dosPath) {
   return st.st_size;
 }
 
+int64_t FileModificationTime(const std::string& dosPath) {
+  struct stat st;
+  std::string host = DosToHost(dosPath);
+  if (!StatHost(host, st)) ThrowErrnoForPath(errno, host);
+  return st.st_mtim.tv_sec;
+}
+
 namespace {
 
 // Copies an open file into a new file at destination, which is removed first when it
@@ -275,6 +282,11 @@ void SyncDirectoryOf(const std::string& dosPath) {
 
 void SyncDirectory(const ResolvedDirectory& dir) {
   if (host::SyncDirectory(dir.Host()) != 0) ThrowErrnoForPath(errno, dir.Host());
+}
+
+void SyncFileSystemOf(const std::string& dosDir) {
+  std::string host = DosToHost(dosDir);
+  if (host::SyncFileSystem(host) != 0) ThrowErrnoForPath(errno, host);
 }
 
 std::string CurrentDirectoryOfDrive(char letter) {

@@ -35,6 +35,8 @@ bool DirectoryExists(const std::string& dosPath);  // a directory
 bool FileExists(const ResolvedPath& path);
 
 int64_t FileLength(const std::string& dosPath);
+// When the file was last written, in seconds since the epoch.
+int64_t FileModificationTime(const std::string& dosPath);
 
 // Copies the whole file; the destination is created or replaced.
 void CopyWholeFile(const std::string& source, const std::string& destination);
@@ -65,6 +67,8 @@ void RenameReplace(const std::string& from, const std::string& to);
 // directory).
 void SyncDirectoryOf(const std::string& dosPath);
 void SyncDirectory(const ResolvedDirectory& dir);
+// Makes every file written on the file system of the directory durable at once.
+void SyncFileSystemOf(const std::string& dosDir);
 
 // A name for a temporary file in the directory of the given path that does not exist yet.
 std::string TemporaryPathBeside(const std::string& dosPath);

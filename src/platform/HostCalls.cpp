@@ -72,6 +72,17 @@ int SyncDirectory(const std::string& path) {
   return done;
 }
 
+int SyncFileSystem(const std::string& path) {
+  if (int err = InjectedError(FsCall::Fsync)) return errno = err, -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int done = ::syncfs(fd);
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  return done;
+}
+
 bool Stat(const std::string& path, struct stat& st) {
   ++stats;
   return ::stat(path.c_str(), &st) == 0;

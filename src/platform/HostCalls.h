@@ -27,6 +27,8 @@ int CloseUnchecked(int fd);
 int Fsync(int fd);
 // Opens the directory, syncs it and closes it; 0 also where the file system cannot sync one.
 int SyncDirectory(const std::string& path);
+// Syncs the whole file system that holds the directory (syncfs): one wait for many files.
+int SyncFileSystem(const std::string& path);
 bool Stat(const std::string& path, struct stat& st);  // follows symlinks
 bool StatOpen(int fd, struct stat& st);
 int Unlink(const std::string& path);

@@ -1,5 +1,6 @@
 #include "viewer/Printing.h"
 
+#include <string_view>
 #include <utility>
 
 #include "platform/FileError.h"
@@ -38,7 +39,10 @@ class TextPrinter {
   TextPrinter(platform::PrinterSurface& printer, const std::string& title)
       : printer_(printer), title_(title) {}
 
-  void Print(const std::string& text);
+  // The text in any number of parts between Begin and End, printed as one text.
+  void Begin();
+  void Take(std::string_view text);
+  void End();
 
  private:
   static bool IsWordChar(char c) { return static_cast<unsigned char>(c) > 32; }
@@ -51,17 +55,34 @@ class TextPrinter {
   const std::string& title_;
   PrintPosition pos_;
   int page_ = 1;
+  // Collecting a word (the text begins with one, possibly empty) or in the run after it.
+  bool inWord_ = true;
+  std::string word_;  // the word so far, which may go on in the next part
 };
 
-void TextPrinter::Print(const std::string& text) {
-  pos_ = PrintPageFrame(printer_, title_, false, page_);
+void TextPrinter::Begin() { pos_ = PrintPageFrame(printer_, title_, false, page_); }
+
+void TextPrinter::Take(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = i;
-    while (end < text.size() && IsWordChar(text[end])) ++end;
-    PrintWord(text.substr(i, end - i));
-    for (i = end; i < text.size() && !IsWordChar(text[i]); ++i) PrintControl(text[i]);
+    if (inWord_) {
+      size_t end = i;
+      while (end < text.size() && IsWordChar(text[end])) ++end;
+      word_.append(text.substr(i, end - i));
+      i = end;
+      if (i == text.size()) return;
+      PrintWord(word_);
+      word_.clear();
+      inWord_ = false;
+    }
+    for (; i < text.size() && !IsWordChar(text[i]); ++i) PrintControl(text[i]);
+    if (i < text.size()) inWord_ = true;
   }
+}
+
+void TextPrinter::End() {
+  if (inWord_ && !word_.empty()) PrintWord(word_);
+  word_.clear();
 }
 
 void TextPrinter::PrintWord(const std::string& word) {
@@ -122,22 +143,39 @@ void PrintText(platform::PrinterSurface& printer, const std::string& title, cons
 
 void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
                      int copies) {
+  PrintTextPieces(printer, title, [&text](const std::function<void(std::string_view)>& take) { take(text); }, copies);
+}
+
+void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text, int copies) {
   platform::OperationScope operation;
   BusyPointer busy;
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) printer.NewPage();
-    TextPrinter(printer, title).Print(text);
+    TextPrinter job(printer, title);
+    job.Begin();
+    text([&job](std::string_view part) { job.Take(part); });
+    job.End();
   }
   printer.EndDoc();
 }
 
 void SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
 
-void PrintText(const std::string& title, const std::string& text) {
+namespace {
+
+std::unique_ptr<platform::PrinterSurface> PrinterInForce() {
   std::unique_ptr<platform::PrinterSurface> printer;
   if (Factory()) printer = Factory()();
   if (!printer) throw platform::FileError(ERR_PRINTER, "Printer error");
-  PrintText(*printer, title, text);
+  return printer;
+}
+
+}  // namespace
+
+void PrintText(const std::string& title, const std::string& text) { PrintText(*PrinterInForce(), title, text); }
+
+void PrintTextPieces(const std::string& title, const TextPieces& text) {
+  PrintTextPieces(*PrinterInForce(), title, text, 1);
 }
 
 void SetPrintBusyHook(std::function<void(bool busy)> hook) { BusyHook() = std::move(hook); }

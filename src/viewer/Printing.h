@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/PrinterSurface.h"
 
@@ -44,10 +45,17 @@ void PrintText(platform::PrinterSurface& printer, const std::string& title, cons
 void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
                      int copies);
 
+// A text given in parts from its start each time it is called, so that a long text is printed
+// without being held whole: the parts are printed as their joined text would be.
+using TextPieces = std::function<void(const std::function<void(std::string_view)>& take)>;
+void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text,
+                     int copies = 1);
+
 // The printer in force.
 using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;
 void SetPrinterFactory(PrinterFactory factory);  // empty: no printer
 void PrintText(const std::string& title, const std::string& text);
+void PrintTextPieces(const std::string& title, const TextPieces& text);
 
 // Busy pointer around a job: called with true before the first page, false after the end.
 void SetPrintBusyHook(std::function<void(bool busy)> hook);  // empty: none

@@ -15,7 +15,6 @@ class CountingReport : public mail::UploadRunReport {
   void Refused(const mail::UploadMessage&, const std::string& text) override { problems += text + "\n"; }
   void Retrying(const std::string&, int, std::chrono::milliseconds) override { ++retries; }
   void LoadFailed(const std::string&, const std::string& text) override { problems += text + "\n"; }
-  void Leftover(const std::string& text) override { problems += text + "\n"; }
   void FolderDone(const mail::FolderOutcome& outcome) override {
     appended += outcome.appended;
     alreadyThere += outcome.alreadyThere;

@@ -62,7 +62,7 @@ TEST_F(ImapUploadTest, DemoCabinetArrivesWithDatesReadFlagsAndBodiesOfTheMboxExp
 
 TEST_F(ImapUploadTest, StartTlsUnreadAndNonAsciiNamesRoundTrip) {
   WriteCabinet(3);
-  ExportMbox(Path("CAB"));
+  ExportMbox("--unread " + Path("CAB"));
   ProgramResult result = Upload("--unread --folder-prefix 'Alte Post/Ablage \xC3\xA4' " + Path("CAB"), false);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"Alte Post.Ablage \xC3\xA4.General\t3\t0",

@@ -1,13 +1,17 @@
 // What quire export --mbox / --eml writes, read by real mail readers: Python's mailbox and
 // email packages (tests/mail/check_mailbox.py) and mutt.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/MessageFileWriter.h"
@@ -38,6 +42,7 @@ struct Expected {
   std::string source;
   std::optional<std::string> forum, section;
   std::optional<int> replyTo;  // index of the thread's first message in the mailbox
+  std::optional<std::string> dateFrom, received;
 };
 
 std::string Json(const std::string& text) {
@@ -69,7 +74,8 @@ std::string Json(const std::vector<Expected>& messages) {
            ", \"subject\": " + Json(e.subject) + ", \"date\": " + Json(e.date) + ", \"body\": " + Json(e.body) +
            ", \"kind\": " + Json(e.kind) + ", \"source\": " + Json(e.source) + ", \"forum\": " + Json(e.forum) +
            ", \"section\": " + Json(e.section) +
-           ", \"reply_to\": " + (e.replyTo ? std::to_string(*e.replyTo) : "null") + "}";
+           ", \"reply_to\": " + (e.replyTo ? std::to_string(*e.replyTo) : "null") +
+           ", \"date_from\": " + Json(e.dateFrom) + ", \"received\": " + Json(e.received) + "}";
     out += i + 1 < messages.size() ? ",\n" : "\n";
   }
   return out + "]\n";
@@ -98,9 +104,11 @@ class MailReadersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
-    env_.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}, {2, "Vintage Computers"}}));
+    env_.WriteFile("CAB/CABINET.DAT",
+                   fixture::MakeCabinetDat({{1, "Travel"}, {2, "Vintage Computers"}, {3, "Facts"}}));
     WriteGeneral();
     WriteTravel();
+    WriteFacts();
     env_.MakeDir("CAB/FOLDER00.002");
     env_.MakeDir("OUT");
   }
@@ -149,7 +157,8 @@ class MailReadersTest : public ::testing::Test {
     fixture::MailSpec undated = Mail("Hmm, no date", "Sue Okafor", "", "x\r\n");
     undated.header.date = MakeStamp(1995, 13, 1);
     Add(box, "GENERAL/H.MSG", fixture::MakeMail(undated),
-        {{"Sue Okafor", kUnknown}, std::nullopt, "Hmm, no date", std::nullopt, "x\n", e});
+        {{"Sue Okafor", kUnknown}, std::nullopt, "Hmm, no date", "1995-03-15 10:00:00", "x\n", e, "", {}, {}, {},
+         "second stamp"});
     std::string accents, accentsUtf8;
     for (int i = 0; i < 12; ++i) accents += "\xE0\xE9\xE8\xF9 ", accentsUtf8 += "àéèù ";
     Add(box, "GENERAL/I.MSG", fixture::MakeMail(Mail("\xCEles et ch\xE2teaux " + accents, "J\xFCrgen M\xFCller",
@@ -175,12 +184,65 @@ class MailReadersTest : public ::testing::Test {
     env_.WriteFile("CAB/FOLDER00.001/THREAD.MSG", fixture::MakeThread(thread));
     const std::string source = env_.Dos("CAB/FOLDER00.001/THREAD.MSG");
     const Mailbox all{"All", kUnknown};
-    box.push_back({{"Ann", "72000.123@compuserve.com"}, all, subject, date, "First\n", t, source, forum, "Classic Macs"});
+    const std::string received = "Fri, 5 Jul 1996 18:30:00 -0000";
+    box.push_back({{"Ann", "72000.123@compuserve.com"}, all, subject, date, "First\n", t, source, forum, "Classic Macs",
+                   {}, {}, received});
     box.push_back({{"Bob", "72000.123@compuserve.com"}, all, subject, date, "Second\n", t, source, forum,
-                   "Classic Macs", 1});
+                   "Classic Macs", 1, {}, received});
     box.push_back({{"Cy", "cy@example.net"}, Mailbox{"Ann", "72000.123@compuserve.com"}, subject, date,
-                   "Third\nFrom Cy\n", t, source, forum, "Classic Macs", 1});
+                   "Third\nFrom Cy\n", t, source, forum, "Classic Macs", 1, {}, received});
     expected_["Vintage Computers"];
+  }
+
+  // The facts a mail reader lost before: addresses in every form the service wrote (also in
+  // the address block's hidden strings), dates that are no dates, NUL bytes, line breaks in a name.
+  void WriteFacts() {
+    std::vector<Expected>& box = expected_["Facts"];
+    const std::string e = "E-Mail Message", when = "1995-01-09 08:00:05";
+    auto add = [&](const std::string& file, fixture::MailSpec mail, Expected expected) {
+      Add(box, "FOLDER00.003/" + file, fixture::MakeMail(mail), expected);
+    };
+    fixture::MailSpec hidden = Mail("Facts 01 hidden addresses", "Walter Brandt", "Kenji Mori", "a\r\n");
+    hidden.firstString = "INTERNET:walter@example.de";
+    hidden.thirdString = "[70000,123]";
+    add("F01.MSG", hidden, {{"Walter Brandt", "walter@example.de"}, Mailbox{"Kenji Mori", "70000.123@compuserve.com"},
+                            "Facts 01 hidden addresses", when, "a\n", e});
+    add("F02.MSG", Mail("Facts 02 gateway forms", ">INTERNET:gt@example.com", "76543,210@compuserve.com", "b\r\n"),
+        {{"", "gt@example.com"}, Mailbox{"", "76543.210@compuserve.com"}, "Facts 02 gateway forms", when, "b\n", e});
+    add("F03.MSG", Mail("Facts 03 named forms", "Sue Ok <sue@example.org>", "ann@example.org (Ann Lee)", "c\r\n"),
+        {{"Sue Ok", "sue@example.org"}, Mailbox{"Ann Lee", "ann@example.org"}, "Facts 03 named forms", when, "c\n", e});
+    add("F04.MSG", Mail("Facts 04 numbers", "70000, 123", "MCIMAIL:123-4567", "d\r\n"),
+        {{"", "70000.123@compuserve.com"}, Mailbox{"", "123-4567@mcimail.com"}, "Facts 04 numbers", when, "d\n", e});
+    const std::string second = "1995-03-15 10:00:00";
+    fixture::MailSpec february = Mail("Facts 05 30 February", "Sue Okafor", "", "e\r\n");
+    february.header.date = MakeStamp(1995, 2, 30);
+    add("F05.MSG", february,
+        {{"Sue Okafor", kUnknown}, std::nullopt, "Facts 05 30 February", second, "e\n", e, "", {}, {}, {}, "second stamp"});
+    fixture::MailSpec future = Mail("Facts 06 year 2225", "Sue Okafor", "", "f\r\n");
+    future.header.date.yearSince1970 = 255;
+    add("F06.MSG", future,
+        {{"Sue Okafor", kUnknown}, std::nullopt, "Facts 06 year 2225", second, "f\n", e, "", {}, {}, {}, "second stamp"});
+    fixture::MailSpec early = Mail("Facts 07 year 1975", "Sue Okafor", "", "g\r\n");
+    early.header.date = MakeStamp(1975, 5, 5);
+    add("F07.MSG", early,
+        {{"Sue Okafor", kUnknown}, std::nullopt, "Facts 07 year 1975", second, "g\n", e, "", {}, {}, {}, "second stamp"});
+    fixture::MailSpec none = Mail("Facts 08 no stamp at all", "Sue Okafor", "", "h\r\n");
+    none.header.date = MakeStamp(1995, 0, 1);
+    none.header.secondDate = MakeStamp(1995, 1, 1, 25);
+    add("F08.MSG", none, {{"Sue Okafor", kUnknown}, std::nullopt, "Facts 08 no stamp at all", "1998-06-01 12:00:00",
+                          "h\n", e, "", {}, {}, {}, "file time"});
+    SetLocalTime("CAB/FOLDER00.003/F08.MSG", 1998, 6, 1, 12);
+    add("F09.MSG", Mail("Facts 09 NUL and a broken name", "Ann\r\nBcc: x", "", std::string("a\0b\r\n", 5)),
+        {{"Ann  Bcc: x", kUnknown}, std::nullopt, "Facts 09 NUL and a broken name", when, "ab\n", e});
+  }
+
+  void SetLocalTime(const std::string& file, int year, int month, int day, int hours) {
+    std::tm local{};
+    local.tm_year = year - 1900, local.tm_mon = month - 1, local.tm_mday = day, local.tm_hour = hours;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimes(env_.Host(file).c_str(), times), 0);
   }
 
   ProgramResult Export(const std::string& format) {
@@ -196,7 +258,7 @@ class MailReadersTest : public ::testing::Test {
 
   void CheckWithPython(const std::string& option, const std::string& name) {
     env_.WriteFile("expected.json", Json(expected_[name]));
-    const std::string script = (fs::path(__FILE__).parent_path() / "check_mailbox.py").string();
+    const std::string script = (fs::path(QUIRE_TESTS_SOURCE_DIR) / "mail" / "check_mailbox.py").string();
     std::string out;
     int status = Shell("python3 '" + script + "' " + option + " '" + env_.Host("OUT/" + name) + "' '" +
                            env_.Host("expected.json") + "'",
@@ -206,7 +268,42 @@ class MailReadersTest : public ::testing::Test {
   }
 
   std::string CountLines() const {
-    return "General\t9\nTravel\t4\nVintage Computers\t0\n";
+    return "Facts\t9\nGeneral\t9\nTravel\t4\nVintage Computers\t0\n";
+  }
+
+  // The mail program copies every message it found, in thread order, into an mbox of its own.
+  void CheckWithMailProgram(const std::string& program) {
+    env_.MakeDir("Mail");  // else the program asks whether to create it
+    for (const auto& [name, messages] : expected_) {
+      const std::string copy = env_.Host("copy-" + std::to_string(messages.size()));
+      const std::string keys =
+          messages.empty() ? "<exit>" : "<tag-pattern>~A<enter><copy-message>" + copy + "<enter><exit>";
+      const std::string run = program + " -n -F /dev/null -R -f \\\"" + env_.Host("OUT/" + name) +
+                              "\\\" -e 'set sort=threads confirmcreate=no auto_tag=yes mbox_type=mbox' -e 'push \\\"" +
+                              keys + "\\\"'";
+      ASSERT_EQ(Shell("HOME='" + env_.HostRoot() + "' TERM=vt100 timeout 30 script -qec \"" + run + "\" /dev/null"), 0)
+          << program << " " << name;
+      if (messages.empty()) continue;
+      std::string copied = env_.ReadFile("copy-" + std::to_string(messages.size()));
+      // Counted by their Message-IDs: a copy from a Maildir need not quote the body's From lines.
+      size_t count = 0;
+      for (size_t at = copied.find("\nMessage-ID: "); at != std::string::npos; at = copied.find("\nMessage-ID: ", at + 1))
+        ++count;
+      EXPECT_EQ(count, messages.size()) << program << " " << name;
+      EXPECT_EQ(copied.find('\r'), std::string::npos) << program << " " << name;
+      if (name == "Travel") {
+        // Thread order: the forum message, then the thread's first entry with its replies below it.
+        size_t ann = copied.find("From: Ann"), bob = copied.find("From: Bob"), cy = copied.find("From: Cy");
+        EXPECT_LT(copied.find("Subject: Amiga parts"), ann) << program;
+        EXPECT_LT(ann, bob) << program;
+        EXPECT_LT(ann, cy) << program;
+      }
+      fs::remove(copy);
+    }
+  }
+
+  bool Installed(const std::string& program) {
+    return Shell("command -v " + program) == 0 && Shell("command -v script") == 0;
   }
 
   TestEnvironment env_;
@@ -231,6 +328,23 @@ TEST_F(MailReadersTest, PythonReadsEveryEmlFileAsTheMessageHoldsIt) {
   }
 }
 
+TEST_F(MailReadersTest, PythonReadsEveryMaildirAsTheMboxHoldsIt) {
+  ProgramResult result = Export("--maildir");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, CountLines());
+  for (const auto& [name, messages] : expected_) CheckWithPython("--maildir", name);
+}
+
+TEST_F(MailReadersTest, UnreadLeavesEveryMessageUnreadInEachFormat) {
+  for (const std::string format : {"--mbox", "--eml", "--maildir"}) {
+    fs::remove_all(env_.Host("OUT"));
+    env_.MakeDir("OUT");
+    ProgramResult result = Export(format + " --unread");
+    ASSERT_EQ(result.status, 0) << result.err;
+    CheckWithPython(format + " --unread", "Travel");
+  }
+}
+
 TEST_F(MailReadersTest, HeaderLinesStayWithinTheFoldWidth) {
   ASSERT_EQ(Export("--mbox").status, 0);
   const std::string box = env_.ReadFile("OUT/General");
@@ -244,32 +358,19 @@ TEST_F(MailReadersTest, HeaderLinesStayWithinTheFoldWidth) {
   }
 }
 
-TEST_F(MailReadersTest, MuttOpensEachMboxWithAllItsMessagesAndGroupsTheThread) {
-  if (Shell("command -v mutt") != 0 || Shell("command -v script") != 0) GTEST_SKIP() << "mutt is not installed";
-  ASSERT_EQ(Export("--mbox").status, 0);
-  env_.MakeDir("Mail");  // else mutt asks whether to create it
-  for (const auto& [name, messages] : expected_) {
-    // mutt copies every message it found, in thread order, into a mailbox of its own.
-    const std::string copy = env_.Host("copy-" + std::to_string(messages.size()));
-    const std::string keys = messages.empty() ? "<exit>" : "<tag-pattern>~A<enter><copy-message>" + copy + "<enter><exit>";
-    const std::string mutt = "mutt -n -F /dev/null -R -f \\\"" + env_.Host("OUT/" + name) +
-                             "\\\" -e 'set sort=threads confirmcreate=no auto_tag=yes' -e 'push \\\"" + keys + "\\\"'";
-    ASSERT_EQ(Shell("HOME='" + env_.HostRoot() + "' TERM=vt100 timeout 30 script -qec \"" + mutt + "\" /dev/null"), 0)
-        << name;
-    if (messages.empty()) continue;
-    std::string copied = env_.ReadFile("copy-" + std::to_string(messages.size()));
-    size_t count = copied.rfind("From ", 0) == 0 ? 1 : 0;
-    for (size_t at = copied.find("\nFrom "); at != std::string::npos; at = copied.find("\nFrom ", at + 1)) ++count;
-    EXPECT_EQ(count, messages.size()) << name;
-    if (name == "Travel") {
-      // Thread order: the forum message, then the thread's first entry with its replies below it.
-      size_t ann = copied.find("From: Ann"), bob = copied.find("From: Bob"), cy = copied.find("From: Cy");
-      EXPECT_LT(copied.find("Subject: Amiga parts"), ann);
-      EXPECT_LT(ann, bob);
-      EXPECT_LT(ann, cy);
-    }
-    fs::remove(env_.Host("copy-" + std::to_string(messages.size())));
-  }
+class MailProgramTest : public MailReadersTest, public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
+
+TEST_P(MailProgramTest, OpensEachMailboxWithAllItsMessagesAndGroupsTheThread) {
+  const auto& [program, format] = GetParam();
+  if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
+  ASSERT_EQ(Export(format).status, 0);
+  CheckWithMailProgram(program);
 }
+
+INSTANTIATE_TEST_SUITE_P(MuttAndNeomutt, MailProgramTest,
+                         ::testing::Combine(::testing::Values("mutt", "neomutt"), ::testing::Values("--mbox", "--maildir")),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).substr(2);
+                         });
 
 }  // namespace

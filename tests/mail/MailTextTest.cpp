@@ -106,7 +106,10 @@ TEST(MailHeaders, AsciiHeadersFoldAtBlanksOnlyAndLookalikeWordsAreEncoded) {
   EXPECT_EQ(mail::FoldedHeader("X-Quire-Source", path, "\n"), "X-Quire-Source: " + path + "\n");
   EXPECT_EQ(mail::UnstructuredHeader("Subject", "", "\n"), "Subject:\n");
   EXPECT_EQ(mail::UnstructuredHeader("Subject", "=?x?q?y?=", "\n"), "Subject: =?utf-8?q?=3D=3Fx=3Fq=3Fy=3F=3D?=\n");
-  EXPECT_EQ(mail::UnstructuredHeader("Subject", "a\r\nBcc: x", "\n"), "Subject: =?utf-8?q?a=0D=0ABcc=3A_x?=\n");
+  // A line break stored in a name or subject cannot start a header of its own.
+  EXPECT_EQ(mail::UnstructuredHeader("Subject", "a\r\nBcc: x", "\n"), "Subject: a  Bcc: x\n");
+  EXPECT_EQ(mail::UnstructuredHeader("Subject", "caf\xE9\nBcc: x", "\n"), "Subject: =?utf-8?q?caf=C3=A9_Bcc=3A_x?=\n");
+  EXPECT_EQ(mail::MailboxText({"Ann\r\nBcc: x", ""}, 72, "\n"), "\"Ann  Bcc: x\" <unknown@quire.invalid>");
 }
 
 TEST(MailHeaders, SourcePathsOfUtf8HostNamesStayUtf8) {
@@ -154,7 +157,8 @@ TEST(MailMessages, ThreadEntryHeadersInTheirOrder) {
   item.from = {"Bob", "72000.123@compuserve.com"};
   item.to = mail::MailAddress{"All", ""};
   item.subject = "SE/30 capacitors";
-  item.dateText = "8:03:09   7-4-1996";
+  item.date = {*mail::ParseDateText("8:03:09   7-4-1996"), mail::DateSource::OwnStamp};
+  item.received = mail::ParseDateText("9:00:00   7-5-1996");
   item.messageId = "abc.2@quire.invalid";
   item.threadStart = "abc.1@quire.invalid";
   item.kindName = "Forum Thread";
@@ -168,12 +172,15 @@ TEST(MailMessages, ThreadEntryHeadersInTheirOrder) {
             "To: All <unknown@quire.invalid>\n"
             "Subject: SE/30 capacitors\n"
             "Date: Thu, 4 Jul 1996 08:03:09 -0000\n"
+            "X-Quire-Received: Fri, 5 Jul 1996 09:00:00 -0000\n"
             "Message-ID: <abc.2@quire.invalid>\n"
             "In-Reply-To: <abc.1@quire.invalid>\n"
             "References: <abc.1@quire.invalid>\n"
             "MIME-Version: 1.0\n"
             "Content-Type: text/plain; charset=utf-8\n"
             "Content-Transfer-Encoding: 8bit\n"
+            "Status: RO\n"
+            "X-Mozilla-Status: 0001\n"
             "X-Quire-Kind: Forum Thread\n"
             "X-Quire-Source: C:\\CAB\\T.MSG\n"
             "X-Quire-Forum: Apple II/Mac Forum\n"
@@ -184,9 +191,32 @@ TEST(MailMessages, ThreadEntryHeadersInTheirOrder) {
   const std::string eml = mail::FormatMessage(item, mail::MailFormat::Eml);
   EXPECT_NE(eml.find("Classic Macs\r\n\r\nFrom me\r\n>From you\r\n"), std::string::npos);
   item.from = {"Walter Brandt", ""};
-  item.dateText = "";
-  EXPECT_EQ(mail::MboxFromLine(item), "From - Thu Jan  1 00:00:00 1970");
-  EXPECT_EQ(mail::FormatMessage(item, mail::MailFormat::Mbox).find("Date:"), std::string::npos);
+  EXPECT_EQ(mail::MboxFromLine(item), "From unknown@quire.invalid Thu Jul  4 08:03:09 1996");
+}
+
+TEST(MailMessages, ReadStateAndDamageShowInTheHeaders) {
+  mail::MailItem item;
+  item.date.source = mail::DateSource::FileTime;
+  item.cutAt = 4711;
+  const std::string unread = mail::FormatMessage(item, mail::MailFormat::Eml, {false});
+  EXPECT_EQ(unread.find("Status:"), std::string::npos);
+  EXPECT_EQ(unread.find("X-Mozilla-Status:"), std::string::npos);
+  EXPECT_NE(unread.find("\r\nX-Quire-Date-From: file time\r\n"), std::string::npos);
+  EXPECT_NE(unread.find("\r\nX-Quire-Damaged: body cut short at byte 4711\r\n"), std::string::npos);
+  // A Maildir keeps the read state in the file's name, not in a header.
+  EXPECT_EQ(mail::FormatMessage(item, mail::MailFormat::Maildir, {true}).find("Status:"), std::string::npos);
+  EXPECT_EQ(mail::NotesOf(item), (std::vector<std::string>{"date from file time", "body cut at 4711"}));
+}
+
+// A value with no blank to fold at (a long path) is encoded rather than left over the limit.
+TEST(MailHeaders, NoHeaderLineIsLongerThanTheLimit) {
+  const std::string path = "C:\\" + std::string(1030, 'p') + "\\A.MSG";
+  const std::string header = mail::UnstructuredUtf8Header("X-Quire-Source", path, "\r\n");
+  size_t longest = 0;
+  for (size_t start = 0, end; (end = header.find("\r\n", start)) != std::string::npos; start = end + 2)
+    longest = std::max(longest, end - start);
+  EXPECT_LE(longest, 998u);
+  EXPECT_EQ(DecodeWords(header.substr(0, header.size() - 2)), path);
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ TEST_F(MailboxExportCommandTest, DirectoriesAndFilesNameTheirMailboxesAndEarlier
   ProgramResult result = Run(To() + "--mbox " + Path("LOOSE/ONE.MSG") + " " + Path("Letters") + " " +
                              Path("CAB/FOLDER00.001") + " " + Path("LOOSE/PLAIN.TXT") + " " + Path("CAB/FOLDER00.002") +
                              " " + Path("LOOSE/TWO.MSG"));
-  ASSERT_EQ(result.status, 0) << result.err;
+  // A file named for the export that is no message file is not skipped in silence.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quire export: " + env_.Host("LOOSE/PLAIN.TXT") + ": Not in cabinet format\n");
   EXPECT_EQ(result.out, "Unfiled\t2\nLetters\t2\nTravel (2)\t1\nTravel (3)\t2\n");
   EXPECT_EQ(env_.ReadFile("OUT/travel"), "taken, in other letters");
   const std::string letters = env_.ReadFile("OUT/Letters");
@@ -183,8 +185,70 @@ TEST_F(MailboxExportCommandTest, BadArgumentsExitTwoAndWriteNothing) {
   for (const std::string& args : cases) {
     ProgramResult result = Run(args);
     EXPECT_EQ(result.status, 2) << args;
-    EXPECT_NE(result.err.find("Usage: quire export --to DIR (--mbox | --eml) PATH..."), std::string::npos) << args;
+    EXPECT_NE(result.err.find("Usage: quire export --to DIR (--mbox | --eml | --maildir)"), std::string::npos) << args;
     EXPECT_TRUE(OutNames().empty()) << args;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class MailboxFactsCommandTest : public MailboxExportCommandTest {};
+
+// The report says what went where and what was doubtful: a date from a fallback, a body cut
+// short, NULs dropped, a file that could not be read. The cut goes to standard error too.
+TEST_F(MailboxFactsCommandTest, TheReportHasALinePerMessageAndTheDoubtfulOnesSayWhy) {
+  fixture::MailSpec undated = sample::Email("a\0b\r\n");
+  undated.header.subject = "B undated";
+  undated.header.date = fixture::MakeStamp(1995, 2, 30);
+  undated.body = std::string("a\0b\r\n", 5);
+  env_.WriteFile("D/B.MSG", fixture::MakeMail(undated));
+  fixture::HeaderSpec article = sample::ArticleHeader();
+  article.subject = "A cut";
+  const std::string cut = fixture::MakeArticle(article, "Only this much", 5000);
+  env_.WriteFile("D/A.MSG", cut);
+  env_.WriteFile("D/EMPTY.MSG", "");
+  ProgramResult result = Run(To() + "--eml --report " + Path("report.tsv") + " " + Path("D"));
+  EXPECT_EQ(result.status, 1);
+  const std::string n = std::to_string(cut.size());
+  EXPECT_NE(result.err.find(env_.Host("D/A.MSG") + ": body cut short at byte " + n + "\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(env_.Host("D/EMPTY.MSG") + ": "), std::string::npos) << result.err;
+  const std::string report = env_.ReadFile("report.tsv");
+  const std::string dir = env_.Dos("D") + "\\";
+  EXPECT_EQ(report.substr(0, report.find('\n') + 1), "Source\tMailbox\tNumber\tMessage-ID\tNotes\n");
+  EXPECT_NE(report.find(dir + "A.MSG\tD\t1\t<"), std::string::npos) << report;
+  EXPECT_NE(report.find("@quire.invalid>\tbody cut at " + n + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(dir + "B.MSG\tD\t2\t<"), std::string::npos) << report;
+  EXPECT_NE(report.find("\tdate from second stamp; 1 NUL bytes dropped\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(dir + "EMPTY.MSG\tD\t\t\tunreadable: "), std::string::npos) << report;
+  const std::string first = env_.ReadFile("OUT/D/0001.eml");
+  EXPECT_NE(first.find("\r\nX-Quire-Damaged: body cut short at byte " + n + "\r\n"), std::string::npos);
+  EXPECT_NE(first.find("\r\n\r\nOnly this much"), std::string::npos);
+  EXPECT_NE(env_.ReadFile("OUT/D/0002.eml").find("\r\n\r\nab\r\n"), std::string::npos);
+}
+
+TEST_F(MailboxFactsCommandTest, ANonMessageFileNamedAloneIsAnError) {
+  env_.WriteFile("README.TXT", "not a message\r\n");
+  ProgramResult result = Run(To() + "--eml " + Path("README.TXT"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quire export: " + env_.Host("README.TXT") + ": Not in cabinet format\n");
+  EXPECT_TRUE(OutNames().empty());
+}
+
+// The longest name a file may have, taken already: the numbered one is shortened to fit.
+TEST_F(MailboxFactsCommandTest, ALongestNameThatIsTakenIsShortenedForItsNumber) {
+  const std::string name(255, 'L');
+  env_.WriteFile(name + "/A.MSG", Mail("one"));
+  for (const char* format : {"--mbox", "--maildir"}) {
+    fs::remove_all(env_.Host("OUT"));
+    env_.MakeDir("OUT");
+    ASSERT_EQ(Run(To() + format + " " + Path(name)).status, 0);
+    ProgramResult again = Run(To() + format + " " + Path(name));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, std::string(251, 'L') + " (2)\t1\n");
+    EXPECT_EQ(OutNames(), (std::vector<std::string>{std::string(251, 'L') + " (2)", name}));
   }
 }
 

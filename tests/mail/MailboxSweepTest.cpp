@@ -151,7 +151,7 @@ TEST(MailboxSweep, Eml) { SweepWriteMailbox(mail::MailFormat::Eml); }
 // A power cut leaves no empty or cut-off mailbox under its name: the mailbox reaches the disk
 // before its rename, and the rename before the export says it is done.
 TEST(MailboxSweep, TheMailboxIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
-  for (mail::MailFormat format : {mail::MailFormat::Mbox, mail::MailFormat::Eml}) {
+  for (mail::MailFormat format : {mail::MailFormat::Mbox, mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
     TestEnvironment env;
     const std::vector<std::string> paths = WriteMessages(env);
     CollectingReport report;
@@ -163,8 +163,8 @@ TEST(MailboxSweep, TheMailboxIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
     ASSERT_NE(rename, trace.end());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), platform::FsCall::Rename), 1);
     const int syncsBefore = static_cast<int>(std::count(trace.begin(), rename, platform::FsCall::Fsync));
-    // mbox: the file; EML: each of the three files and their directory.
-    EXPECT_EQ(syncsBefore, format == mail::MailFormat::Mbox ? 1 : 4);
+    // mbox: the file; EML and Maildir: one sync of the file system for all their files, not one each.
+    EXPECT_EQ(syncsBefore, 1);
     EXPECT_EQ(std::count(rename, trace.end(), platform::FsCall::Fsync), 1) << "the target directory";
   }
 }

@@ -139,13 +139,23 @@ TEST(MailboxNames, SafeNamesForFiles) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Travel", "Travel"},         {"Work/Home", "Work_Home"}, {"a\\b", "a_b"},
       {"tab\there", "tab_here"},    {"..hidden", "hidden"},     {"blanks   ", "blanks"},
-      {"dots...", "dots"},          {"  lead", "  lead"},       {"", "Folder 7"},
+      {"dots...", "dots"},          {"  lead", "lead"},         {"", "Folder 7"},
       {"...", "Folder 7"},          {"K\xC3\xBC" "che", "K\xC3\xBC" "che"},
+      // What a FAT or NTFS stick refuses.
+      {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"}, {" . lead", "lead"},
+      // 255 bytes at most, and never half a character.
+      {std::string(300, 'x'), std::string(255, 'x')},
+      {std::string(254, 'x') + "\xC3\xBC", std::string(254, 'x')},
   };
   for (const auto& [title, name] : cases) EXPECT_EQ(mail::SafeMailboxName(title, "Folder 7"), name) << title;
   EXPECT_EQ(mail::NumberedName("General", 1), "General");
   EXPECT_EQ(mail::NumberedName("General", 2), "General (2)");
   EXPECT_EQ(mail::NumberedName("General", 12), "General (12)");
+  // A name of 255 bytes makes room for its number.
+  const std::string longest(255, 'n');
+  EXPECT_EQ(mail::NumberedName(longest, 1), longest);
+  EXPECT_EQ(mail::NumberedName(longest, 2), std::string(251, 'n') + " (2)");
+  EXPECT_EQ(mail::NumberedName(std::string(250, 'n') + "\xE2\x82\xAC", 10), std::string(250, 'n') + " (10)");
 }
 
 }  // namespace

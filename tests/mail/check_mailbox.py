@@ -2,12 +2,15 @@
 """Reads a mailbox that quire exported with Python's own mail readers and compares every
 message with what the test expects.
 
-usage: check_mailbox.py (--mbox FILE | --eml DIR) EXPECTED.json
+usage: check_mailbox.py (--mbox FILE | --eml DIR | --maildir DIR) [--unread] EXPECTED.json
 
 EXPECTED.json is a list of messages, each with "from" [name, address], "to" (the same or
 null), "subject", "date" ("YYYY-MM-DD HH:MM:SS" or null), "body", "kind", "source",
 "forum", "section" (null when absent) and "reply_to" (the index of the message that starts
-its thread, or null). Prints "OK n" or the differences, and exits 0 or 1.
+its thread, or null), and optionally "date_from" (the X-Quire-Date-From value or null),
+"received", "damaged". Every message must have a Date and parseable addresses, and be
+read (Status RO, the Maildir flag S) unless --unread. Prints "OK n" or the differences,
+and exits 0 or 1.
 """
 import email
 import email.policy
@@ -30,10 +33,28 @@ def mboxrd_messages(path):
         box.close()
 
 
+def maildir_messages(path, unread, problems):
+    """The messages of a Maildir in the order of their unique names."""
+    for sub in ("cur", "new", "tmp"):
+        if not os.path.isdir(os.path.join(path, sub)):
+            problems.append("%s has no %s" % (path, sub))
+    box = mailbox.Maildir(path, factory=None, create=False)
+    for key in sorted(box.keys()):
+        message = box.get_message(key)
+        flags = message.get_flags()
+        if message.get_subdir() != "cur" or flags != ("" if unread else "S"):
+            problems.append("%s: in %s with flags %r" % (key, message.get_subdir(), flags))
+        raw = box.get_bytes(key)
+        if b"\r" in raw:
+            problems.append("%s: a CR in a Maildir message" % key)
+        yield raw
+
+
 def eml_messages(path, problems):
     names = sorted(os.listdir(path))
+    width = max(4, len(str(len(names))))
     for index, name in enumerate(names):
-        if name != "%04d.eml" % (index + 1):
+        if name != "%0*d.eml" % (width, index + 1):
             problems.append("unexpected file %s in %s" % (name, path))
         with open(os.path.join(path, name), "rb") as f:
             raw = f.read()
@@ -63,12 +84,27 @@ def text_or_none(message, name):
     return None if value is None else str(value)
 
 
-def compare(index, raw, want, ids, problems):
+def check_state(message, where, fmt, unread, problems):
+    if fmt == "--maildir":
+        return
+    state = (message["Status"], message["X-Mozilla-Status"])
+    if state != ((None, None) if unread else ("RO", "0001")):
+        problems.append("%s: read state %r" % (where, state))
+
+
+def compare(index, raw, want, ids, problems, fmt, unread):
     message = email.message_from_bytes(raw, policy=email.policy.default)
     where = "message %d (%s)" % (index + 1, want["subject"])
     for defect in defects_of(message):
         problems.append("%s: defect %s" % (where, defect))
+    check_state(message, where, fmt, unread, problems)
+    for line in raw.split(b"\n"):
+        if len(line.rstrip(b"\r")) > 998:
+            problems.append("%s: a line of %d bytes" % (where, len(line)))
+            break
     date = message["Date"]
+    if date is None:
+        problems.append("%s: no Date" % where)
     got = {
         "from": mailbox_of(message["From"]),
         "to": mailbox_of(message["To"]),
@@ -82,6 +118,10 @@ def compare(index, raw, want, ids, problems):
     }
     if date is not None and date.datetime.tzinfo is not None:
         problems.append("%s: the date has a zone, -0000 means none" % where)
+    for key, name in (("date_from", "X-Quire-Date-From"), ("received", "X-Quire-Received"),
+                      ("damaged", "X-Quire-Damaged")):
+        if key in want:
+            got[key] = text_or_none(message, name)
     for key, value in got.items():
         if value != want[key]:
             problems.append("%s: %s is %r, expected %r" % (where, key, value, want[key]))
@@ -97,21 +137,28 @@ def compare(index, raw, want, ids, problems):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("--mbox", "--eml"):
+    args = sys.argv[1:]
+    unread = "--unread" in args
+    if unread:
+        args.remove("--unread")
+    if len(args) != 3 or args[0] not in ("--mbox", "--eml", "--maildir"):
         print(__doc__, file=sys.stderr)
         return 2
-    with open(sys.argv[3], encoding="utf-8") as f:
+    fmt, path, expected_path = args
+    with open(expected_path, encoding="utf-8") as f:
         expected = json.load(f)
     problems = []
-    if sys.argv[1] == "--mbox":
-        raws = list(mboxrd_messages(sys.argv[2]))
+    if fmt == "--mbox":
+        raws = list(mboxrd_messages(path))
+    elif fmt == "--eml":
+        raws = list(eml_messages(path, problems))
     else:
-        raws = list(eml_messages(sys.argv[2], problems))
+        raws = list(maildir_messages(path, unread, problems))
     if len(raws) != len(expected):
         problems.append("%d messages, expected %d" % (len(raws), len(expected)))
     ids = []
     for index, (raw, want) in enumerate(zip(raws, expected)):
-        compare(index, raw, want, ids, problems)
+        compare(index, raw, want, ids, problems, fmt, unread)
     if len(set(ids)) != len(ids):
         problems.append("Message-IDs repeat: %s" % ids)
     for problem in problems:

@@ -1,0 +1,13 @@
+#pragma once
+// The message loader as it was before the one reader, the oracle of the differential tests.
+#include <cstdint>
+#include <string>
+
+#include "cabinet/MessageRecords.h"
+
+namespace legacy {
+
+// LoadMessage as it was, with the error text returned instead of shown.
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText);
+
+}  // namespace legacy
