@@ -87,7 +87,7 @@ std::optional<std::string> PasswordFromFile(const std::string& path, std::string
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     ::close(fd);
-    problem = path + ": other users can read it, so it is not used (chmod 600 " + path + ")";
+    problem = path + ": other users can read or change it, so it is not used (chmod 600 " + path + ")";
     return std::nullopt;
   }
   std::string password;

@@ -9,6 +9,7 @@
 #include "mail/ImapAccountPanel.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 
 namespace {
@@ -131,6 +132,7 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
 }
 
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel) {
+  platform::OperationScope operation;  // holds the frame's close while the upload runs
   std::string problem;
   std::optional<mail::ImapAccount> account = panel.Account(problem);
   if (!account) {

@@ -86,7 +86,7 @@ TEST_F(ImapUploadTest, RefusedAccessAndBadArgumentsSayWhyAndAppendNothing) {
     std::string says;
   } cases[] = {
       {"wrong password", "--password-file " + Path("wrong.pw") + cab, true, 1, "login refused for tester"},
-      {"password file others can read", "--password-file " + Path("open.pw") + cab, true, 2, "other users can read it"},
+      {"password file others can read", "--password-file " + Path("open.pw") + cab, true, 2, "other users can read or change it"},
       {"plaintext with imaps", "--insecure-plaintext" + cab, true, 2, "--insecure-plaintext goes with imap://"},
       {"unknown option", "--password x" + cab, true, 2, "unknown option --password"},
   };
