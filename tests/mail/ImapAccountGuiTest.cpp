@@ -104,7 +104,8 @@ TEST_F(ImapAccountGuiTest, StopEndsBetweenMessagesAndTheNextUploadSendsTheRest) 
   // Stop once the box counts uploaded messages.
   QTimer stopper;
   QObject::connect(&stopper, &QTimer::timeout, [&] {
-    if (box.Text().rfind("Uploading 1", 0) == 0) box.PressStop();
+    const std::string& text = box.Text();
+    if (text.rfind("Uploading ", 0) == 0 && text.rfind("Uploading 0 ", 0) != 0) box.PressStop();
   });
   stopper.start(1);
   ImapUploadSummary stopped = Upload();
