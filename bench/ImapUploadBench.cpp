@@ -37,9 +37,11 @@ struct Setup {
   std::string paths, emlPaths;
 };
 
+Setup* g_setup = nullptr;  // made by the first benchmark, removed (server, directories) at the end
+
 // The server, a cabinet of kMessages mails in kFolders directories and their EML export.
 Setup& Prepared() {
-  static Setup* setup = [] {
+  static Setup* setup = g_setup = [] {
     auto* s = new Setup;
     for (int i = 0; i < kMessages; ++i) {
       fixture::MailSpec mail = sample::Email(Body(i));
@@ -93,7 +95,9 @@ BENCHMARK(BM_ImaplibAppend)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv,
-                              {{"BM_QuireUpload/iterations:1", "BM_ImaplibAppend/iterations:1", 2.0,
-                                "(quire export --imap / imaplib APPEND, both over STARTTLS)"}});
+  const int status = bench::RunWithRatios(argc, argv,
+                                          {{"BM_QuireUpload/iterations:1", "BM_ImaplibAppend/iterations:1", 2.0,
+                                            "(quire export --imap / imaplib APPEND, both over STARTTLS)"}});
+  delete g_setup;
+  return status;
 }
