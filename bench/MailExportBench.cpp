@@ -1,10 +1,13 @@
-// quire export of a cabinet of 10,000 messages: to mbox files, against the text export of
-// the same messages to numbered files (--stub) and to one file (--single). Each run of the
-// program writes into a fresh directory; the ratios are printed at the end.
+// quire export of a cabinet of 10,000 messages: to mbox files, EML files and Maildirs, against
+// the text export of the same messages to numbered files (--stub) and to one file (--single),
+// and against cat of all the message files into one file, the floor of reading them and
+// writing their bytes once. Each run writes into a fresh directory; the ratios are printed at
+// the end with their bounds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -108,6 +111,29 @@ const std::string& CabinetPath() {
 
 void BM_ExportMbox(benchmark::State& state) { RunExport(state, "mbox", {"--mbox " + CabinetPath()}); }
 void BM_ExportEml(benchmark::State& state) { RunExport(state, "eml", {"--eml " + CabinetPath()}); }
+void BM_ExportMaildir(benchmark::State& state) { RunExport(state, "maildir", {"--maildir " + CabinetPath()}); }
+
+// The floor: every message file read and its bytes written into one file, by cat, synced as the
+// mbox is.
+void BM_CatFloor(benchmark::State& state) {
+  TestEnvironment& env = Cabinet();
+  const std::string out = env.Host("cat-floor");
+  const std::string command = "find " + CabinetPath() + " -name '*.MSG' -print0 | xargs -0 cat > '" + out +
+                              "' && sync -f '" + out + "'";
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("cat failed");
+      return;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    std::filesystem::remove(out);
+    state.ResumeTiming();
+  }
+  g_secondsPerRun["cat"] = seconds / static_cast<double>(state.iterations());
+}
 // A stub numbers at most 9,999 files: the messages go out under two stubs, half each.
 void BM_ExportStub(benchmark::State& state) {
   RunExport(state, "stub", {"--stub aaaa" + FolderPaths(Cabinet(), 0, 1), "--stub bbbb" + FolderPaths(Cabinet(), 2, 3)});
@@ -117,7 +143,9 @@ void BM_ExportSingle(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportMbox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportEml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportEml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportMaildir)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportStub)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportSingle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -128,6 +156,14 @@ void PrintRatio(const char* floor) {
               g_secondsPerRun[floor] / g_secondsPerRun["mbox"]);
 }
 
+// time(format) / time(base), with the bound it must stay within.
+void PrintTimeRatio(const char* format, const char* base, double bound) {
+  if (!g_secondsPerRun.count(format) || !g_secondsPerRun.count(base)) return;
+  const double ratio = g_secondsPerRun[format] / g_secondsPerRun[base];
+  std::printf("%s export time / %s time: %.2f (at most %.1f wanted)%s\n", format, base, ratio, bound,
+              ratio <= bound ? "" : "  OVER");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +172,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintRatio("stub");
   PrintRatio("single");
+  PrintTimeRatio("eml", "mbox", 2.0);
+  PrintTimeRatio("maildir", "mbox", 2.0);
+  PrintTimeRatio("mbox", "cat", 3.0);
   return 0;
 }

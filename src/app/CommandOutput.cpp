@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cabinet/MessageRecords.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -53,15 +52,4 @@ std::string HostName(const std::string& dosPath) {
 bool IsSpecialFile(const std::string& hostPath) {
   struct stat st;
   return ::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-bool RemoveOverflowFile(const char* command, const LoadedMessage& message) {
-  if (message.Overflowed != 1 || message.OverflowFile.empty()) return true;
-  try {
-    if (platform::FileExists(message.OverflowFile)) platform::DeleteFile(message.OverflowFile);
-    return true;
-  } catch (const platform::FileError& error) {
-    ReportPathError(command, HostName(message.OverflowFile), std::string("could not be removed: ") + error.what());
-    return false;
-  }
 }

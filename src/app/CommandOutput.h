@@ -6,8 +6,6 @@
 
 #include "app/CommandError.h"
 
-struct LoadedMessage;
-
 // Writes to standard output; false (and the failure kept for FinishOutput) when the bytes
 // did not all go out.
 bool WriteOutput(std::string_view bytes);
@@ -21,10 +19,6 @@ int FinishOutput(const char* command, int status);
 
 // The host path of a DOS path, for messages; the DOS path itself when it does not map.
 std::string HostName(const std::string& dosPath);
-
-// Removes the overflow file a command's load made: nobody else will (the desktop program
-// sweeps them at its end). False, with the reason on standard error, when it stays.
-bool RemoveOverflowFile(const char* command, const LoadedMessage& message);
 
 // True for a FIFO, a socket or a device: nothing a command reads or writes as a file.
 bool IsSpecialFile(const std::string& hostPath);

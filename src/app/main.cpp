@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "             print one message with its header and page frame\n"
     "       quire export --to DIR (--single NAME | --stub STUB) [--european] PATH...\n"
     "             export messages (files or whole directories) to text files\n"
-    "       quire export --to DIR (--mbox | --eml) PATH...\n"
+    "       quire export --to DIR (--mbox | --eml | --maildir) [--unread] [--report FILE] PATH...\n"
     "             export messages (files, directories, whole cabinets) to mailboxes\n"
     "       quire export --imap URL [--folder-prefix NAME] [--unread] [--password-file FILE]\n"
     "                    [--cacert FILE] [--insecure-plaintext] PATH...\n"

@@ -106,12 +106,7 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
   platform::OperationScope operation;  // the body's reading yields to the window system
   ResetMessage(message, path);
   MessageReader reader(path);
-  const MessageFields& fields = reader.Fields();
-  message.Header = fields.Header;
-  message.From = fields.From;
-  message.To = fields.To;
-  message.Forum = fields.Forum;
-  message.Section = fields.Section;
+  CopyFields(reader.Fields(), message);
   std::string overflowName;
   cabinet_detail::BodyTarget target(message, overflowName);
   std::optional<ReadError> error = reader.Error();

@@ -35,6 +35,14 @@ BinaryFile OpenForText(const std::string& dosPath) {
 
 }  // namespace
 
+void CopyFields(const MessageFields& fields, LoadedMessage& record) {
+  record.Header = fields.Header;
+  record.From = fields.From;
+  record.To = fields.To;
+  record.Forum = fields.Forum;
+  record.Section = fields.Section;
+}
+
 // ---- Thread entries ------------------------------------------------------------------------
 
 std::optional<int16_t> ReadThreadEntryHead(BinaryFile& file, ThreadEntryFields& entry) {
@@ -231,7 +239,10 @@ bool MessageReader::NextOfBody(BodyPiece& piece) {
 
 bool MessageReader::NextMailPiece(BodyPiece& piece) {
   if (bodyLeft_ <= 0) return false;
-  const int64_t n = std::min(bodyLeft_, pieceSize_);
+  return GivePiece(std::min(bodyLeft_, pieceSize_), piece);
+}
+
+bool MessageReader::GivePiece(int64_t n, BodyPiece& piece) {
   std::string_view stored = file_.ReadView(static_cast<size_t>(n));
   bodyLeft_ -= n;
   DecodeInto(stored, bodyLeft_ == 0);
@@ -249,18 +260,10 @@ bool MessageReader::NextCountedPiece(BodyPiece& piece) {
   if (available < n) {
     cutAt_ = file_.Length();
     if (decoding_ == PieceDecoding::Separately) platform::ThrowError(platform::ERR_INPUT_PAST_END);
-    bodyLeft_ = 0;
-    DecodeInto(file_.ReadView(static_cast<size_t>(std::max<int64_t>(available, 0))), true);
-    piece.text = text_;
-    piece.storedBytes = std::max<int64_t>(available, 0);
-    return true;
+    bodyLeft_ = std::max<int64_t>(available, 0);  // the rest of the file is the last piece
+    return GivePiece(bodyLeft_, piece);
   }
-  std::string_view stored = file_.ReadView(static_cast<size_t>(n));
-  bodyLeft_ -= n;
-  DecodeInto(stored, bodyLeft_ == 0);
-  piece.text = text_;
-  piece.storedBytes = n;
-  return true;
+  return GivePiece(n, piece);
 }
 
 // Each non-empty entry is one piece: its heading and text decoded as one, then CR LF.

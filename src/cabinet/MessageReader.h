@@ -97,6 +97,7 @@ class MessageReader {
   bool NextMailPiece(BodyPiece& piece);
   bool NextCountedPiece(BodyPiece& piece);
   bool NextEntry(BodyPiece& piece);
+  bool GivePiece(int64_t storedBytes, BodyPiece& piece);
   bool ReadEntryFields();
   void ReadEntryText(int16_t count);
   void DecodeInto(std::string_view stored, bool last);
@@ -119,6 +120,9 @@ class MessageReader {
   std::string text_;
   ThreadEntryFields entry_;
 };
+
+// The fields into the record that LoadMessage fills.
+void CopyFields(const MessageFields& fields, LoadedMessage& record);
 
 // The steps of a thread entry that ReadThreadEntry shares with the reader. From the entry's
 // tag on: its fields and the count of its text bytes, or nothing for an empty entry (only the

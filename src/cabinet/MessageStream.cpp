@@ -5,11 +5,7 @@
 
 MessageStream::MessageStream(const std::string& dosPath) : reader_(dosPath) {
   const MessageFields& fields = reader_.Fields();
-  record_.Header = fields.Header;
-  record_.From = fields.From;
-  record_.To = fields.To;
-  record_.Forum = fields.Forum;
-  record_.Section = fields.Section;
+  CopyFields(fields, record_);
   error_ = reader_.Error();
   if (error_) return;
   const int16_t kind = fields.Header.Kind;

@@ -4,6 +4,7 @@
 
 #include "cabinet/MessageFields.h"
 #include "cabinet/MessageKinds.h"
+#include "mail/MailBodyWriter.h"
 #include "mail/MailText.h"
 #include "mail/MailSource.h"
 
@@ -72,17 +73,34 @@ MailItem ItemOfMessage(MailSource& source) {
   item.source = header.Path;
   item.forum = message.Forum;
   item.section = message.Section;
-  item.body = source.Body();
-  item.droppedNuls = DropNuls(item.body);
   item.cutAt = source.BodyCutAt();
+  if (source.IsHeld()) {
+    item.body = source.Body();
+    item.droppedNuls = DropNuls(item.body);
+    return item;
+  }
+  // Too long to hold: counted now, read again (without its NULs) when it is written.
+  source.ForEachBodyPiece([&item](std::string_view piece) {
+    item.droppedNuls += static_cast<int>(std::count(piece.begin(), piece.end(), '\0'));
+  });
+  item.bodyPieces = [&source](const std::function<void(std::string_view)>& take) {
+    std::string kept;
+    source.ForEachBodyPiece([&](std::string_view piece) {
+      kept.assign(piece);
+      DropNuls(kept);
+      take(kept);
+    });
+  };
   return item;
 }
 
-std::vector<MailItem> ItemsOfThread(MailSource& source) {
+// Each entry goes out once the next one is read: the last one learns whether the file was cut.
+void ItemsOfThread(MailSource& source, const std::function<void(const MailItem&)>& add) {
   const MessageFields& message = source.Fields();
   const std::string& hash = source.Hash();
   const MailDateTime fileTime = LocalDateTimeOf(source.ModificationTime());
-  std::vector<MailItem> items;
+  std::string threadStart;
+  std::optional<MailItem> previous;
   source.ForEachEntry([&](const MailEntry& entry) {
     MailItem item;
     item.kindName = message.Header.KindText;
@@ -93,49 +111,19 @@ std::vector<MailItem> ItemsOfThread(MailSource& source) {
     item.date = ChooseDate(entry.created, entry.received, fileTime);
     item.received = ParseDateText(entry.received);
     item.messageId = hash + "." + std::to_string(entry.number) + "@" + kIdDomain;
-    if (!items.empty()) item.threadStart = items.front().messageId;
+    item.threadStart = threadStart;
+    if (threadStart.empty()) threadStart = item.messageId;
     item.source = message.Header.Path;
     item.forum = message.Forum;
     item.section = message.Section;
     item.body = entry.text;
     item.droppedNuls = DropNuls(item.body);
-    items.push_back(std::move(item));
+    if (previous) add(*previous);
+    previous = std::move(item);
   });
-  // The cut is known once the entry that runs past the end was read: it is the last one.
-  if (!items.empty()) items.back().cutAt = source.BodyCutAt();
-  return items;
-}
-
-bool NeedsMboxQuote(std::string_view line) {
-  size_t i = line.find_first_not_of('>');
-  return i != std::string_view::npos && line.compare(i, 5, "From ") == 0;
-}
-
-bool HasOverlongLine(const std::vector<std::string_view>& lines) {
-  for (std::string_view line : lines)
-    if (line.size() > kLineLimit) return true;
-  return false;
-}
-
-void AppendLine(std::string_view line, bool quoteFrom, std::string_view eol, std::string& out) {
-  if (quoteFrom && NeedsMboxQuote(line)) out += '>';
-  out += line;
-  out += eol;
-}
-
-void AppendBody(const std::vector<std::string_view>& lines, bool quotedPrintable, MailFormat format, std::string& out) {
-  const std::string_view eol = format == MailFormat::Eml ? "\r\n" : "\n";
-  const bool quoteFrom = format == MailFormat::Mbox;
-  std::string encoded;
-  for (std::string_view line : lines) {
-    if (!quotedPrintable) {
-      AppendLine(line, quoteFrom, eol, out);
-      continue;
-    }
-    encoded.clear();
-    AppendQuotedPrintable(line, "\n", encoded);
-    for (std::string_view piece : SplitLines(encoded)) AppendLine(piece, quoteFrom, eol, out);
-  }
+  if (!previous) return;
+  previous->cutAt = source.BodyCutAt();
+  add(*previous);
 }
 
 void AppendDateHeaders(const MailItem& item, std::string_view eol, std::string& out) {
@@ -185,20 +173,45 @@ void AppendHeaders(const MailItem& item, bool quotedPrintable, MailFormat format
 
 }  // namespace
 
+void ForEachMailItem(MailSource& source, const std::function<void(const MailItem&)>& add) {
+  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source, add);
+  add(ItemOfMessage(source));
+}
+
 std::vector<MailItem> MailItemsOf(MailSource& source) {
-  if (source.Fields().Header.Kind == KIND_FORUM_THREAD) return ItemsOfThread(source);
-  return {ItemOfMessage(source)};
+  std::vector<MailItem> items;
+  ForEachMailItem(source, [&items](const MailItem& item) { items.push_back(item); });
+  return items;
+}
+
+void WriteMessage(const MailItem& item, MailFormat format, const MailOptions& options,
+                  const std::function<void(std::string_view)>& write) {
+  // A body that is not held is read twice: once for its longest line, once to write it.
+  std::string utf8 = item.bodyPieces ? std::string() : Utf8FromCodePage1252(item.body);
+  const auto inUtf8 = [&](const std::function<void(std::string_view)>& take) {
+    if (!item.bodyPieces) return take(utf8);
+    std::string converted;
+    item.bodyPieces([&](std::string_view piece) {
+      converted = Utf8FromCodePage1252(piece);
+      take(converted);
+    });
+  };
+  LongestLine longest;
+  inUtf8([&](std::string_view piece) { longest.Add(piece); });
+  const bool quotedPrintable = longest.Longest() > kLineLimit;
+  std::string headers;
+  AppendHeaders(item, quotedPrintable, format, options, headers);
+  headers += format == MailFormat::Eml ? "\r\n" : "\n";
+  write(headers);
+  BodyLineWriter lines(format == MailFormat::Mbox, quotedPrintable, format == MailFormat::Eml ? "\r\n" : "\n", write);
+  inUtf8([&](std::string_view piece) { lines.Add(piece); });
+  lines.Finish();
 }
 
 std::string FormatMessage(const MailItem& item, MailFormat format, const MailOptions& options) {
-  const std::string utf8Body = Utf8FromCodePage1252(item.body);
-  const std::vector<std::string_view> lines = SplitLines(utf8Body);
-  const bool quotedPrintable = HasOverlongLine(lines);
   std::string out;
-  out.reserve(utf8Body.size() + utf8Body.size() / 16 + 1024);
-  AppendHeaders(item, quotedPrintable, format, options, out);
-  out += format == MailFormat::Eml ? "\r\n" : "\n";
-  AppendBody(lines, quotedPrintable, format, out);
+  out.reserve(item.body.size() + item.body.size() / 16 + 1024);
+  WriteMessage(item, format, options, [&out](std::string_view part) { out.append(part); });
   return out;
 }
 

@@ -37,6 +37,7 @@ class MailSource {
   MailSource& operator=(const MailSource&) = delete;
 
   bool IsMessage() const;  // false: no "VIS" at the start, nothing to export
+  bool IsHeld() const { return held_; }  // the text is in memory
   const MessageFields& Fields() const;
   const std::string& Hash() const { return hash_; }
   // Where the body was cut short (the file ends before the length it stores), as a file offset.
@@ -58,7 +59,6 @@ class MailSource {
   void ForEachEntry(const std::function<void(const MailEntry&)>& take);
 
  private:
-  bool Held() const { return held_; }
   void ReadThrough();  // one pass over the text; throws the reader's error
   static MailEntry EntryOf(const BodyPiece& piece);
 

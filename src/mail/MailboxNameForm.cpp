@@ -1,29 +1,151 @@
 #include "mail/MailboxNameForm.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
+#include "mail/MailboxSummaryForm.h"
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/MessageBoxes.h"
+#include "util/PathHelpers.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
-// The Export dialog's name panel and buttons, without its options.
-MailboxNameForm::MailboxNameForm(QWidget* parent)
-    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", QSize(3075, 2100)) {
-  QFrame* panel = AddSinglePanel({180, 180, 2835, 1215});
-  auto* caption = new QLabel("Enter name for mailbox file", panel);
-  caption->setAlignment(Qt::AlignCenter);
-  twips::Place(caption, 60, 120, 2715, 315);
-  AddNewNameBox({180, 600, 2415, 315});
-  AddButtons({180, 1560, 1035, 315}, {1980, 1560, 1035, 315});
+namespace {
+
+QGroupBox* AddGroup(QWidget* parent, const char* title, const char* name, const QRect& at) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(name);
+  twips::Place(group, at.x(), at.y(), at.width(), at.height());
+  return group;
 }
 
-std::optional<std::string> MailboxNameForm::AskName(const std::string& proposed) {
-  NewNameBox()->setText(utf8::Decode(proposed));
+// A host directory as a DOS path; one on no drive becomes a drive of its own.
+std::string DosDirectoryOf(const QString& hostDir) {
+  const std::string host = utf8::Encode(hostDir);
+  std::optional<std::string> dos = platform::HostToDos(host);
+  if (!dos) {
+    platform::AddDriveFor(host);
+    dos = platform::HostToDos(host);
+  }
+  return dos ? AddBackslash(*dos) : std::string();
+}
+
+}  // namespace
+
+MailboxNameForm::MailboxNameForm(QWidget* parent)
+    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", QSize(6360, 5160)) {
+  QGroupBox* scope = AddGroup(this, "Export", "ScopeGroup", {180, 120, 2940, 1380});
+  selectionOption_ = AddRadio(scope, "Selected messages", "SelectionOption", 300);
+  directoryOption_ = AddRadio(scope, "This directory", "DirectoryOption", 645);
+  cabinetOption_ = AddRadio(scope, "The whole cabinet", "CabinetOption", 990);
+  QGroupBox* format = AddGroup(this, "Format", "FormatGroup", {3240, 120, 2940, 1380});
+  mboxOption_ = AddRadio(format, "mbox file", "MboxOption", 300);
+  emlOption_ = AddRadio(format, "EML files", "EmlOption", 645);
+  maildirOption_ = AddRadio(format, "Maildir", "MaildirOption", 990);
+  auto* slot = new QWidget(this);
+  slot->setObjectName("DestinationSlot");
+  twips::Place(slot, 3240, 1560, 2940, 420);
+  destinationSlot_ = new QVBoxLayout(slot);
+  destinationSlot_->setContentsMargins(0, 0, 0, 0);
+  readBox_ = new QCheckBox("Mark the messages as read", this);
+  readBox_->setObjectName("ReadBox");
+  twips::Place(readBox_, 180, 1620, 2940, 315);
+  auto* targetCaption = new QLabel("Target directory", this);
+  twips::Place(targetCaption, 180, 2100, 3000, 285);
+  targetBox_ = new QLineEdit(this);
+  targetBox_->setObjectName("TargetDirBox");
+  twips::Place(targetBox_, 180, 2400, 4860, 315);
+  auto* browse = new QPushButton("Browse...", this);
+  browse->setObjectName("BrowseButton");
+  twips::Place(browse, 5160, 2400, 1020, 315);
+  connect(browse, &QPushButton::clicked, this, &MailboxNameForm::BrowseForDirectory);
+  QFrame* panel = AddSinglePanel({180, 2880, 6000, 1215});
+  auto* caption = new QLabel("Enter name for mailbox file", panel);
+  caption->setAlignment(Qt::AlignCenter);
+  twips::Place(caption, 60, 120, 5880, 315);
+  AddNewNameBox({180, 600, 5640, 315});
+  AddButtons({180, 4500, 1035, 315}, {5145, 4500, 1035, 315});
+  connect(selectionOption_, &QRadioButton::toggled, this, &MailboxNameForm::ScopeChanged);
+}
+
+QRadioButton* MailboxNameForm::AddRadio(QGroupBox* group, const char* caption, const char* name, int top) {
+  auto* option = new QRadioButton(caption, group);
+  option->setObjectName(name);
+  twips::Place(option, 180, top, 2640, 285);
+  return option;
+}
+
+// The name is the selection's mailbox; the others take their folders' names.
+void MailboxNameForm::ScopeChanged() { SinglePanel()->setEnabled(selectionOption_->isChecked()); }
+
+void MailboxNameForm::Propose(const mail::MailboxExportChoice& proposed) {
+  selectionOption_->setChecked(proposed.scope == mail::ExportScope::Selection);
+  directoryOption_->setChecked(proposed.scope == mail::ExportScope::Directory);
+  cabinetOption_->setChecked(proposed.scope == mail::ExportScope::Cabinet);
+  mboxOption_->setChecked(proposed.format == mail::MailFormat::Mbox);
+  emlOption_->setChecked(proposed.format == mail::MailFormat::Eml);
+  maildirOption_->setChecked(proposed.format == mail::MailFormat::Maildir);
+  readBox_->setChecked(proposed.markRead);
+  targetBox_->setText(utf8::Decode(proposed.targetDir));
+  NewNameBox()->setText(utf8::Decode(proposed.name));
+  ScopeChanged();
+}
+
+mail::MailboxExportChoice MailboxNameForm::Chosen() const {
+  mail::MailboxExportChoice choice;
+  choice.scope = directoryOption_->isChecked() ? mail::ExportScope::Directory
+                 : cabinetOption_->isChecked() ? mail::ExportScope::Cabinet
+                                               : mail::ExportScope::Selection;
+  choice.format = emlOption_->isChecked() ? mail::MailFormat::Eml
+                  : maildirOption_->isChecked() ? mail::MailFormat::Maildir
+                                                : mail::MailFormat::Mbox;
+  choice.markRead = readBox_->isChecked();
+  choice.targetDir = utf8::Encode(targetBox_->text());
+  choice.name = utf8::Encode(NewNameBox()->text());
+  return choice;
+}
+
+std::optional<mail::MailboxExportChoice> MailboxNameForm::Ask(const mail::MailboxExportChoice& proposed) {
+  Propose(proposed);
   NewNameBox()->selectAll();
   NewNameBox()->setFocus();
-  modal::Exec(*this);
-  if (Cancelled()) return std::nullopt;
-  return utf8::Encode(NewNameBox()->text());
+  // Only Ok gives a choice: a dialog that ends in any other way is cancelled.
+  if (modal::Exec(*this) != QDialog::Accepted || Cancelled()) return std::nullopt;
+  return Chosen();
+}
+
+void MailboxNameForm::BrowseForDirectory() {
+  QString host;
+  if (ChooseDirectoryHook) {
+    host = ChooseDirectoryHook();
+  } else {
+    QFileDialog dialog(this, "Target Directory");
+    dialog.setObjectName("TargetDirDlg");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    try {
+      dialog.setDirectory(utf8::Decode(platform::DosToHost(utf8::Encode(targetBox_->text()))));
+    } catch (const platform::FileError&) {
+    }
+    if (modal::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) host = dialog.selectedFiles().front();
+  }
+  if (host.isEmpty()) return;
+  const std::string dos = DosDirectoryOf(host);
+  if (!dos.empty()) targetBox_->setText(utf8::Decode(dos));
+}
+
+void MailboxNameForm::ShowMessage(const std::string& text) { platform::CurrentMessageBoxes().Ask({text}); }
+
+void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {
+  MailboxSummaryForm form(summary, parentWidget());
+  modal::Exec(form);
 }

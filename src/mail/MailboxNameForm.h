@@ -1,19 +1,53 @@
 #pragma once
-// The dialog that asks for the name of a new mailbox file, in the look of the Export
-// dialog. Modal, hidden (not destroyed) between uses; closing it through its frame counts as
-// Cancel.
+// The "Export as Mailbox" dialog, in the look of the Export dialog: what to export (the
+// selected messages, this directory, the whole cabinet), the format (mbox, EML, Maildir, and
+// a place for more destinations), read or unread, the target directory and the mailbox's
+// name. Modal, hidden (not destroyed) between uses; closing it through its frame counts as
+// Cancel. It shows the command's messages and, at the end, the summary box.
+#include <QString>
+#include <functional>
+
 #include "fileops/QtNameDialog.h"
 #include "mail/SelectionMailbox.h"
 
-class MailboxNameForm : public QtNameDialog, public mail::MailboxNameDialog {
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+class QVBoxLayout;
+
+class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   Q_OBJECT
 
  public:
   explicit MailboxNameForm(QWidget* parent = nullptr);
 
-  std::optional<std::string> AskName(const std::string& proposed) override;
+  std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowSummary(const mail::MailboxExportSummary& summary) override;
+
+  // Where another destination (an IMAP account) adds its option and panel, below the formats.
+  QVBoxLayout* DestinationSlot() const { return destinationSlot_; }
+  // Replaces the platform's directory dialog in tests: returns a host directory or "".
+  std::function<QString()> ChooseDirectoryHook;
 
  protected:
   // The name is checked by the export, which says what is wrong with it.
   void ApplyNameRules(std::string&) const override {}
+
+ private:
+  QRadioButton* AddRadio(QGroupBox* group, const char* caption, const char* name, int top);
+  void Propose(const mail::MailboxExportChoice& proposed);
+  mail::MailboxExportChoice Chosen() const;
+  void BrowseForDirectory();
+  void ScopeChanged();
+
+  QRadioButton* selectionOption_ = nullptr;
+  QRadioButton* directoryOption_ = nullptr;
+  QRadioButton* cabinetOption_ = nullptr;
+  QRadioButton* mboxOption_ = nullptr;
+  QRadioButton* emlOption_ = nullptr;
+  QRadioButton* maildirOption_ = nullptr;
+  QCheckBox* readBox_ = nullptr;
+  QLineEdit* targetBox_ = nullptr;
+  QVBoxLayout* destinationSlot_ = nullptr;
 };

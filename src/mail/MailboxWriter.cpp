@@ -56,10 +56,14 @@ class MboxFile : public MailboxFile {
   explicit MboxFile(const std::string& targetDir) {
     path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
   }
+  // Messages are gathered into writes of about kWritePiece bytes.
   void Add(const MailItem& item, const MailOptions& options) override {
     pending_.append(MboxFromLine(item)).append("\n");
-    pending_.append(FormatMessage(item, MailFormat::Mbox, options)).append("\n");
-    if (pending_.size() >= kWritePiece) Flush();
+    WriteMessage(item, MailFormat::Mbox, options, [this](std::string_view part) {
+      pending_.append(part);
+      if (pending_.size() >= kWritePiece) Flush();
+    });
+    pending_.append("\n");
   }
   void Place(const std::string& finalPath) override {
     if (file_.IsOpen()) {
@@ -129,10 +133,17 @@ class MessageDirectory : public MailboxFile {
     platform::MakeDirectory(path_ + "\\" + relative);
     subdirectories_.push_back(relative);
   }
-  void WriteFile(const std::string& relative, std::string_view bytes) {
+  void WriteFile(const std::string& relative, const MailItem& item, MailFormat format, const MailOptions& options) {
     platform::BinaryFile file = platform::BinaryFile::CreateNew(PathOf(relative));
     files_.push_back(relative);
-    file.Write(bytes);
+    std::string pending;  // one write for a message of usual size
+    WriteMessage(item, format, options, [&](std::string_view part) {
+      pending.append(part);
+      if (pending.size() < kWritePiece) return;
+      file.Write(pending);
+      pending.clear();
+    });
+    file.Write(pending);
     file.Close();
   }
   void RenameFile(size_t index, const std::string& relative) {
@@ -180,7 +191,7 @@ class EmlDirectory : public MessageDirectory {
   EmlDirectory(const std::string& targetDir, size_t expected)
       : MessageDirectory(targetDir), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
   void Add(const MailItem& item, const MailOptions& options) override {
-    WriteFile(NameOf(Files().size() + 1, width_), FormatMessage(item, MailFormat::Eml, options));
+    WriteFile(NameOf(Files().size() + 1, width_), item, MailFormat::Eml, options);
   }
 
  private:
@@ -214,7 +225,7 @@ class MaildirDirectory : public MessageDirectory {
     char name[320];
     std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1,
                   static_cast<int>(::getpid()), host_.c_str(), options.markRead ? "S" : "");
-    WriteFile(name, FormatMessage(item, MailFormat::Maildir, options));
+    WriteFile(name, item, MailFormat::Maildir, options);
   }
 
  private:
@@ -263,22 +274,12 @@ std::string PlaceMailbox(const MailboxJob& job, MailboxFile& mailbox) {
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }
 
-// The mail messages of one message file, read once; empty for a file that is not a message
-// file. Throws FileError (its own number and text) when the file cannot be read.
-std::vector<MailItem> ReadMessageFile(const std::string& path) {
-  MailSource source(path);
-  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
-  return MailItemsOf(source);
-}
-
-void AddItems(const std::string& path, const std::vector<MailItem>& items, const MailboxJob& job, MailboxFile& mailbox,
-              MailboxReport& report, MailboxResult& result) {
-  for (const MailItem& item : items) {
-    mailbox.Add(item, job.options);
-    ++result.messages;
-    if (item.cutAt) report.Damaged(path, *item.cutAt);
-    result.rows.push_back({path, result.messages, item.messageId, NotesOf(item)});
-  }
+void AddItem(const std::string& path, const MailItem& item, const MailboxJob& job, MailboxFile& mailbox,
+             MailboxReport& report, MailboxResult& result) {
+  mailbox.Add(item, job.options);
+  ++result.messages;
+  if (item.cutAt) report.Damaged(path, *item.cutAt);
+  result.rows.push_back({path, result.messages, item.messageId, NotesOf(item)});
 }
 
 // False when the report asked to stop.
@@ -288,15 +289,16 @@ bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
     platform::DoEvents();
     if (report.StopRequested()) return false;
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
-    std::vector<MailItem> items;
+    std::optional<MailSource> source;
     try {
-      items = ReadMessageFile(path);
+      source.emplace(path);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
       result.rows.push_back({path, 0, "", {std::string("unreadable: ") + error.what()}});
     }
-    AddItems(path, items, job, mailbox, report, result);
+    if (source && source->Fields().Header.Kind != KIND_NONCABINET)
+      ForEachMailItem(*source, [&](const MailItem& item) { AddItem(path, item, job, mailbox, report, result); });
     report.Progress(i + 1, total);
   }
   return true;
@@ -314,7 +316,11 @@ std::string Utf8Prefix(const std::string& name, size_t limit) {
 
 }  // namespace
 
-std::vector<MailItem> ReadMailItems(const std::string& dosPath) { return ReadMessageFile(dosPath); }
+std::vector<MailItem> ReadMailItems(const std::string& dosPath) {
+  MailSource source(dosPath);
+  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
+  return MailItemsOf(source);
+}
 
 std::string NumberedName(const std::string& name, int candidate) {
   if (candidate <= 1) return Utf8Prefix(name, kNameLimit);

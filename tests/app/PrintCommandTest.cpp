@@ -106,6 +106,20 @@ TEST_F(PrintCommandTest, ALongBodyLeavesNoOverflowFileBehind) {
     ADD_FAILURE() << "left behind: " << entry.path();
 }
 
+// The viewer shows the first 30,000 bytes of a longer body; the command prints all of it.
+TEST_F(PrintCommandTest, PrintsTheWholeTextOfALongMessage) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  fixture::MailSpec mail = sample::PlainMail("Long", "A", "B", fixture::Stamp{}, "");
+  for (int i = 0; mail.body.size() < 90000; ++i) mail.body += "line " + std::to_string(i) + "\r\n";
+  mail.body += "The very last line\r\n";
+  env_.WriteFile("CAB/GENERAL/LONG.MSG", fixture::MakeMail(mail));
+  auto result = Run("--pdf '" + Pdf() + "' '" + env_.Host("CAB/GENERAL/LONG.MSG") + "'");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string text = PdfText(Pdf());
+  EXPECT_NE(text.find("line 4000"), std::string::npos);
+  EXPECT_NE(text.find("The very last line"), std::string::npos);
+}
+
 TEST_F(PrintCommandTest, EuropeanStyleGivesDayFirstDates) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   ASSERT_EQ(Run("--pdf '" + Pdf() + "' '" + Message() + "'").status, 0);

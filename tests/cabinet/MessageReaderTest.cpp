@@ -3,7 +3,10 @@
 // body; the entries of a thread with their fields; reading again and the file's bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 
 #include "cabinet/CabinetFixtures.h"
@@ -15,6 +18,7 @@
 #include "platform/FileSystem.h"
 
 using namespace cabinet_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,6 +120,39 @@ TEST(MessageReaderAgainstLegacy, LoadMessageGivesWhatTheLoaderBeforeItGave) {
   // Both paths must be taken, or the mutations do not reach them.
   EXPECT_GT(outcomes.errors, 20);
   EXPECT_GT(outcomes.overflows, 20);
+}
+
+// The fuzzers' message corpora, where a run has made them: the seeds of the replay build and
+// what libFuzzer found with tools/fuzz.sh.
+TEST(MessageReaderAgainstLegacy, TheFuzzCorporaGiveWhatTheLoaderBeforeItGave) {
+  const fs::path build = std::getenv("QUIRE_BUILD_DIR") ? std::getenv("QUIRE_BUILD_DIR") : QUIRE_BUILD_DIR_DEFAULT;
+  TestEnvironment env;
+  // The seeds are made here when the replay's own set-up has not run before this test.
+  fs::path seeds = build / "fuzz/corpus/message";
+  if (!fs::is_directory(seeds) && fs::exists(build / "fuzz/make_replay_seeds")) {
+    const std::string made = env.Host("seeds");
+    if (std::system(("'" + (build / "fuzz/make_replay_seeds").string() + "' '" + made + "' >/dev/null").c_str()) == 0)
+      seeds = fs::path(made) / "message";
+  }
+  const fs::path corpora[] = {seeds, build / "../build-fuzz/corpus/load_message"};
+  env.AllowUnexpectedBoxes();
+  Outcomes outcomes;
+  size_t inputs = 0;
+  for (const fs::path& corpus : corpora) {
+    std::error_code missing;
+    for (const auto& input : fs::directory_iterator(corpus, missing)) {
+      if (!input.is_regular_file() || input.file_size() > (1u << 20)) continue;
+      SCOPED_TRACE(input.path().string());
+      std::ifstream in(input.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      env.WriteFile("M.MSG", bytes.str());
+      ExpectSameAsLegacy(env, "M.MSG", outcomes);
+      ++inputs;
+      if (HasFatalFailure()) return;
+    }
+  }
+  if (inputs == 0) GTEST_SKIP() << "no fuzz corpus has been made in " << build;
 }
 
 // Reads every piece of a file with the given decoding.

@@ -14,6 +14,7 @@
 #include "fileops/FileOpsFixtures.h"
 #include "fileops/Rename.h"
 #include "mail/SelectionMailbox.h"
+#include "support/ScriptedMailboxDialog.h"
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
 #include "support/RecordingPrinterSurface.h"
@@ -71,16 +72,11 @@ class WatchingExportDialog : public ExportDialog {
   Watch& watch_;
 };
 
-class WatchingMailboxDialog : public mail::MailboxNameDialog {
+class WatchingMailboxDialog : public ScriptedMailboxDialog {
  public:
-  explicit WatchingMailboxDialog(Watch& watch) : watch_(watch) {}
-  std::optional<std::string> AskName(const std::string& proposed) override {
-    watch_.Look();
-    return proposed;
+  explicit WatchingMailboxDialog(Watch& watch) {
+    onAsk = [&watch] { watch.Look(); };
   }
-
- private:
-  Watch& watch_;
 };
 
 class WatchingPrinterSurface : public RecordingPrinterSurface {

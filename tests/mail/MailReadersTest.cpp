@@ -42,7 +42,7 @@ struct Expected {
   std::string source;
   std::optional<std::string> forum, section;
   std::optional<int> replyTo;  // index of the thread's first message in the mailbox
-  std::optional<std::string> dateFrom, received;
+  std::optional<std::string> dateFrom, received, damaged;
 };
 
 std::string Json(const std::string& text) {
@@ -75,7 +75,8 @@ std::string Json(const std::vector<Expected>& messages) {
            ", \"kind\": " + Json(e.kind) + ", \"source\": " + Json(e.source) + ", \"forum\": " + Json(e.forum) +
            ", \"section\": " + Json(e.section) +
            ", \"reply_to\": " + (e.replyTo ? std::to_string(*e.replyTo) : "null") +
-           ", \"date_from\": " + Json(e.dateFrom) + ", \"received\": " + Json(e.received) + "}";
+           ", \"date_from\": " + Json(e.dateFrom) + ", \"received\": " + Json(e.received) +
+           ", \"damaged\": " + Json(e.damaged) + "}";
     out += i + 1 < messages.size() ? ",\n" : "\n";
   }
   return out + "]\n";
@@ -234,6 +235,15 @@ class MailReadersTest : public ::testing::Test {
     SetLocalTime("CAB/FOLDER00.003/F08.MSG", 1998, 6, 1, 12);
     add("F09.MSG", Mail("Facts 09 NUL and a broken name", "Ann\r\nBcc: x", "", std::string("a\0b\r\n", 5)),
         {{"Ann  Bcc: x", kUnknown}, std::nullopt, "Facts 09 NUL and a broken name", when, "ab\n", e});
+    fixture::HeaderSpec article = sample::ArticleHeader();
+    article.subject = "Facts 10 cut short";
+    const std::string cut = fixture::MakeArticle(article, "Only this much\r\n", 5000);
+    Expected damaged{{"Display Article", kUnknown}, std::nullopt, article.subject, "1993-05-06 07:08:09",
+                     "Only this much\n", "Display Article"};
+    damaged.damaged = "body cut short at byte " + std::to_string(cut.size());
+    Add(box, "FOLDER00.003/F10.MSG", cut, damaged);
+    cutLine_ = "quire export: " + env_.Host("CAB/FOLDER00.003/F10.MSG") + ": body cut short at byte " +
+               std::to_string(cut.size()) + "\n";
   }
 
   void SetLocalTime(const std::string& file, int year, int month, int day, int hours) {
@@ -268,7 +278,7 @@ class MailReadersTest : public ::testing::Test {
   }
 
   std::string CountLines() const {
-    return "Facts\t9\nGeneral\t9\nTravel\t4\nVintage Computers\t0\n";
+    return "Facts\t10\nGeneral\t9\nTravel\t4\nVintage Computers\t0\n";
   }
 
   // The mail program copies every message it found, in thread order, into an mbox of its own.
@@ -308,12 +318,13 @@ class MailReadersTest : public ::testing::Test {
 
   TestEnvironment env_;
   std::map<std::string, std::vector<Expected>> expected_;
+  std::string cutLine_;  // what standard error says of the cut file
 };
 
 TEST_F(MailReadersTest, PythonReadsEveryMessageOfTheMboxesAsTheMessageHoldsIt) {
   ProgramResult result = Export("--mbox");
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, cutLine_);
   EXPECT_EQ(result.out, CountLines());
   for (const auto& [name, messages] : expected_) CheckWithPython("--mbox", name);
 }

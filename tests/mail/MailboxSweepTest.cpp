@@ -8,6 +8,7 @@
 #include "fileops/FileOpsFixtures.h"
 #include "mail/MailboxWriter.h"
 #include "mail/SelectionMailbox.h"
+#include "support/ScriptedMailboxDialog.h"
 #include "platform/FaultInjection.h"
 #include "support/FaultSweep.h"
 #include "support/MessageFileWriter.h"
@@ -169,10 +170,7 @@ TEST(MailboxSweep, TheMailboxIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
   }
 }
 
-class NameDialog : public mail::MailboxNameDialog {
- public:
-  std::optional<std::string> AskName(const std::string&) override { return std::string("Quire Export"); }
-};
+using NameDialog = ScriptedMailboxDialog;
 
 // The file list's export of its selection: what it reports goes to message boxes.
 TEST(MailboxSweep, SelectionOfTheFileList) {

@@ -2,7 +2,9 @@
 // complete under its name or not there at all, and a taken name is never touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +195,30 @@ TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
   ASSERT_EQ(names.size(), static_cast<size_t>(kMessages));
   EXPECT_EQ(names.front(), "0001.eml");
   EXPECT_EQ(names.back(), "0060.eml");
+}
+
+}  // namespace
+
+namespace {
+
+// EML names have the width of the final count, whatever was expected: they sort in order.
+TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
+  TestEnvironment env;
+  env.MakeDir("OUT");
+  for (const auto& [expected, names] : std::vector<std::pair<size_t, std::vector<std::string>>>{
+           {100000, {"0001.eml", "0002.eml"}}, {1, {"0001.eml", "0002.eml"}}}) {
+    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(mail::MailFormat::Eml, env.DosDir("OUT"), expected);
+    mail::MailItem item;
+    item.subject = "one";
+    box->Add(item, {});
+    box->Add(item, {});
+    box->Place(env.DosDir("OUT") + "Box");
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(env.Host("OUT/Box"))) listed.push_back(entry.path().filename());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names) << expected;
+    std::filesystem::remove_all(env.Host("OUT/Box"));
+  }
 }
 
 }  // namespace

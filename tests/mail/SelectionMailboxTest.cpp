@@ -1,26 +1,23 @@
-// The file list's export of the selection into one mbox file.
+// The file list's "Export as Mailbox...": the selection into one mailbox, the directory or the
+// whole cabinet into one per folder; progress, Stop and the summary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "fileops/FileOpsFixtures.h"
 #include "mail/SelectionMailbox.h"
+#include "support/MessageFileWriter.h"
+#include "support/ScriptedMailboxDialog.h"
+#include "util/SharedValues.h"
 
 using opsfixture::FileOpsTest;
+namespace fs = std::filesystem;
 
 namespace {
-
-class ScriptedNameDialog : public mail::MailboxNameDialog {
- public:
-  std::optional<std::string> AskName(const std::string& proposed) override {
-    proposals.push_back(proposed);
-    return answer;
-  }
-  std::optional<std::string> answer = std::string("Quire Export");
-  std::vector<std::string> proposals;
-};
 
 size_t MessagesIn(const std::string& mbox) {
   size_t count = mbox.rfind("From ", 0) == 0 ? 1 : 0;
@@ -30,7 +27,7 @@ size_t MessagesIn(const std::string& mbox) {
 
 class SelectionMailboxTest : public FileOpsTest {
  protected:
-  ScriptedNameDialog dialog;
+  ScriptedMailboxDialog dialog;
 };
 
 TEST_F(SelectionMailboxTest, SelectedMessageLinesGoIntoOneNewMbox) {
@@ -40,48 +37,112 @@ TEST_F(SelectionMailboxTest, SelectedMessageLinesGoIntoOneNewMbox) {
   Open("CAB");
   Select({"A.MSG", "C.MSG", "NOTES.TXT", "SUB"});
   mail::RunExportMailboxCommand(list, 0, dialog);
-  EXPECT_EQ(dialog.proposals, std::vector<std::string>{"Quire Export"});
+  ASSERT_EQ(dialog.proposals.size(), 1u);
+  EXPECT_EQ(dialog.proposals[0].name, "Quire Export");
+  EXPECT_EQ(dialog.proposals[0].scope, mail::ExportScope::Selection);
+  EXPECT_EQ(dialog.proposals[0].targetDir, env.DosDir("TARGET"));
+  EXPECT_TRUE(dialog.proposals[0].markRead);
   EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"Quire Export"});
   const std::string mbox = env.ReadFile("TARGET/Quire Export");
   EXPECT_EQ(MessagesIn(mbox), 2u);
   EXPECT_LT(mbox.find("Subject: Subject 1"), mbox.find("Subject: Subject 3"));
   EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A.MSG", "C.MSG"}));  // Export's selection rules
-  EXPECT_EQ(env.Progress().Caption(), "Exporting Files");
-  EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"0 files exported out of 2", "1 files exported out of 2",
-                                                              "2 files exported out of 2"}));
-  EXPECT_TRUE(env.Progress().OkButtonVisible());
+  EXPECT_EQ(env.Progress().Caption(), "Exporting Mailboxes");
+  EXPECT_EQ(env.Progress().Texts(), (std::vector<std::string>{"0 of 2 messages", "1 of 2 messages",
+                                                              "2 of 2 messages"}));
+  EXPECT_FALSE(env.Progress().IsVisible());
+  // The summary counts the mail messages (a thread gives one per entry), not the files.
+  ASSERT_EQ(dialog.summaries.size(), 1u);
+  EXPECT_EQ(dialog.summaries[0].mailboxes, (std::vector<std::pair<std::string, int>>{{"Quire Export", 2}}));
+  EXPECT_EQ(dialog.summaries[0].messages, 2);
+  EXPECT_EQ(dialog.summaries[0].reportText.substr(0, 7), "Source\t");
   EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
 }
 
-TEST_F(SelectionMailboxTest, TakenOrInvalidNamesAreRefusedAndCancelDoesNothing) {
+// A refused name returns to the dialog with what was chosen; Cancel there writes nothing.
+TEST_F(SelectionMailboxTest, TakenOrInvalidNamesReturnToTheDialogAndCancelDoesNothing) {
   WriteMails({"A.MSG"});
   env.WriteFile("TARGET/quire export", "theirs");
   Open("CAB");
-  const std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>> cases = {
-      {std::string("Quire Export"), {"A file by that name already exists."}},
-      {std::string("a/b"), {"Not a valid filename"}},
-      {std::string(".hidden"), {"Not a valid filename"}},
-      {std::string(""), {}},
-      {std::nullopt, {}},
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Quire Export", "A file by that name already exists."},
+      {"a/b", "Not a valid filename"},
+      {".hidden", "Not a valid filename"},
+      {"a:b", "Not a valid filename"},
+      {"", "Not a valid filename"},
   };
-  for (const auto& [answer, boxes] : cases) {
+  for (const auto& [answer, box] : cases) {
     env.Boxes().Clear();
-    Answer(platform::Answer::Ok, static_cast<int>(boxes.size()));
+    Answer(platform::Answer::Ok, 1);
     Select({"A.MSG"});
-    dialog.answer = answer;
+    dialog.proposals.clear();
+    dialog.answers = {answer, std::nullopt};
     mail::RunExportMailboxCommand(list, 0, dialog);
-    EXPECT_EQ(Shown(), boxes) << answer.value_or("(cancelled)");
+    EXPECT_EQ(Shown(), std::vector<std::string>{box}) << answer;
+    ASSERT_EQ(dialog.proposals.size(), 2u) << answer;
+    EXPECT_EQ(dialog.proposals[1].name, answer);  // the dialog comes back with the refused name
     EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"quire export"});
     EXPECT_FALSE(env.Progress().IsVisible());
   }
+  EXPECT_TRUE(dialog.summaries.empty());
   EXPECT_EQ(env.ReadFile("TARGET/quire export"), "theirs");
 }
 
-TEST_F(SelectionMailboxTest, NothingSelectedAsksNothing) {
+// This directory and the whole cabinet: one mailbox per folder, named as the command line names them.
+TEST_F(SelectionMailboxTest, TheDirectoryOrTheWholeCabinetInEachFormat) {
+  env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}}));
+  WriteMails({"GENERAL/A.MSG", "GENERAL/B.MSG", "FOLDER00.001/C.MSG"});
+  SetCabinetDirectory(env.DosDir("CAB"));
+  Open("CAB/GENERAL");
+  const std::vector<std::tuple<mail::ExportScope, mail::MailFormat, std::vector<std::string>>> cases = {
+      {mail::ExportScope::Directory, mail::MailFormat::Mbox, {"General"}},
+      {mail::ExportScope::Cabinet, mail::MailFormat::Eml, {"General", "Travel"}},
+      {mail::ExportScope::Cabinet, mail::MailFormat::Maildir, {"General", "Travel"}},
+  };
+  for (const auto& [scope, format, names] : cases) {
+    fs::remove_all(env.Host("TARGET"));
+    env.MakeDir("TARGET");
+    dialog.answers = {std::string("ignored")};
+    dialog.scope = scope;
+    dialog.format = format;
+    dialog.summaries.clear();
+    mail::RunExportMailboxCommand(list, 0, dialog);
+    EXPECT_EQ(HostNames("TARGET"), names);
+    ASSERT_EQ(dialog.summaries.size(), 1u);
+    EXPECT_EQ(dialog.summaries[0].mailboxes.front(), (std::pair<std::string, int>{"General", 2}));
+  }
+  EXPECT_TRUE(fs::is_directory(env.Host("TARGET/Travel/cur")));
+}
+
+// Stop ends the export between two message files: the mailboxes complete stay, the one being
+// written is not left under its name.
+TEST_F(SelectionMailboxTest, StopKeepsTheCompleteMailboxesAndNothingPartial) {
+  env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}}));
+  WriteMails({"GENERAL/A.MSG", "FOLDER00.001/B.MSG", "FOLDER00.001/C.MSG"});
+  SetCabinetDirectory(env.DosDir("CAB"));
+  Open("CAB");
+  dialog.scope = mail::ExportScope::Cabinet;
+  // General (one file), then Travel (two): at "2 of 3" Travel is half written.
+  env.Progress().PressStopAt("2 of 3 messages");
+  mail::RunExportMailboxCommand(list, 0, dialog);
+  EXPECT_EQ(HostNames("TARGET"), std::vector<std::string>{"General"});
+  ASSERT_EQ(dialog.summaries.size(), 1u);
+  EXPECT_TRUE(dialog.summaries[0].stopped);
+  EXPECT_EQ(dialog.summaries[0].messages, 1);
+  fs::remove_all(env.Host("TARGET/General"));
+  env.Progress().PressStopAt("0 of 3 messages");  // before the first file: nothing is written
+  mail::RunExportMailboxCommand(list, 0, dialog);
+  EXPECT_TRUE(HostNames("TARGET").empty());
+}
+
+TEST_F(SelectionMailboxTest, NothingSelectedProposesTheDirectory) {
   WriteMails({"A.MSG"});
   Open("CAB");
+  dialog.answers = {std::nullopt};
   mail::RunExportMailboxCommand(list, 0, dialog);
-  EXPECT_TRUE(dialog.proposals.empty());
+  ASSERT_EQ(dialog.proposals.size(), 1u);
+  EXPECT_EQ(dialog.proposals[0].scope, mail::ExportScope::Directory);
+  dialog.answers = {std::string("Quire Export")};
   mail::RunExportMailboxCommand(list, 1, dialog);  // all message lines
   EXPECT_EQ(MessagesIn(env.ReadFile("TARGET/Quire Export")), 1u);
 }
@@ -92,9 +153,8 @@ TEST_F(SelectionMailboxTest, FullTargetShowsTheErrorAndLeavesNoMailbox) {
   Open("CAB");
   Answer(platform::Answer::Ok);
   mail::RunExportMailboxCommand(list, 1, dialog);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Disk full"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Quire Export: Disk full"});
   EXPECT_TRUE(HostNames("TARGET").empty());
-  EXPECT_TRUE(env.Progress().OkButtonVisible());
   EXPECT_EQ(view.busyHistory, (std::vector<bool>{true, false}));
 }
 

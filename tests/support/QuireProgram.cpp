@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -55,4 +57,24 @@ ProgramResult RunQuire(const TestEnvironment& env, const std::string& command, c
   result.out = env.ReadFile(".quire-out");
   result.err = env.ReadFile(".quire-err");
   return result;
+}
+
+// The program is started by a small python3 process, not forked from this one: a fork's peak
+// resident memory starts at its parent's, which would count the test's own data.
+MeasuredRun RunQuireMeasured(const TestEnvironment& env, const std::vector<std::string>& args,
+                             const std::string& stdoutPath) {
+  static constexpr const char* kMeasure =
+      "import resource, subprocess, sys, time\n"
+      "start = time.monotonic()\n"
+      "with open(sys.argv[1], 'wb') as out: status = subprocess.run(sys.argv[2:], stdout=out).returncode\n"
+      "print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, time.monotonic() - start)\n";
+  std::string command = PrivateState(env) + "QUIRE_DRIVES='C=" + env.HostRoot() + "' python3 -c \"" + kMeasure +
+                        "\" '" + stdoutPath + "' '" + QuireExecutable() + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  MeasuredRun run;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%d %ld %lf", &run.status, &run.peakResidentKiB, &run.seconds) != 3) run.status = -1;
+    ::pclose(pipe);
+  }
+  return run;
 }

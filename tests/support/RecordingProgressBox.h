@@ -10,7 +10,11 @@ namespace platform {
 class RecordingProgressBox : public ProgressBox {
  public:
   void SetCaption(const std::string& caption) override { caption_ = caption; }
-  void SetText(const std::string& text) override { text_ = text; texts_.push_back(text); }
+  void SetText(const std::string& text) override {
+    text_ = text;
+    texts_.push_back(text);
+    if (text == pressStopAt_) PressStop();
+  }
   void Show() override { visible_ = true; ++shows_; }
   void Hide() override { visible_ = false; okVisible_ = false; stopVisible_ = false; }
   bool IsVisible() const override { return visible_; }
@@ -25,6 +29,9 @@ class RecordingProgressBox : public ProgressBox {
     if (stopVisible_) stopPressed_ = true;
   }
 
+  // Stop is pressed as soon as the box is given this text.
+  void PressStopAt(const std::string& text) { pressStopAt_ = text; }
+
   const std::string& Caption() const { return caption_; }
   const std::string& Text() const { return text_; }
   const std::vector<std::string>& Texts() const { return texts_; }
@@ -37,6 +44,7 @@ class RecordingProgressBox : public ProgressBox {
   std::vector<std::string> texts_;
   bool visible_ = false, okVisible_ = false, stopVisible_ = false, stopPressed_ = false;
   int shows_ = 0;
+  std::string pressStopAt_;
 };
 
 }  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// The "Export as Mailbox..." dialog for the Qt-free command: answers from a script (the name
+// given, or a cancel once the script is used up), the command's messages shown as message
+// boxes, the summary kept (its errors and doubtful items shown as boxes too, as the window's
+// summary lists them).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mail/SelectionMailbox.h"
+#include "platform/MessageBoxes.h"
+
+class ScriptedMailboxDialog : public mail::MailboxExportDialog {
+ public:
+  std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override {
+    proposals.push_back(proposed);
+    if (onAsk) onAsk();
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> name = answers.front();
+    answers.erase(answers.begin());
+    if (!name) return std::nullopt;
+    mail::MailboxExportChoice choice = proposed;
+    choice.name = *name;
+    if (scope) choice.scope = *scope;
+    if (format) choice.format = *format;
+    return choice;
+  }
+  void ShowMessage(const std::string& text) override { platform::MsgBox(text); }
+  void ShowSummary(const mail::MailboxExportSummary& shown) override {
+    summaries.push_back(shown);
+    for (const std::string& error : shown.errors) platform::MsgBox(error);
+    for (const std::string& doubtful : shown.doubtful) platform::MsgBox(doubtful);
+  }
+
+  std::vector<std::optional<std::string>> answers{std::string(mail::kDefaultMailboxName)};
+  std::optional<mail::ExportScope> scope;
+  std::optional<mail::MailFormat> format;
+  std::function<void()> onAsk;
+  std::vector<mail::MailboxExportChoice> proposals;
+  std::vector<mail::MailboxExportSummary> summaries;
+};
