@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth poppler-utils clang libclang-rt-14-dev fonts-dejavu-core
           libqt6svg6 librsvg2-bin desktop-file-utils appstream man-db
-          python3 mutt bsdutils ripgrep)
+          python3 mutt neomutt bsdutils ripgrep libetpan-dev libgnutls28-dev dovecot-imapd openssl
+          qtkeychain-qt6-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -60,6 +60,16 @@ CommandLine& CommandLine::Value(const char* name, Taker take) {
   return *this;
 }
 
+namespace {
+
+// The word is --NAME or --NAME=VALUE, not a shortened NAME.
+bool NamedInFull(const char* word, const std::string& name) {
+  const std::string full = "--" + name;
+  return std::strncmp(word, full.c_str(), full.size()) == 0 && (word[full.size()] == '\0' || word[full.size()] == '=');
+}
+
+}  // namespace
+
 std::optional<std::string> CommandLine::Parse(int argc, char** argv, std::vector<std::string>& operands) {
   std::vector<option> table;
   for (size_t i = 0; i < options_.size(); ++i)
@@ -75,8 +85,14 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, std::vector
   optind = 0;  // a fresh start, also for a second parse in one process
   const int count = static_cast<int>(words.size()) - 1;
   // "-": operands come back in their place, as option 1; ":": a missing value is told apart.
-  for (int got; (got = getopt_long(count, words.data(), "-:", table.data(), nullptr)) != -1;) {
+  for (int at = 1, got; (got = getopt_long(count, words.data(), "-:", table.data(), nullptr)) != -1; at = optind) {
     const char* word = words[static_cast<size_t>(optind - 1)];
+    if (got >= kFirstOption && !NamedInFull(words[static_cast<size_t>(at)], options_[static_cast<size_t>(got - kFirstOption)].name)) {
+      // getopt_long takes an unambiguous abbreviation: "--password SECRET" would be taken for
+      // --password-file and its value named in the error. Only whole names are options.
+      const std::string given = words[static_cast<size_t>(at)];
+      return "unknown option '" + given.substr(0, given.find('=')) + "'";
+    }
     if (got == 1) {
       operands.emplace_back(optarg);
     } else if (got == ':') {

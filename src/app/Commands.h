@@ -1,6 +1,12 @@
 #pragma once
 // The subcommands of quire. Each takes the arguments after its name and returns the exit
 // status; none needs a display.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mail/MailboxPlan.h"
+
 int RunShowCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
 int RunPrintCommand(int argc, char** argv);
@@ -8,6 +14,12 @@ int RunExportCommand(int argc, char** argv);
 // export --mbox / --eml: the arguments ask for mailboxes rather than text files.
 bool IsMailboxExport(int argc, char** argv);
 int RunMailboxExportCommand(int argc, char** argv);
+// Names on standard error what the plan of a mailbox export could not take; false when a
+// folder or file was left out.
+bool ReportPlanProblems(const std::vector<mail::PlanProblem>& problems);
+// export --imap: the arguments ask for an upload into a mail account.
+bool IsImapExport(int argc, char** argv);
+int RunImapExportCommand(int argc, char** argv);
 // The desktop program; argv[1], when given, is a host directory to show or a message file
 // to open.
 int RunGui(int argc, char** argv);

@@ -230,6 +230,7 @@ bool SingleNameFree(const ExportArguments& args, const std::string& target) {
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (IsImapExport(argc, argv)) return RunImapExportCommand(argc, argv);
   if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
   CommandLine line("export", kUsage);
   ExportArguments args;

@@ -41,6 +41,10 @@ constexpr const char* kUsage =
     "             export messages (files or whole directories) to text files\n"
     "       quire export --to DIR (--mbox | --eml | --maildir) [--unread] [--report FILE] PATH...\n"
     "             export messages (files, directories, whole cabinets) to mailboxes\n"
+    "       quire export --imap URL [--folder-prefix NAME] [--unread] [--password-file FILE]\n"
+    "                    [--cacert FILE] [--insecure-plaintext] PATH...\n"
+    "             upload them into the folders of an IMAP account (password: QUIRE_IMAP_PASSWORD,\n"
+    "             the file, or asked on the terminal)\n"
     "       quire --version       print the version\n"
     "\n"
     "FILE, DIR and PATH are host paths; they must lie on a drive of QUIRE_DRIVES.\n";

@@ -37,6 +37,8 @@ std::string UnstructuredHeader(std::string_view name, std::string_view text, std
 std::string UnstructuredUtf8Header(std::string_view name, std::string_view utf8, std::string_view eol);
 
 bool IsValidUtf8(std::string_view text);
+// One code point as UTF-8.
+void AppendUtf8(char32_t c, std::string& out);
 
 // The lines of a text that ends its lines with CR LF, a lone CR or a lone LF; a last line
 // without line end counts, an empty text has no lines.

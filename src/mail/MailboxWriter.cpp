@@ -311,6 +311,12 @@ std::string Utf8Prefix(const std::string& name, size_t limit) {
 
 }  // namespace
 
+std::vector<MailItem> ReadMailItems(const std::string& dosPath) {
+  MailSource source(dosPath);
+  if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
+  return MailItemsOf(source);
+}
+
 std::string NumberedName(const std::string& name, int candidate) {
   if (candidate <= 1) return Utf8Prefix(name, kNameLimit);
   const std::string suffix = " (" + std::to_string(candidate) + ")";

@@ -63,6 +63,11 @@ struct MailboxResult {
 // whatever was written and is given in the result.
 MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report);
 
+// The mail messages of one message file (a thread gives one per entry), as a mailbox gets
+// them; empty for a file that is not a message file. Throws platform::FileError when it
+// cannot be read.
+std::vector<MailItem> ReadMailItems(const std::string& dosPath);
+
 // " (2)" and so on after a name: candidate 1 is the name itself. The name is shortened (at a
 // whole UTF-8 character) so that the whole stays within the 255 bytes of a file name.
 std::string NumberedName(const std::string& name, int candidate);
