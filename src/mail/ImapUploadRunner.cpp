@@ -131,7 +131,8 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
   return summary;
 }
 
-ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel) {
+ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
+                                      bool seen) {
   platform::OperationScope operation;  // holds the frame's close while the upload runs
   std::string problem;
   std::optional<mail::ImapAccount> account = panel.Account(problem);
@@ -142,6 +143,7 @@ ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& p
   panel.SaveSettings();
   mail::UploadOptions options;
   options.folderPrefix = panel.FolderPrefix();
+  options.seen = seen;
   std::string password = panel.Password();
   ImapUploadSummary summary = RunImapUpload(plan, *account, password, options);
   mail::WipePassword(password);

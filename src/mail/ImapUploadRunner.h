@@ -29,4 +29,6 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
 
 // The entry for a dialog: the account of the panel (a missing field is said in a box), the
 // upload, its summary in a box, and the panel's settings and remembered password kept.
-ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel);
+// seen: the messages arrive marked as read.
+ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
+                                      bool seen = true);

@@ -1,5 +1,6 @@
 #include "mail/MailboxNameForm.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -10,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "mail/ImapAccountPanel.h"
+#include "mail/ImapUploadRunner.h"
 #include "mail/MailboxSummaryForm.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
@@ -51,11 +54,11 @@ MailboxNameForm::MailboxNameForm(QWidget* parent)
   mboxOption_ = AddRadio(format, "mbox file", "MboxOption", 300);
   emlOption_ = AddRadio(format, "EML files", "EmlOption", 645);
   maildirOption_ = AddRadio(format, "Maildir", "MaildirOption", 990);
-  auto* slot = new QWidget(this);
-  slot->setObjectName("DestinationSlot");
-  twips::Place(slot, 3240, 1560, 2940, 420);
-  destinationSlot_ = new QVBoxLayout(slot);
-  destinationSlot_->setContentsMargins(0, 0, 0, 0);
+  imapOption_ = new QRadioButton("IMAP account", this);
+  imapOption_->setObjectName("ImapOption");
+  twips::Place(imapOption_, 3420, 1620, 2640, 285);
+  auto* destinations = new QButtonGroup(this);  // the formats and the account exclude each other
+  for (QRadioButton* option : {mboxOption_, emlOption_, maildirOption_, imapOption_}) destinations->addButton(option);
   readBox_ = new QCheckBox("Mark the messages as read", this);
   readBox_->setObjectName("ReadBox");
   twips::Place(readBox_, 180, 1620, 2940, 315);
@@ -64,10 +67,10 @@ MailboxNameForm::MailboxNameForm(QWidget* parent)
   targetBox_ = new QLineEdit(this);
   targetBox_->setObjectName("TargetDirBox");
   twips::Place(targetBox_, 180, 2400, 4860, 315);
-  auto* browse = new QPushButton("Browse...", this);
-  browse->setObjectName("BrowseButton");
-  twips::Place(browse, 5160, 2400, 1020, 315);
-  connect(browse, &QPushButton::clicked, this, &MailboxNameForm::BrowseForDirectory);
+  browseButton_ = new QPushButton("Browse...", this);
+  browseButton_->setObjectName("BrowseButton");
+  twips::Place(browseButton_, 5160, 2400, 1020, 315);
+  connect(browseButton_, &QPushButton::clicked, this, &MailboxNameForm::BrowseForDirectory);
   QFrame* panel = AddSinglePanel({180, 2880, 6000, 1215});
   auto* caption = new QLabel("Enter name for mailbox file", panel);
   caption->setAlignment(Qt::AlignCenter);
@@ -75,6 +78,39 @@ MailboxNameForm::MailboxNameForm(QWidget* parent)
   AddNewNameBox({180, 600, 5640, 315});
   AddButtons({180, 4500, 1035, 315}, {5145, 4500, 1035, 315});
   connect(selectionOption_, &QRadioButton::toggled, this, &MailboxNameForm::ScopeChanged);
+  accountPanel_ = new ImapAccountPanel(this);
+  accountPanel_->setObjectName("ImapAccountPanel");
+  accountPanel_->hide();
+  filesSize_ = size();
+  connect(imapOption_, &QRadioButton::toggled, this, &MailboxNameForm::DestinationChanged);
+}
+
+// The account's panel shows below the buttons while the account is chosen; the target
+// directory means nothing then.
+void MailboxNameForm::DestinationChanged() {
+  const bool account = imapOption_->isChecked();
+  targetBox_->setEnabled(!account);
+  browseButton_->setEnabled(!account);
+  QPushButton* ok = findChild<QPushButton*>("OkButton");
+  QPushButton* cancel = findChild<QPushButton*>("CancelButton");
+  const int buttonsTop = twips::ToPixelsY(4500);
+  if (!account) {
+    accountPanel_->hide();
+    for (QPushButton* button : {ok, cancel})
+      if (button) button->move(button->x(), buttonsTop);
+    setFixedSize(filesSize_);
+    return;
+  }
+  // The panel takes the buttons' place; they move below it.
+  const int margin = twips::ToPixelsX(180);
+  const QSize panel = accountPanel_->sizeHint().expandedTo(QSize(filesSize_.width() - 2 * margin, 0));
+  accountPanel_->setGeometry(margin, buttonsTop, panel.width(), panel.height());
+  for (QPushButton* button : {ok, cancel})
+    if (button) button->move(button->x(), buttonsTop + panel.height() + margin);
+  if (!accountLoaded_) accountPanel_->LoadSettings();  // the settings and the keyring, when first shown
+  accountLoaded_ = true;
+  accountPanel_->show();
+  setFixedSize(std::max(filesSize_.width(), panel.width() + 2 * margin), filesSize_.height() + panel.height() + margin);
 }
 
 QRadioButton* MailboxNameForm::AddRadio(QGroupBox* group, const char* caption, const char* name, int top) {
@@ -91,9 +127,10 @@ void MailboxNameForm::Propose(const mail::MailboxExportChoice& proposed) {
   selectionOption_->setChecked(proposed.scope == mail::ExportScope::Selection);
   directoryOption_->setChecked(proposed.scope == mail::ExportScope::Directory);
   cabinetOption_->setChecked(proposed.scope == mail::ExportScope::Cabinet);
-  mboxOption_->setChecked(proposed.format == mail::MailFormat::Mbox);
-  emlOption_->setChecked(proposed.format == mail::MailFormat::Eml);
-  maildirOption_->setChecked(proposed.format == mail::MailFormat::Maildir);
+  mboxOption_->setChecked(!proposed.toAccount && proposed.format == mail::MailFormat::Mbox);
+  emlOption_->setChecked(!proposed.toAccount && proposed.format == mail::MailFormat::Eml);
+  maildirOption_->setChecked(!proposed.toAccount && proposed.format == mail::MailFormat::Maildir);
+  imapOption_->setChecked(proposed.toAccount);
   readBox_->setChecked(proposed.markRead);
   targetBox_->setText(utf8::Decode(proposed.targetDir));
   NewNameBox()->setText(utf8::Decode(proposed.name));
@@ -108,6 +145,7 @@ mail::MailboxExportChoice MailboxNameForm::Chosen() const {
   choice.format = emlOption_->isChecked() ? mail::MailFormat::Eml
                   : maildirOption_->isChecked() ? mail::MailFormat::Maildir
                                                 : mail::MailFormat::Mbox;
+  choice.toAccount = imapOption_->isChecked();
   choice.markRead = readBox_->isChecked();
   choice.targetDir = utf8::Encode(targetBox_->text());
   choice.name = utf8::Encode(NewNameBox()->text());
@@ -144,6 +182,10 @@ void MailboxNameForm::BrowseForDirectory() {
 }
 
 void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(text); }
+
+void MailboxNameForm::UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool markRead) {
+  UploadToImapAccount(plan, *accountPanel_, markRead);
+}
 
 void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {
   MailboxSummaryForm form(summary, parentWidget());

@@ -13,7 +13,8 @@
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
-class QVBoxLayout;
+class ImapAccountPanel;
+class QPushButton;
 
 class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   Q_OBJECT
@@ -24,9 +25,11 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override;
   void ShowMessage(const std::string& text) override;
   void ShowSummary(const mail::MailboxExportSummary& summary) override;
+  void UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool markRead) override;
 
-  // Where another destination (an IMAP account) adds its option and panel, below the formats.
-  QVBoxLayout* DestinationSlot() const { return destinationSlot_; }
+  // The "IMAP account" destination: its option beside the formats, its panel below the rest.
+  QRadioButton* ImapOption() const { return imapOption_; }
+  ImapAccountPanel* AccountPanel() const { return accountPanel_; }
   // Replaces the platform's directory dialog in tests: returns a host directory or "".
   std::function<QString()> ChooseDirectoryHook;
 
@@ -40,6 +43,7 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   mail::MailboxExportChoice Chosen() const;
   void BrowseForDirectory();
   void ScopeChanged();
+  void DestinationChanged();
 
   QRadioButton* selectionOption_ = nullptr;
   QRadioButton* directoryOption_ = nullptr;
@@ -49,5 +53,9 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   QRadioButton* maildirOption_ = nullptr;
   QCheckBox* readBox_ = nullptr;
   QLineEdit* targetBox_ = nullptr;
-  QVBoxLayout* destinationSlot_ = nullptr;
+  QRadioButton* imapOption_ = nullptr;
+  ImapAccountPanel* accountPanel_ = nullptr;
+  QPushButton* browseButton_ = nullptr;
+  QSize filesSize_;  // the dialog's size while it writes files
+  bool accountLoaded_ = false;
 };

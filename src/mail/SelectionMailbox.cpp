@@ -30,10 +30,11 @@ class ProgressBoxReport : public MailboxReport {
 // Why the choice cannot be carried out; nothing when it can.
 std::optional<std::string> ProblemOf(const MailboxExportChoice& choice) {
   try {
-    if (!platform::DirectoryExists(choice.targetDir)) return "Path not found";
+    if (!choice.toAccount && !platform::DirectoryExists(choice.targetDir)) return "Path not found";
     if (choice.scope != ExportScope::Selection) return std::nullopt;
     if (choice.name.empty() || SafeMailboxName(choice.name, "") != choice.name) return "Not a valid filename";
-    if (platform::PathExists(choice.targetDir + choice.name)) return "A file by that name already exists.";
+    if (!choice.toAccount && platform::PathExists(choice.targetDir + choice.name))
+      return "A file by that name already exists.";
   } catch (const platform::FileError& error) {
     return std::string(error.what());
   }
@@ -106,6 +107,22 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
   return summary;
 }
 
+// The upload shows its own progress and summary; what the plan left out is said first.
+void UploadChoice(FileListCore& list, const MailboxExportChoice& choice, const RowList& rows,
+                  MailboxExportDialog& dialog) {
+  list.BeginBusy();
+  std::vector<std::string> planErrors;
+  std::vector<PlannedMailbox> plan;
+  try {
+    plan = PlanOf(choice, list, rows, planErrors);
+  } catch (const platform::FileError& error) {
+    planErrors.push_back(error.what());
+  }
+  list.EndBusy();
+  for (const std::string& error : planErrors) dialog.ShowMessage(error);
+  if (!plan.empty()) dialog.UploadToAccount(plan, choice.markRead);
+}
+
 }  // namespace
 
 std::string MailboxProgressText(int done, int total) {
@@ -123,6 +140,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   std::optional<MailboxExportChoice> choice = AskChoice(dialog, proposed);
   if (!choice) return;
   if (choice->scope == ExportScope::Selection && !anySelected) return;
+  if (choice->toAccount) return UploadChoice(list, *choice, rows, dialog);
   list.BeginBusy();
   MailboxExportSummary summary;
   platform::ProgressBox& progress = platform::CurrentProgressBox();

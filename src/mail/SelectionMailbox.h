@@ -9,6 +9,7 @@
 
 #include "filelist/FileList.h"
 #include "mail/MailMessage.h"
+#include "mail/MailboxPlan.h"
 
 namespace mail {
 
@@ -22,6 +23,7 @@ struct MailboxExportChoice {
   bool markRead = true;
   std::string targetDir;  // DOS path, ends with a backslash
   std::string name;       // the mailbox of a selection; the others are named by their folders
+  bool toAccount = false; // into the dialog's mail account instead of files (targetDir unused)
 };
 
 struct MailboxExportSummary {
@@ -41,6 +43,9 @@ class MailboxExportDialog {
   // A message about the choice (the dialog is asked again after it) or about the export.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void ShowSummary(const MailboxExportSummary& summary) = 0;
+  // Puts the planned mailboxes into the mail account the dialog names, with its own progress
+  // and summary; a dialog without an account has nothing to do.
+  virtual void UploadToAccount(const std::vector<PlannedMailbox>& /*plan*/, bool /*markRead*/) {}
 };
 
 // all takes every message line for the selection, as Export All does.

@@ -10,7 +10,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "filelist/FileList.h"
+#include "filelist/HeadlessFileListView.h"
 #include "mail/ImapAccountPanel.h"
+#include "mail/MailboxNameForm.h"
+#include "mail/SelectionMailbox.h"
 #include "mail/ImapUploadRunner.h"
 #include "support/DovecotServer.h"
 #include "support/MessageFileWriter.h"
@@ -42,12 +49,13 @@ class ImapAccountGuiTest : public ::testing::Test {
   T* Child(const char* name) {
     return panel_.findChild<T*>(name);
   }
-  void Fill(const std::string& password) {
-    Child<QLineEdit>("ServerBox")->setText("127.0.0.1");
-    Child<QSpinBox>("PortBox")->setValue(server_->ImapsPort());
-    Child<QLineEdit>("UserBox")->setText(QString::fromStdString(server_->User()));
-    Child<QLineEdit>("PasswordBox")->setText(QString::fromStdString(password));
-    Child<QLineEdit>("CaFileBox")->setText(QString::fromStdString(server_->CaFile()));
+  void Fill(const std::string& password, QWidget* panel = nullptr) {
+    QWidget& in = panel ? *panel : panel_;
+    in.findChild<QLineEdit*>("ServerBox")->setText("127.0.0.1");
+    in.findChild<QSpinBox*>("PortBox")->setValue(server_->ImapsPort());
+    in.findChild<QLineEdit*>("UserBox")->setText(QString::fromStdString(server_->User()));
+    in.findChild<QLineEdit*>("PasswordBox")->setText(QString::fromStdString(password));
+    in.findChild<QLineEdit*>("CaFileBox")->setText(QString::fromStdString(server_->CaFile()));
   }
   // Clicks "Test connection" and counts the window's timer ticks until the answer is there.
   int TestConnection() {
@@ -70,6 +78,30 @@ class ImapAccountGuiTest : public ::testing::Test {
   ImapAccountPanel panel_;
   std::vector<mail::PlanProblem> problems_;
 };
+
+// The "Export as Mailbox..." dialog with the account as its destination: the panel shows, the
+// target directory is not asked for, and the directory's messages reach the server.
+TEST_F(ImapAccountGuiTest, TheExportDialogPutsTheDirectoryIntoTheAccount) {
+  MailboxNameForm form;
+  HeadlessFileListView view;
+  FileListCore list(view);
+  list.SetCurrentDir(gui_.Env().DosDir("CAB/Inbox"));
+  list.BuildFileList();
+  bool panelShown = false, targetEnabled = true;
+  gui_.QueueDialog("MailboxNameForm", [&](QDialog& dialog) {
+    dialog.findChild<QRadioButton*>("DirectoryOption")->setChecked(true);
+    dialog.findChild<QRadioButton*>("ImapOption")->setChecked(true);
+    panelShown = form.AccountPanel()->isVisible();
+    targetEnabled = dialog.findChild<QLineEdit*>("TargetDirBox")->isEnabled();
+    Fill(server_->Password(), form.AccountPanel());
+    dialog.findChild<QPushButton*>("OkButton")->click();
+  });
+  mail::RunExportMailboxCommand(list, 0, form);
+  EXPECT_TRUE(panelShown);
+  EXPECT_FALSE(targetEnabled);
+  EXPECT_EQ(server_->StoredMessages(), 40);
+  EXPECT_TRUE(gui_.Boxes().ShownTexts().empty());
+}
 
 TEST_F(ImapAccountGuiTest, TestConnectionListsTheFoldersWhileTheWindowGoesOn) {
   EXPECT_GT(TestConnection(), 0);

@@ -135,6 +135,30 @@ TEST_F(SelectionMailboxTest, StopKeepsTheCompleteMailboxesAndNothingPartial) {
   EXPECT_TRUE(HostNames("TARGET").empty());
 }
 
+// The account takes the same plan as the files would: no target directory is asked for or
+// written, a missing target does not stop it, and no summary of files is shown.
+TEST_F(SelectionMailboxTest, TheMailAccountGetsThePlanAndNoFileIsWritten) {
+  WriteMails({"A.MSG", "B.MSG"});
+  Open("CAB");
+  Select({"B.MSG"});
+  dialog.toAccount = true;
+  mail::RunExportMailboxCommand(list, 0, dialog);
+  ASSERT_EQ(dialog.uploads.size(), 1u);
+  ASSERT_EQ(dialog.uploads[0].size(), 1u);
+  EXPECT_EQ(dialog.uploads[0][0].name, "Quire Export");
+  EXPECT_EQ(dialog.uploads[0][0].messagePaths, std::vector<std::string>{env.DosDir("CAB") + "B.MSG"});
+  EXPECT_TRUE(HostNames("TARGET").empty());
+  EXPECT_TRUE(dialog.summaries.empty());
+  dialog.answers = {std::string(mail::kDefaultMailboxName)};
+  dialog.scope = mail::ExportScope::Directory;
+  fs::remove_all(env.Host("TARGET"));
+  mail::RunExportMailboxCommand(list, 0, dialog);
+  ASSERT_EQ(dialog.uploads.size(), 2u);
+  ASSERT_EQ(dialog.uploads[1].size(), 1u);
+  EXPECT_EQ(dialog.uploads[1][0].messagePaths.size(), 2u);
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(SelectionMailboxTest, NothingSelectedProposesTheDirectory) {
   WriteMails({"A.MSG"});
   Open("CAB");

@@ -24,6 +24,7 @@ class ScriptedMailboxDialog : public mail::MailboxExportDialog {
     choice.name = *name;
     if (scope) choice.scope = *scope;
     if (format) choice.format = *format;
+    choice.toAccount = toAccount;
     return choice;
   }
   void ShowMessage(const std::string& text) override { platform::MsgBox(text); }
@@ -37,6 +38,10 @@ class ScriptedMailboxDialog : public mail::MailboxExportDialog {
   std::optional<mail::ExportScope> scope;
   std::optional<mail::MailFormat> format;
   std::function<void()> onAsk;
+  void UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool) override { uploads.push_back(plan); }
+
+  bool toAccount = false;  // the choice names the dialog's mail account
+  std::vector<std::vector<mail::PlannedMailbox>> uploads;
   std::vector<mail::MailboxExportChoice> proposals;
   std::vector<mail::MailboxExportSummary> summaries;
 };
