@@ -61,17 +61,10 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
-std::optional<QString> ChangeDirForm::ChooseDirectory(const QString& start) {
-  QString choice = Choose(start);
-  if (choice == "*") return std::nullopt;
-  return choice;
-}
-
-QString ChangeDirForm::Choose(const QString& start) {
+std::optional<QString> ChangeDirForm::Choose(const QString& start) {
   ChangeDirForm& form = Instance();
   form.SetPath(start);
-  form.ShowModal();
-  return form.Path();
+  return form.ShowModal();
 }
 
 ChangeDirForm::ChangeDirForm(QWidget* parent)
@@ -136,19 +129,19 @@ void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   cancelLabel_->move(cancelLabel_->x(), buttonTop);
 }
 
-void ChangeDirForm::SetPath(const QString& path) { path_ = path; }
-QString ChangeDirForm::Path() const { return path_; }
+void ChangeDirForm::SetPath(const QString& start) { start_ = start; }
 
-void ChangeDirForm::ShowModal() {
-  answered_ = false;
+std::optional<QString> ChangeDirForm::ShowModal() {
+  chosen_.reset();
   typedPathBox_->clear();
   const auto remembered = places::ReadSize(kDialogSize);
   if (remembered) resize(remembered->expandedTo(minimumSize()));
   Activate();
-  modal::Exec(*this);
+  const int result = modal::Exec(*this);
   // Only a size the user gave it is kept (the design size needs no key).
   if (remembered || size() != minimumSize()) places::WriteSize(kDialogSize, size());
-  if (!answered_) path_ = "*";
+  if (result != QDialog::Accepted) chosen_.reset();  // left without an answer
+  return chosen_;
 }
 
 // A typed path, DOS or host, opened in the tree; false (said, the box has the focus) when
@@ -176,7 +169,7 @@ bool ChangeDirForm::OpenTypedPath() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(path_));
+    std::string dir = ValidateDirectory(utf8::Encode(start_));
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -322,14 +315,12 @@ bool ChangeDirForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChangeDirForm::PressOk() {
   if (!typedPathBox_->text().trimmed().isEmpty() && !OpenTypedPath()) return;
-  path_ = openDir_;
-  answered_ = true;
+  chosen_ = openDir_;
   accept();
 }
 
 void ChangeDirForm::PressCancel() {
-  path_ = "*";
-  answered_ = true;
+  chosen_.reset();
   QDialog::reject();
 }
 

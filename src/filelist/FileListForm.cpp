@@ -576,8 +576,8 @@ void FileListForm::RunCommand(const std::function<void()>& command) {
 
 void FileListForm::ChangeDirectory() {
   RunCommand([this] {
-    QString choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
-    ApplyDirectoryChoice(core_, utf8::Encode(choice));
+    const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
+    ApplyDirectoryChoice(core_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
   });
 }
 

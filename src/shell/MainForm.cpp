@@ -220,8 +220,8 @@ bool MainForm::TakeOfferedCabinet() {
 void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
-  ChangeDirForm::Instance().ShowModal();
-  TakeCabinetChoice(utf8::Encode(ChangeDirForm::Instance().Path()));
+  const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
+  TakeCabinetChoice(choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
 }
 
 void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
@@ -239,7 +239,7 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::ChooseDirectory(utf8::Decode(GetTargetDirectory()));
+  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
   if (!choice) return;
   SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();

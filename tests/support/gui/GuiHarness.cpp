@@ -233,7 +233,7 @@ void GuiHarness::QueueDialog(const QString& objectName, std::function<void(QDial
 void GuiHarness::QueueDirectoryDialog(std::function<void(ChangeDirForm&)> script) {
   QueueDialog("ChangeDirForm", [this, script = std::move(script)](QDialog& dialog) {
     auto& form = static_cast<ChangeDirForm&>(dialog);
-    directoryStarts_ << form.Path();
+    directoryStarts_ << form.StartPath();
     script(form);
   });
 }
