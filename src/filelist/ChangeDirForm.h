@@ -66,8 +66,8 @@ class ChangeDirForm : public QDialog {
 
   QTreeWidget* dirBox_;
   QComboBox* driveBox_;
-  QPushButton* okLabel_;
-  QPushButton* cancelLabel_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
   QString start_;
   std::optional<QString> chosen_;
   QLineEdit* typedPathBox_;

@@ -293,15 +293,15 @@ void FileListForm::BuildDetailFrame() {
   pathbox_ = AddDetailLabel("Pathbox", "", kValueLeft, 120, 3315);
   AddDetailLabel("Label2", "File:", 60, 360, 435);
   fileBox_ = AddDetailLabel("FileBox", "", kValueLeft, 360, 3315);
-  label3_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
+  subjectLabel_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
   subjectBox_ = AddDetailLabel("SubjectBox", "", kValueLeft, 600, 3315);
   AddDetailLabel("Label4", "Type:", 60, 840, 435);
   typeBox_ = AddDetailLabel("TypeBox", "", kValueLeft, 840, 1275);
-  label6_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
+  dateLabel_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
   dateBox_ = AddDetailLabel("DateBox", "", 2340, 840, 1515);
-  label5_ = AddDetailLabel("Label5", "To:", 60, 1080, 435);
+  toLabel_ = AddDetailLabel("Label5", "To:", 60, 1080, 435);
   toBox_ = AddDetailLabel("ToBox", "", kValueLeft, 1080, 1215);
-  label7_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
+  fromLabel_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
   fromBox_ = AddDetailLabel("FromBox", "", 2280, 1080, 1575);
 }
 
@@ -504,10 +504,10 @@ void FileListForm::ShowDetails(const DetailPanel& panel) {
   elided::SetText(*pathbox_, utf8::Decode(panel.Pathbox));
   elided::SetText(*fileBox_, utf8::Decode(panel.FileBox));
   elided::SetText(*typeBox_, utf8::Decode(panel.TypeBox));
-  label3_->setText(utf8::Decode(panel.Label3));
-  label5_->setText(utf8::Decode(panel.Label5));
-  label6_->setText(utf8::Decode(panel.Label6));
-  label7_->setText(utf8::Decode(panel.Label7));
+  subjectLabel_->setText(utf8::Decode(panel.Label3));
+  toLabel_->setText(utf8::Decode(panel.Label5));
+  dateLabel_->setText(utf8::Decode(panel.Label6));
+  fromLabel_->setText(utf8::Decode(panel.Label7));
   elided::SetText(*subjectBox_, cp1252::Decode(panel.SubjectBox));
   elided::SetText(*toBox_, cp1252::Decode(panel.ToBox));
   elided::SetText(*fromBox_, cp1252::Decode(panel.FromBox));

@@ -80,7 +80,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   BuildStrip();
-  layout->addWidget(picture1_);
+  layout->addWidget(targetStrip_);
   mdiArea_->setObjectName("MdiArea");
   layout->addWidget(mdiArea_, 1);
   setCentralWidget(central);
@@ -96,30 +96,30 @@ MainForm::~MainForm() {
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
-  picture1_->removeEventFilter(this);
+  targetStrip_->removeEventFilter(this);
   changeTargetDirectoryButton_->removeEventFilter(this);
 }
 
 void MainForm::BuildStrip() {
-  picture1_ = new QWidget;
-  picture1_->setObjectName("Picture1");
-  picture1_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
-  picture1_->setMouseTracking(true);
-  picture1_->installEventFilter(this);
-  label1_ = new QLabel("Target Directory for Copy, Move, Etc.:", picture1_);
-  label1_->setObjectName("Label1");
-  label1_->setMouseTracking(true);
-  twips::Place(label1_, 60, 120, 3195, 255);
-  changeTargetDirectoryButton_ = new QPushButton("Change &Target", picture1_);
+  targetStrip_ = new QWidget;
+  targetStrip_->setObjectName("Picture1");
+  targetStrip_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
+  targetStrip_->setMouseTracking(true);
+  targetStrip_->installEventFilter(this);
+  targetCaption_ = new QLabel("Target Directory for Copy, Move, Etc.:", targetStrip_);
+  targetCaption_->setObjectName("Label1");
+  targetCaption_->setMouseTracking(true);
+  twips::Place(targetCaption_, 60, 120, 3195, 255);
+  changeTargetDirectoryButton_ = new QPushButton("Change &Target", targetStrip_);
   changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
   changeTargetDirectoryButton_->setMouseTracking(true);
   changeTargetDirectoryButton_->installEventFilter(this);
   twips::Place(changeTargetDirectoryButton_, 3300, 60, 1455, 315);
   connect(changeTargetDirectoryButton_, &QPushButton::clicked, this, &MainForm::ChangeTargetDirectory);
-  targetDirectoryBox_ = MakePanel(picture1_, "TargetDirectoryBox");
+  targetDirectoryBox_ = MakePanel(targetStrip_, "TargetDirectoryBox");
   targetDirectoryBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   twips::Place(targetDirectoryBox_, 60, 420, 4695, 255);
-  hintBox_ = MakePanel(picture1_, "HintBox");
+  hintBox_ = MakePanel(targetStrip_, "HintBox");
   hintBox_->setAlignment(Qt::AlignCenter);
   hintBox_->setWordWrap(true);
   twips::Place(hintBox_, 5280, 60, 4035, 615);
@@ -482,7 +482,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
       // Unpressed, the move ends here (it must not reach the strip); pressed, the button needs it.
       return move->buttons() == Qt::NoButton;
     }
-    if (watched == picture1_) SetHint("");
+    if (watched == targetStrip_) SetHint("");
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -118,8 +118,8 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseChildren();
 
   QMdiArea* mdiArea_;
-  QWidget* picture1_;
-  QLabel* label1_;
+  QWidget* targetStrip_;
+  QLabel* targetCaption_;
   QLabel* targetDirectoryBox_;
   QPushButton* changeTargetDirectoryButton_;
   QLabel* hintBox_;
