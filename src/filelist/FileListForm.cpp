@@ -309,20 +309,17 @@ QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int 
   auto* label = new QLabel(caption, detailFrame_);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  label->setMouseTracking(true);  // moves over a label reach the panel, which shows its hint
   twips::Place(label, left, top, width, 195);
   return label;
 }
 
+// The hints travel as status tips: the pointer entering a control sends its tip up to the
+// frame's hint bar, leaving it sends an empty one.
 void FileListForm::WatchHints() {
-  for (QWidget* widget : std::initializer_list<QWidget*>{pathNameBox_, detailFrame_, fileListBox_->viewport()}) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-  }
-  for (QPushButton* button : buttons_) {
-    button->setMouseTracking(true);
-    button->installEventFilter(this);
-  }
+  pathNameBox_->setStatusTip(kPathNameHint);
+  detailFrame_->setStatusTip(kDetailHint);
+  fileListBox_->viewport()->setStatusTip(kListHint);
+  for (QPushButton* button : buttons_) button->setStatusTip(ButtonHint(button->objectName()));
   fileListBox_->installEventFilter(this);
 }
 
@@ -429,19 +426,6 @@ void FileListForm::SetFileMenusEnabled(bool enabled) {
 
 bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::MouseMove: {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (!widget || !widget->isEnabled()) break;
-      const char* hint = ButtonHint(widget->objectName());
-      if (widget == pathNameBox_) hint = kPathNameHint;
-      else if (widget == detailFrame_) hint = kDetailHint;
-      else if (widget == fileListBox_->viewport()) hint = kListHint;
-      if (!hint) break;
-      SetHint(hint);
-      // Unpressed, the move ends here (the bare window would clear the hint); pressed, the
-      // control needs it.
-      return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && widget != fileListBox_->viewport();
-    }
     case QEvent::KeyPress: {
       if (watched != fileListBox_) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -482,8 +466,9 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
 
 void FileListForm::SetHint(const QString& hint) { frame_.SetHint(hint); }
 
+// Only the bare window clears the hint; moves that a control passed on keep its hint.
 void FileListForm::mouseMoveEvent(QMouseEvent* event) {
-  SetHint("");
+  if (!childAt(event->position().toPoint())) SetHint("");
   QWidget::mouseMoveEvent(event);
 }
 

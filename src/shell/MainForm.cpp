@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDialog>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -469,6 +471,15 @@ void MainForm::closeEvent(QCloseEvent* event) {
   crier_->hide();
   event->accept();
   if (ProgramEnd) ProgramEnd();
+}
+
+// The status tips of the children are the hint bar's texts. An open menu sends an empty tip
+// for every item without one; the hint of the item last hovered stays.
+bool MainForm::event(QEvent* event) {
+  if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+  const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+  if (!tip.isEmpty() || !QApplication::activePopupWidget()) SetHint(tip);
+  return true;
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -94,6 +94,7 @@ class MainForm : public QMainWindow, public Frame {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
