@@ -1,7 +1,6 @@
 #include "shell/MainForm.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDialog>
@@ -129,6 +128,7 @@ void MainForm::BuildStrip() {
 
 void MainForm::BuildMenus() {
   menuBar_ = menuBar();
+  menuBar_->installEventFilter(this);  // the empty status tips of its menus
   auto* exitMenu = new QAction("&Exit", this);
   exitMenu->setObjectName("ExitMenu");
   connect(exitMenu, &QAction::triggered, this, &QWidget::close);
@@ -473,16 +473,18 @@ void MainForm::closeEvent(QCloseEvent* event) {
   if (ProgramEnd) ProgramEnd();
 }
 
-// The status tips of the children are the hint bar's texts. An open menu sends an empty tip
-// for every item without one; the hint of the item last hovered stays.
+// The status tips of the children are the hint bar's texts.
 bool MainForm::event(QEvent* event) {
   if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
-  const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-  if (!tip.isEmpty() || !QApplication::activePopupWidget()) SetHint(tip);
+  SetHint(static_cast<QStatusTipEvent*>(event)->tip());
   return true;
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The menus send an empty tip for every item hovered without one (the items' hints come
+  // through their hovered signal): the hint bar keeps what it shows.
+  if (watched == menuBar_ && event->type() == QEvent::StatusTip)
+    return static_cast<QStatusTipEvent*>(event)->tip().isEmpty();
   if (event->type() == QEvent::MouseMove) {
     auto* move = static_cast<QMouseEvent*>(event);
     if (watched == changeTargetDirectoryButton_) {
