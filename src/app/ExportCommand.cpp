@@ -64,12 +64,11 @@ class StderrMessageBoxes : public platform::MessageBoxes {
 class CommandLineExportDialog : public ExportDialog {
  public:
   explicit CommandLineExportDialog(const ExportArguments& args) {
-    choice_.cancelled = false;
     choice_.multOption = args.stub.has_value();
     choice_.stub = args.stub.value_or("");
     choice_.name = args.single.value_or("");
   }
-  ExportChoice ShowModal() override { return choice_; }
+  std::optional<ExportChoice> ShowModal() override { return choice_; }
 
  private:
   ExportChoice choice_;

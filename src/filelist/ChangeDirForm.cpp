@@ -61,25 +61,18 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
-std::optional<QString> ChangeDirForm::ChooseDirectory(const QString& start) {
-  QString choice = Choose(start);
-  if (choice == "*") return std::nullopt;
-  return choice;
-}
-
-QString ChangeDirForm::Choose(const QString& start) {
+std::optional<QString> ChangeDirForm::Choose(const QString& start) {
   ChangeDirForm& form = Instance();
   form.SetPath(start);
-  form.ShowModal();
-  return form.Path();
+  return form.ShowModal();
 }
 
 ChangeDirForm::ChangeDirForm(QWidget* parent)
     : QDialog(parent),
       dirBox_(new QTreeWidget(this)),
       driveBox_(new QComboBox(this)),
-      okLabel_(new QPushButton("Ok", this)),
-      cancelLabel_(new QPushButton("Cancel", this)) {
+      okButton_(new QPushButton("Ok", this)),
+      cancelButton_(new QPushButton("Cancel", this)) {
   setObjectName("ChangeDirForm");
   setWindowTitle("Change Directory");
   setModal(true);
@@ -98,17 +91,17 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   twips::Place(dirBox_, 180, 180, 2235, 2055);
   driveBox_->setObjectName("DriveBox");
   twips::Place(driveBox_, 180, 2400, 2235, 315);
-  okLabel_->setObjectName("OkLabel");
-  okLabel_->setDefault(true);
-  twips::Place(okLabel_, 180, 2820, 1035, 315);
-  cancelLabel_->setObjectName("CancelLabel");
-  twips::Place(cancelLabel_, 1440, 2820, 1035, 315);
+  okButton_->setObjectName("OkLabel");
+  okButton_->setDefault(true);
+  twips::Place(okButton_, 180, 2820, 1035, 315);
+  cancelButton_->setObjectName("CancelLabel");
+  twips::Place(cancelButton_, 1440, 2820, 1035, 315);
   typedPathBox_ = new QLineEdit(this);
   typedPathBox_->setObjectName("TypedPathBox");
   typedPathBox_->setPlaceholderText("or type a path, C:\\DIR or /home/dir");
   typedPathBox_->setToolTip("A directory as DOS path (C:\\CSERVE\\FCABINET) or host path; Enter or Ok takes it.");
   twips::Place(typedPathBox_, 180, 3240, 2235, 315);
-  setTabOrder(cancelLabel_, typedPathBox_);
+  setTabOrder(cancelButton_, typedPathBox_);
   typedPathBox_->installEventFilter(this);
   connect(driveBox_, &QComboBox::activated, this, &ChangeDirForm::DriveChosen);
   connect(dirBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemChosen(item); });
@@ -119,8 +112,8 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
       // A directory that cannot be listed simply shows no subdirectories.
     }
   });
-  connect(okLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressOk);
-  connect(cancelLabel_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
+  connect(okButton_, &QPushButton::clicked, this, &ChangeDirForm::PressOk);
+  connect(cancelButton_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
 }
 
 void ChangeDirForm::resizeEvent(QResizeEvent* event) {
@@ -132,23 +125,23 @@ void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   const int driveTop = buttonTop - twips::ToPixelsY(2820 - 2400);
   dirBox_->setGeometry(margin, twips::ToPixelsY(180), width, std::max(1, driveTop - twips::ToPixelsY(345)));
   driveBox_->setGeometry(margin, driveTop, width, driveBox_->height());
-  okLabel_->move(okLabel_->x(), buttonTop);
-  cancelLabel_->move(cancelLabel_->x(), buttonTop);
+  okButton_->move(okButton_->x(), buttonTop);
+  cancelButton_->move(cancelButton_->x(), buttonTop);
 }
 
-void ChangeDirForm::SetPath(const QString& path) { path_ = path; }
-QString ChangeDirForm::Path() const { return path_; }
+void ChangeDirForm::SetPath(const QString& start) { start_ = start; }
 
-void ChangeDirForm::ShowModal() {
-  answered_ = false;
+std::optional<QString> ChangeDirForm::ShowModal() {
+  chosen_.reset();
   typedPathBox_->clear();
   const auto remembered = places::ReadSize(kDialogSize);
   if (remembered) resize(remembered->expandedTo(minimumSize()));
   Activate();
-  modal::Exec(*this);
+  const int result = modal::Exec(*this);
   // Only a size the user gave it is kept (the design size needs no key).
   if (remembered || size() != minimumSize()) places::WriteSize(kDialogSize, size());
-  if (!answered_) path_ = "*";
+  if (result != QDialog::Accepted) chosen_.reset();  // left without an answer
+  return chosen_;
 }
 
 // A typed path, DOS or host, opened in the tree; false (said, the box has the focus) when
@@ -176,7 +169,7 @@ bool ChangeDirForm::OpenTypedPath() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(path_));
+    std::string dir = ValidateDirectory(utf8::Encode(start_));
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -322,14 +315,12 @@ bool ChangeDirForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChangeDirForm::PressOk() {
   if (!typedPathBox_->text().trimmed().isEmpty() && !OpenTypedPath()) return;
-  path_ = openDir_;
-  answered_ = true;
+  chosen_ = openDir_;
   accept();
 }
 
 void ChangeDirForm::PressCancel() {
-  path_ = "*";
-  answered_ = true;
+  chosen_.reset();
   QDialog::reject();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The directory dialog: a drive in DriveBox, a directory of that drive in the tree DirBox.
-// Callers put the starting directory into Path (a value, no hidden control), show the dialog modally and read
-// Path back: "*" means cancelled, any other text is the chosen directory (with a trailing
-// backslash). One instance serves the program; it is hidden after use, never destroyed.
+// Callers give the starting directory, show the dialog modally and get the chosen directory
+// back (with a trailing backslash), or nothing when it was cancelled. One instance serves the
+// program; it is hidden after use, never destroyed.
 //
 // Tests drive it through modal::SetRunner (widgets/QtModal.h): the runner gets the dialog
 // shown modeless after its activation and can PickDrive, PickDirectory, PressOk or
@@ -24,14 +24,15 @@ class ChangeDirForm : public QDialog {
 
  public:
   static ChangeDirForm& Instance();
-  // The whole protocol: Path := start, shown modally, Path read back.
-  static QString Choose(const QString& start);
-  // The same as a value: the chosen directory, nothing for Cancel.
-  static std::optional<QString> ChooseDirectory(const QString& start);
+  // The whole protocol: the start given, shown modally; the chosen directory, nothing for
+  // Cancel.
+  static std::optional<QString> Choose(const QString& start);
 
-  void SetPath(const QString& path);
-  QString Path() const;
-  void ShowModal();
+  void SetPath(const QString& start);
+  QString StartPath() const { return start_; }
+  // The answer of the last use: the chosen directory, nothing for Cancel.
+  std::optional<QString> Chosen() const { return chosen_; }
+  std::optional<QString> ShowModal();
 
   // What the dialog shows, and the user's moves.
   QString OpenDirectory() const { return openDir_; }  // the directory open in DirBox
@@ -65,11 +66,11 @@ class ChangeDirForm : public QDialog {
 
   QTreeWidget* dirBox_;
   QComboBox* driveBox_;
-  QPushButton* okLabel_;
-  QPushButton* cancelLabel_;
-  QString path_;  // in: the starting directory; out: the chosen one, or "*"
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
+  QString start_;
+  std::optional<QString> chosen_;
   QLineEdit* typedPathBox_;
   QString openDir_;
-  bool answered_ = false;
   bool opening_ = false;
 };

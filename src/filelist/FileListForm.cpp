@@ -293,15 +293,15 @@ void FileListForm::BuildDetailFrame() {
   pathbox_ = AddDetailLabel("Pathbox", "", kValueLeft, 120, 3315);
   AddDetailLabel("Label2", "File:", 60, 360, 435);
   fileBox_ = AddDetailLabel("FileBox", "", kValueLeft, 360, 3315);
-  label3_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
+  subjectLabel_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
   subjectBox_ = AddDetailLabel("SubjectBox", "", kValueLeft, 600, 3315);
   AddDetailLabel("Label4", "Type:", 60, 840, 435);
   typeBox_ = AddDetailLabel("TypeBox", "", kValueLeft, 840, 1275);
-  label6_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
+  dateLabel_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
   dateBox_ = AddDetailLabel("DateBox", "", 2340, 840, 1515);
-  label5_ = AddDetailLabel("Label5", "To:", 60, 1080, 435);
+  toLabel_ = AddDetailLabel("Label5", "To:", 60, 1080, 435);
   toBox_ = AddDetailLabel("ToBox", "", kValueLeft, 1080, 1215);
-  label7_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
+  fromLabel_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
   fromBox_ = AddDetailLabel("FromBox", "", 2280, 1080, 1575);
 }
 
@@ -309,20 +309,17 @@ QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int 
   auto* label = new QLabel(caption, detailFrame_);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  label->setMouseTracking(true);  // moves over a label reach the panel, which shows its hint
   twips::Place(label, left, top, width, 195);
   return label;
 }
 
+// The hints travel as status tips: the pointer entering a control sends its tip up to the
+// frame's hint bar, leaving it sends an empty one.
 void FileListForm::WatchHints() {
-  for (QWidget* widget : std::initializer_list<QWidget*>{pathNameBox_, detailFrame_, fileListBox_->viewport()}) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-  }
-  for (QPushButton* button : buttons_) {
-    button->setMouseTracking(true);
-    button->installEventFilter(this);
-  }
+  pathNameBox_->setStatusTip(kPathNameHint);
+  detailFrame_->setStatusTip(kDetailHint);
+  fileListBox_->viewport()->setStatusTip(kListHint);
+  for (QPushButton* button : buttons_) button->setStatusTip(ButtonHint(button->objectName()));
   fileListBox_->installEventFilter(this);
 }
 
@@ -429,19 +426,6 @@ void FileListForm::SetFileMenusEnabled(bool enabled) {
 
 bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::MouseMove: {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (!widget || !widget->isEnabled()) break;
-      const char* hint = ButtonHint(widget->objectName());
-      if (widget == pathNameBox_) hint = kPathNameHint;
-      else if (widget == detailFrame_) hint = kDetailHint;
-      else if (widget == fileListBox_->viewport()) hint = kListHint;
-      if (!hint) break;
-      SetHint(hint);
-      // Unpressed, the move ends here (the bare window would clear the hint); pressed, the
-      // control needs it.
-      return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && widget != fileListBox_->viewport();
-    }
     case QEvent::KeyPress: {
       if (watched != fileListBox_) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -482,8 +466,9 @@ bool FileListForm::eventFilter(QObject* watched, QEvent* event) {
 
 void FileListForm::SetHint(const QString& hint) { frame_.SetHint(hint); }
 
+// Only the bare window clears the hint; moves that a control passed on keep its hint.
 void FileListForm::mouseMoveEvent(QMouseEvent* event) {
-  SetHint("");
+  if (!childAt(event->position().toPoint())) SetHint("");
   QWidget::mouseMoveEvent(event);
 }
 
@@ -504,10 +489,10 @@ void FileListForm::ShowDetails(const DetailPanel& panel) {
   elided::SetText(*pathbox_, utf8::Decode(panel.Pathbox));
   elided::SetText(*fileBox_, utf8::Decode(panel.FileBox));
   elided::SetText(*typeBox_, utf8::Decode(panel.TypeBox));
-  label3_->setText(utf8::Decode(panel.Label3));
-  label5_->setText(utf8::Decode(panel.Label5));
-  label6_->setText(utf8::Decode(panel.Label6));
-  label7_->setText(utf8::Decode(panel.Label7));
+  subjectLabel_->setText(utf8::Decode(panel.Label3));
+  toLabel_->setText(utf8::Decode(panel.Label5));
+  dateLabel_->setText(utf8::Decode(panel.Label6));
+  fromLabel_->setText(utf8::Decode(panel.Label7));
   elided::SetText(*subjectBox_, cp1252::Decode(panel.SubjectBox));
   elided::SetText(*toBox_, cp1252::Decode(panel.ToBox));
   elided::SetText(*fromBox_, cp1252::Decode(panel.FromBox));
@@ -576,8 +561,8 @@ void FileListForm::RunCommand(const std::function<void()>& command) {
 
 void FileListForm::ChangeDirectory() {
   RunCommand([this] {
-    QString choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
-    ApplyDirectoryChoice(core_, utf8::Encode(choice));
+    const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
+    ApplyDirectoryChoice(core_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
   });
 }
 

@@ -126,7 +126,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   FileListModel* fileListModel_;
   QWidget* detailFrame_;
   QLabel *pathbox_, *fileBox_, *subjectBox_, *typeBox_, *dateBox_, *toBox_, *fromBox_;
-  QLabel *label3_, *label5_, *label6_, *label7_;
+  QLabel *subjectLabel_, *toLabel_, *dateLabel_, *fromLabel_;
   std::array<QMenu*, 3> fileMenus_{};  // Copy/Move/Rename, Delete, Export
   QAction *americanCheck_, *europeanCheck_;
   FileListDialogs dialogs_;

@@ -42,9 +42,9 @@ void GoToCabinet(FileListCore& core) {
   core.BuildFileList();
 }
 
-void ApplyDirectoryChoice(FileListCore& core, const std::string& path) {
-  if (path == "*") return;
-  core.SetCurrentDir(ValidateDirectory(path));
+void ApplyDirectoryChoice(FileListCore& core, const std::optional<std::string>& path) {
+  if (!path) return;
+  core.SetCurrentDir(ValidateDirectory(*path));
   core.BuildFileList();
 }
 

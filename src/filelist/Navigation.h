@@ -2,6 +2,7 @@
 // Changing the directory shown, the detail panel of the line clicked, the folder window's
 // texts and the settings the file-list window keeps. The window forwards its events here.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ inline DoubleClickResult DoubleClickLastLine(FileListCore& core) {
 
 // CabButton: to the cabinet directory, then a new list.
 void GoToCabinet(FileListCore& core);
-// After the directory dialog: "*" (cancelled) leaves everything; else the validated path.
-void ApplyDirectoryChoice(FileListCore& core, const std::string& path);
+// After the directory dialog: a Cancel (nothing) leaves everything; else the validated path.
+void ApplyDirectoryChoice(FileListCore& core, const std::optional<std::string>& path);
 // The directory dialog gets CurrentDir as its starting path.
 inline std::string DirectoryDialogStart(const FileListCore& core) { return core.CurrentDir(); }
 

@@ -26,15 +26,15 @@ SortForm::SortForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Sort Options");
   setFixedSize(twips::Size(2295, 3675));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
-  panel3D1_ = MakePanel(this, "Panel3D1", 180, 855);
-  sortOption_ = AddOption(panel3D1_, "SortOption", "Sort", 120);
-  noSortOption_ = AddOption(panel3D1_, "NoSortOption", "Don't Sort", 480);
-  panel3D2_ = MakePanel(this, "Panel3D2", 1260, 1755);
-  dateOption_ = AddOption(panel3D2_, "DateOption", "Date", 120);
-  subjectOption_ = AddOption(panel3D2_, "SubjectOption", "Subject", 450);
-  fromOption_ = AddOption(panel3D2_, "FromOption", "From", 780);
-  toOption_ = AddOption(panel3D2_, "ToOption", "To", 1110);
-  typeOption_ = AddOption(panel3D2_, "TypeOption", "Type of File", 1440);
+  onOffPanel_ = MakePanel(this, "Panel3D1", 180, 855);
+  sortOption_ = AddOption(onOffPanel_, "SortOption", "Sort", 120);
+  noSortOption_ = AddOption(onOffPanel_, "NoSortOption", "Don't Sort", 480);
+  keyPanel_ = MakePanel(this, "Panel3D2", 1260, 1755);
+  dateOption_ = AddOption(keyPanel_, "DateOption", "Date", 120);
+  subjectOption_ = AddOption(keyPanel_, "SubjectOption", "Subject", 450);
+  fromOption_ = AddOption(keyPanel_, "FromOption", "From", 780);
+  toOption_ = AddOption(keyPanel_, "ToOption", "To", 1110);
+  typeOption_ = AddOption(keyPanel_, "TypeOption", "Type of File", 1440);
   okButton_ = new QPushButton("Ok", this);
   okButton_->setObjectName("OkButton");
   okButton_->setDefault(true);

@@ -40,8 +40,8 @@ class SortForm : public QDialog {
   QRadioButton* AddOption(QFrame* panel, const char* name, const char* caption, int top);
   void SelectKey(int16_t key);
 
-  QFrame* panel3D1_;
-  QFrame* panel3D2_;
+  QFrame* onOffPanel_;
+  QFrame* keyPanel_;
   QRadioButton* sortOption_;
   QRadioButton* noSortOption_;
   QRadioButton* dateOption_;

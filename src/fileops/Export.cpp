@@ -266,8 +266,8 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
   platform::OperationScope operation;
   ExportRun run{list, rows, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
   if (rows.empty()) return;
-  const ExportChoice choice = dialog.ShowModal();
-  if (choice.cancelled) return;
+  const std::optional<ExportChoice> choice = dialog.ShowModal();
+  if (!choice) return;
   platform::ProgressBox& box = platform::CurrentProgressBox();
   box.SetCaption("Exporting Files");
   box.SetText("0 files exported out of " + Count(static_cast<int16_t>(rows.size())));
@@ -275,7 +275,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
   bool busy = false;
   bool completed = false;
   try {
-    completed = ExportWith(run, choice, busy);
+    completed = ExportWith(run, *choice, busy);
   } catch (const std::exception& failure) {
     MsgBox(failure.what());
   }

@@ -3,6 +3,7 @@
 // chosen messages, or one numbered file per message.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cabinet/MessageFile.h"
@@ -10,9 +11,8 @@
 
 namespace platform { class BinaryFile; }
 
-// What ExportForm hands back once it has been hidden.
+// What ExportForm hands back once it has been hidden with Ok.
 struct ExportChoice {
-  bool cancelled = true;   // CancelFlag "true"
   bool multOption = true;  // MultOption chosen (numbered files), else SingleOption
   std::string stub;        // MultStubBox
   std::string name;        // NewNameBox
@@ -21,8 +21,8 @@ struct ExportChoice {
 class ExportDialog {
  public:
   virtual ~ExportDialog() = default;
-  // Shows the dialog modally and returns its state after it was hidden.
-  virtual ExportChoice ShowModal() = 0;
+  // Shows the dialog modally and returns its state after it was hidden; nothing for Cancel.
+  virtual std::optional<ExportChoice> ShowModal() = 0;
 };
 
 // What a caller without a window wants to hear of a run.

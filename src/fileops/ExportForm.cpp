@@ -6,7 +6,6 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
@@ -37,9 +36,9 @@ void ExportForm::BuildPanels() {
                {60, 60, 2715, 795}, {120, 900, 795, 285});
 }
 
-ExportChoice ExportForm::ShowModal() {
+std::optional<ExportChoice> ExportForm::ShowModal() {
   Activate();
-  modal::Exec(*this);
+  if (!RunModal()) return std::nullopt;
   return Choice();
 }
 
@@ -51,7 +50,6 @@ void ExportForm::Activate() {
 
 ExportChoice ExportForm::Choice() const {
   ExportChoice choice;
-  choice.cancelled = Cancelled();
   choice.multOption = multOption_->isChecked();
   choice.stub = utf8::Encode(MultStubBox()->text());
   choice.name = utf8::Encode(NewNameBox()->text());

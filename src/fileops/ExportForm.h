@@ -10,10 +10,10 @@ class ExportForm : public QtNameDialog, public ExportDialog {
  public:
   explicit ExportForm(QWidget* parent = nullptr);
 
-  ExportChoice ShowModal() override;
+  std::optional<ExportChoice> ShowModal() override;
   // What activating the dialog does: both boxes emptied, MultOption chosen.
   void Activate();
-  // The dialog's state as ExportFiles reads it once the dialog is hidden.
+  // The dialog's state as ExportFiles gets it once the dialog is hidden with Ok.
   ExportChoice Choice() const;
 
   QRadioButton* SingleOption() const { return singleOption_; }

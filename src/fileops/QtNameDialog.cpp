@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
+#include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
@@ -99,10 +100,7 @@ void QtNameDialog::AddButtons(const QRect& okAt, const QRect& cancelAt) {
   okButton_ = Button(this, "Ok", "OkButton", okAt);
   okButton_->setDefault(true);
   cancelButton_ = Button(this, "Cancel", "CancelButton", cancelAt);
-  cancelFlag_ = new QLabel("true", this);
-  cancelFlag_->setObjectName("CancelFlag");
-  cancelFlag_->hide();
-  connect(okButton_, &QPushButton::clicked, this, &QtNameDialog::OkClicked);
+  connect(okButton_, &QPushButton::clicked, this, &QtNameDialog::accept);
   connect(cancelButton_, &QPushButton::clicked, this, &QtNameDialog::reject);
 }
 
@@ -121,15 +119,12 @@ void QtNameDialog::ClearBoxes() {
   multStubBox_->clear();
 }
 
-bool QtNameDialog::Cancelled() const { return cancelFlag_->text() == "true"; }
-
-void QtNameDialog::OkClicked() {
-  cancelFlag_->setText("false");
-  accept();
+bool QtNameDialog::RunModal() {
+  setResult(QDialog::Rejected);
+  return modal::Exec(*this) == QDialog::Accepted;
 }
 
 void QtNameDialog::reject() {
-  cancelFlag_->setText("true");
   ClearOnCancel();
   QDialog::reject();
 }

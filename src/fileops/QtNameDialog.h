@@ -1,8 +1,8 @@
 #pragma once
 // What the export and rename dialogs share: option buttons on a raised panel that choose
 // between a panel for one name (NewNameBox) and a panel for the stub of numbered names
-// (MultStubBox) in the same place; Ok and Cancel; the hidden CancelFlag ("true" or "false")
-// the command reads once the dialog is hidden; and the checks of both boxes when the focus
+// (MultStubBox) in the same place; Ok and Cancel, which end the modal run as accepted or
+// rejected; and the checks of both boxes when the focus
 // leaves them for another control. Modal, hidden (not destroyed) between uses; closing it
 // through its frame counts as Cancel.
 //
@@ -29,7 +29,6 @@ class QtNameDialog : public QDialog {
   QLineEdit* MultStubBox() const { return multStubBox_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
-  QLabel* CancelFlag() const { return cancelFlag_; }
 
  public slots:
   void reject() override;  // Escape and the frame's close button: Cancel
@@ -46,22 +45,23 @@ class QtNameDialog : public QDialog {
   void AddNewNameBox(const QRect& at);  // on the single panel
   // The multiple panel: the word-wrapped caption "Label4" above MultStubBox.
   void AddMultPanel(const QRect& at, const char* caption, const QRect& captionAt, const QRect& stubAt);
-  // Ok (the default button), Cancel and the hidden CancelFlag, "true".
+  // Ok (the default button) and Cancel.
   void AddButtons(const QRect& okAt, const QRect& cancelAt);
 
   void ShowSinglePanel();
   void ShowMultPanel();
   void ClearBoxes();  // NewNameBox and MultStubBox
-  bool Cancelled() const;
+  // The modal run: true when it ended with Ok (a dialog left without an answer is a Cancel).
+  bool RunModal();
+  bool Cancelled() const { return result() != QDialog::Accepted; }
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The dialog's rule for NewNameBox; it may show a message and empty the name.
   virtual void ApplyNameRules(std::string& name) const = 0;
-  // What a Cancel empties besides setting CancelFlag; nothing by default.
+  // What a Cancel empties; nothing by default.
   virtual void ClearOnCancel() {}
 
  private:
-  void OkClicked();
   void CheckStubBox();
   void CheckNameBox();
 
@@ -72,6 +72,5 @@ class QtNameDialog : public QDialog {
   QLineEdit* multStubBox_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
-  QLabel* cancelFlag_ = nullptr;
   bool checking_ = false;
 };

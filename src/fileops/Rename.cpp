@@ -128,13 +128,13 @@ void RenameFiles(FileListCore& list, RenameDialog& dialog) {
   try {
     const int row = list.View().LastClickedLine();
     const std::string oldName = list.Entry(row).FileName;
-    const RenameChoice choice = dialog.ShowModal(oldName);
-    if (choice.cancelled) return;
-    if (choice.mode != RenameMode::Single) {
-      RenameSelection(list, choice);
+    const std::optional<RenameChoice> choice = dialog.ShowModal(oldName);
+    if (!choice) return;
+    if (choice->mode != RenameMode::Single) {
+      RenameSelection(list, *choice);
       return;
     }
-    RenameSingle(list, list.View().LastClickedLine(), oldName, choice.newName);
+    RenameSingle(list, list.View().LastClickedLine(), oldName, choice->newName);
   } catch (const std::exception&) {
     // Any failed file system call (no row clicked yet, the name refused) stops silently.
   }

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
@@ -52,10 +51,10 @@ void RenameForm::BuildSinglePanel() {
   AddNewNameBox({120, 900, 2715, 285});
 }
 
-RenameChoice RenameForm::ShowModal(const std::string& oldName) {
+std::optional<RenameChoice> RenameForm::ShowModal(const std::string& oldName) {
   SetOldName(oldName);
   Activate();
-  modal::Exec(*this);
+  if (!RunModal()) return std::nullopt;
   return Choice();
 }
 
@@ -65,12 +64,11 @@ void RenameForm::Activate() {
   ClearBoxes();
   if (singleOption_->isChecked()) ChooseSingle();
   else singleOption_->setChecked(true);
-  CancelFlag()->setText("true");
+  setResult(QDialog::Rejected);
 }
 
 RenameChoice RenameForm::Choice() const {
   RenameChoice choice;
-  choice.cancelled = Cancelled();
   choice.mode = singleOption_->isChecked()     ? RenameMode::Single
                 : selectedOption_->isChecked() ? RenameMode::Selected
                                                : RenameMode::All;

@@ -11,11 +11,11 @@ class RenameForm : public QtNameDialog, public RenameDialog {
  public:
   explicit RenameForm(QWidget* parent = nullptr);
 
-  RenameChoice ShowModal(const std::string& oldName) override;
+  std::optional<RenameChoice> ShowModal(const std::string& oldName) override;
   // OldNameBox's caption, set before the dialog is shown.
   void SetOldName(const std::string& oldName);
   // What activating the dialog does: both boxes emptied, SingleOption chosen with the focus
-  // in NewNameBox, CancelFlag "true".
+  // in NewNameBox, the result a Cancel.
   void Activate();
   RenameChoice Choice() const;
 

@@ -17,7 +17,7 @@ struct MessageBoxRequest {
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
   std::string title = kAppTitle;
-  std::string detail;  // what to do about it, shown under the text ("" for none)
+  std::string detail{};  // what to do about it, shown under the text ("" for none)
 };
 
 class MessageBoxes {

@@ -15,34 +15,34 @@
 
 AboutForm::AboutForm(QWidget* parent)
     : QDialog(parent),
-      label1_(new QLabel("Quire 2.01", this)),
-      panel3D1_(new QFrame(this)),
-      text1_(new QPlainTextEdit(panel3D1_)),
-      command1_(new QPushButton("Ok", this)) {
+      titleLabel_(new QLabel("Quire 2.01", this)),
+      textPanel_(new QFrame(this)),
+      aboutText_(new QPlainTextEdit(textPanel_)),
+      okButton_(new QPushButton("Ok", this)) {
   setObjectName("AboutForm");
   setWindowTitle("About Quire 2.01");
   // 2850 by 3720 twips outside; the client area keeps the margins of the design.
   setFixedSize(twips::Size(2760, 3615));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
-  label1_->setObjectName("Label1");
-  QFont big = label1_->font();
+  titleLabel_->setObjectName("Label1");
+  QFont big = titleLabel_->font();
   big.setPointSizeF(big.pointSizeF() * 1.25);
   big.setBold(true);
-  label1_->setFont(big);
-  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  twips::Place(label1_, 120, 60, 2115, 435);
-  panel3D1_->setObjectName("Panel3D1");
-  panel3D1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  twips::Place(panel3D1_, 240, 360, 2355, 2595);
-  text1_->setObjectName("Text1");
-  twips::Place(text1_, 180, 600, 1995, 1875);  // inside the panel
-  text1_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n"));
-  text1_->setReadOnly(true);
-  text1_->installEventFilter(this);
-  command1_->setObjectName("Command1");
-  twips::Place(command1_, 960, 3120, 975, 375);
-  command1_->setDefault(true);
-  connect(command1_, &QPushButton::clicked, this, &QDialog::accept);
+  titleLabel_->setFont(big);
+  titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  twips::Place(titleLabel_, 120, 60, 2115, 435);
+  textPanel_->setObjectName("Panel3D1");
+  textPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  twips::Place(textPanel_, 240, 360, 2355, 2595);
+  aboutText_->setObjectName("Text1");
+  twips::Place(aboutText_, 180, 600, 1995, 1875);  // inside the panel
+  aboutText_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n"));
+  aboutText_->setReadOnly(true);
+  aboutText_->installEventFilter(this);
+  okButton_->setObjectName("Command1");
+  twips::Place(okButton_, 960, 3120, 975, 375);
+  okButton_->setDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
   FitToText();
 }
 
@@ -50,19 +50,19 @@ AboutForm::AboutForm(QWidget* parent)
 // line needs (the support address), so no line is broken or cut; the design size the least.
 void AboutForm::FitToText() {
   int longest = 0;
-  for (const QString& line : text1_->toPlainText().split('\n'))
-    longest = std::max(longest, text1_->fontMetrics().horizontalAdvance(line));
-  const int margins = 2 * (text1_->frameWidth() + static_cast<int>(text1_->document()->documentMargin())) +
-                      text1_->verticalScrollBar()->sizeHint().width() + 4;
-  const int extra = longest + margins - text1_->width();
+  for (const QString& line : aboutText_->toPlainText().split('\n'))
+    longest = std::max(longest, aboutText_->fontMetrics().horizontalAdvance(line));
+  const int margins = 2 * (aboutText_->frameWidth() + static_cast<int>(aboutText_->document()->documentMargin())) +
+                      aboutText_->verticalScrollBar()->sizeHint().width() + 4;
+  const int extra = longest + margins - aboutText_->width();
   if (extra <= 0) return;
-  text1_->resize(text1_->width() + extra, text1_->height());
-  panel3D1_->resize(panel3D1_->width() + extra, panel3D1_->height());
-  command1_->move(command1_->x() + extra / 2, command1_->y());
+  aboutText_->resize(aboutText_->width() + extra, aboutText_->height());
+  textPanel_->resize(textPanel_->width() + extra, textPanel_->height());
+  okButton_->move(okButton_->x() + extra / 2, okButton_->y());
   setFixedSize(width() + extra, height());
 }
 
 bool AboutForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_ && event->type() == QEvent::FocusIn) command1_->setFocus(Qt::OtherFocusReason);
+  if (watched == aboutText_ && event->type() == QEvent::FocusIn) okButton_->setFocus(Qt::OtherFocusReason);
   return QDialog::eventFilter(watched, event);
 }

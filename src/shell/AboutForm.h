@@ -14,16 +14,16 @@ class AboutForm : public QDialog {
  public:
   explicit AboutForm(QWidget* parent = nullptr);
 
-  QPlainTextEdit* Text1() const { return text1_; }
-  QPushButton* Command1() const { return command1_; }
+  QPlainTextEdit* Text1() const { return aboutText_; }
+  QPushButton* Command1() const { return okButton_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitToText();
-  QLabel* label1_;
-  QFrame* panel3D1_;
-  QPlainTextEdit* text1_;
-  QPushButton* command1_;
+  QLabel* titleLabel_;
+  QFrame* textPanel_;
+  QPlainTextEdit* aboutText_;
+  QPushButton* okButton_;
 };

@@ -41,13 +41,13 @@ bool CabinetIndexMissing() {
   }
 }
 
-std::string CabinetFromChoice(const std::string& choice) {
-  return AddBackslash(choice == "*" ? std::string("c:\\") : choice);
+std::string CabinetFromChoice(const std::optional<std::string>& choice) {
+  return AddBackslash(choice.value_or("c:\\"));
 }
 
-void TakeCabinetChoice(const std::string& choice) {
+void TakeCabinetChoice(const std::optional<std::string>& choice) {
   SetCabinetDirectory(CabinetFromChoice(choice));
-  if (choice != "*") IniPutString(kKeyLastDir, GetCabinetDirectory());
+  if (choice) IniPutString(kKeyLastDir, GetCabinetDirectory());
 }
 
 void DeleteOverflowFiles() {

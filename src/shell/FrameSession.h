@@ -2,6 +2,7 @@
 // The frame window's start and end without the window: the settings it reads and writes,
 // the cabinet prompt, the clean-up of overflow files, the hint test of its button and the
 // text of the about box.
+#include <optional>
 #include <string>
 
 inline constexpr const char* kCabinetPrompt =
@@ -19,12 +20,12 @@ void ReadFrameSettings();
 void RemoveAbandonedTemporariesOfRun();
 // True when the cabinet directory holds no "cabinet.dat" (or cannot be looked into).
 bool CabinetIndexMissing();
-// The cabinet directory for the directory dialog's answer; "*" (cancelled) gives "c:\".
-std::string CabinetFromChoice(const std::string& choice);
+// The cabinet directory for the directory dialog's answer; a Cancel (nothing) gives "c:\".
+std::string CabinetFromChoice(const std::optional<std::string>& choice);
 // The cabinet prompt's answer becomes the cabinet directory. A directory the user picked is
 // also where the file list opens ("LastDir"): the prompt comes when the cabinet was not found,
 // on a first start the list would otherwise open on the default "c:\".
-void TakeCabinetChoice(const std::string& choice);
+void TakeCabinetChoice(const std::optional<std::string>& choice);
 
 // Writes "LastTargetDir", "CabinetDir" and "DateStyle", then deletes every overflow file of
 // the program's directory. Settings that cannot be written are reported in a message box and

@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -80,7 +81,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   BuildStrip();
-  layout->addWidget(picture1_);
+  layout->addWidget(targetStrip_);
   mdiArea_->setObjectName("MdiArea");
   layout->addWidget(mdiArea_, 1);
   setCentralWidget(central);
@@ -96,30 +97,30 @@ MainForm::~MainForm() {
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
-  picture1_->removeEventFilter(this);
+  targetStrip_->removeEventFilter(this);
   changeTargetDirectoryButton_->removeEventFilter(this);
 }
 
 void MainForm::BuildStrip() {
-  picture1_ = new QWidget;
-  picture1_->setObjectName("Picture1");
-  picture1_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
-  picture1_->setMouseTracking(true);
-  picture1_->installEventFilter(this);
-  label1_ = new QLabel("Target Directory for Copy, Move, Etc.:", picture1_);
-  label1_->setObjectName("Label1");
-  label1_->setMouseTracking(true);
-  twips::Place(label1_, 60, 120, 3195, 255);
-  changeTargetDirectoryButton_ = new QPushButton("Change &Target", picture1_);
+  targetStrip_ = new QWidget;
+  targetStrip_->setObjectName("Picture1");
+  targetStrip_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
+  targetStrip_->setMouseTracking(true);
+  targetStrip_->installEventFilter(this);
+  targetCaption_ = new QLabel("Target Directory for Copy, Move, Etc.:", targetStrip_);
+  targetCaption_->setObjectName("Label1");
+  targetCaption_->setMouseTracking(true);
+  twips::Place(targetCaption_, 60, 120, 3195, 255);
+  changeTargetDirectoryButton_ = new QPushButton("Change &Target", targetStrip_);
   changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
   changeTargetDirectoryButton_->setMouseTracking(true);
   changeTargetDirectoryButton_->installEventFilter(this);
   twips::Place(changeTargetDirectoryButton_, 3300, 60, 1455, 315);
   connect(changeTargetDirectoryButton_, &QPushButton::clicked, this, &MainForm::ChangeTargetDirectory);
-  targetDirectoryBox_ = MakePanel(picture1_, "TargetDirectoryBox");
+  targetDirectoryBox_ = MakePanel(targetStrip_, "TargetDirectoryBox");
   targetDirectoryBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   twips::Place(targetDirectoryBox_, 60, 420, 4695, 255);
-  hintBox_ = MakePanel(picture1_, "HintBox");
+  hintBox_ = MakePanel(targetStrip_, "HintBox");
   hintBox_->setAlignment(Qt::AlignCenter);
   hintBox_->setWordWrap(true);
   twips::Place(hintBox_, 5280, 60, 4035, 615);
@@ -127,6 +128,7 @@ void MainForm::BuildStrip() {
 
 void MainForm::BuildMenus() {
   menuBar_ = menuBar();
+  menuBar_->installEventFilter(this);  // the empty status tips of its menus
   auto* exitMenu = new QAction("&Exit", this);
   exitMenu->setObjectName("ExitMenu");
   connect(exitMenu, &QAction::triggered, this, &QWidget::close);
@@ -220,8 +222,8 @@ bool MainForm::TakeOfferedCabinet() {
 void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
-  ChangeDirForm::Instance().ShowModal();
-  TakeCabinetChoice(utf8::Encode(ChangeDirForm::Instance().Path()));
+  const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
+  TakeCabinetChoice(choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
 }
 
 void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
@@ -239,7 +241,7 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::ChooseDirectory(utf8::Decode(GetTargetDirectory()));
+  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
   if (!choice) return;
   SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
@@ -471,7 +473,18 @@ void MainForm::closeEvent(QCloseEvent* event) {
   if (ProgramEnd) ProgramEnd();
 }
 
+// The status tips of the children are the hint bar's texts.
+bool MainForm::event(QEvent* event) {
+  if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+  SetHint(static_cast<QStatusTipEvent*>(event)->tip());
+  return true;
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The menus send an empty tip for every item hovered without one (the items' hints come
+  // through their hovered signal): the hint bar keeps what it shows.
+  if (watched == menuBar_ && event->type() == QEvent::StatusTip)
+    return static_cast<QStatusTipEvent*>(event)->tip().isEmpty();
   if (event->type() == QEvent::MouseMove) {
     auto* move = static_cast<QMouseEvent*>(event);
     if (watched == changeTargetDirectoryButton_) {
@@ -482,7 +495,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
       // Unpressed, the move ends here (it must not reach the strip); pressed, the button needs it.
       return move->buttons() == Qt::NoButton;
     }
-    if (watched == picture1_) SetHint("");
+    if (watched == targetStrip_) SetHint("");
   }
   return QMainWindow::eventFilter(watched, event);
 }

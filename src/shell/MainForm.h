@@ -94,6 +94,7 @@ class MainForm : public QMainWindow, public Frame {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -118,8 +119,8 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseChildren();
 
   QMdiArea* mdiArea_;
-  QWidget* picture1_;
-  QLabel* label1_;
+  QWidget* targetStrip_;
+  QLabel* targetCaption_;
   QLabel* targetDirectoryBox_;
   QPushButton* changeTargetDirectoryButton_;
   QLabel* hintBox_;

@@ -161,7 +161,7 @@ void FileViewForm::closeEvent(QCloseEvent* event) {
 }
 
 bool FileViewForm::MayDropEdits() {
-  if (!text1_->document()->isModified()) return true;
+  if (!messageText_->document()->isModified()) return true;
   const std::string question = "The text of " + record_.Header.Path +
                                " was changed in its viewer, and the changes are lost when it closes. Close it anyway?";
   return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes;
@@ -191,7 +191,7 @@ FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
   }
   QMdiSubWindow* sub = frame.AddChild(viewer);
   // As wide as its panel needs (long texts at a large font), the design size the least.
-  const int panelRight = viewer->panel3D1_->geometry().right() + twips::ToPixelsX(185);
+  const int panelRight = viewer->headerPanel_->geometry().right() + twips::ToPixelsX(185);
   sub->resize(places::ReadSize(places::kViewerSize)
                   .value_or(twips::Size(kWidthTwips, kHeightTwips).expandedTo(QSize(panelRight, 0))));
   viewer->sized_ = true;
@@ -203,38 +203,38 @@ FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
 // --- the controls ---
 
 void FileViewForm::BuildPanel() {
-  panel3D1_ = new QFrame(this);
-  panel3D1_->setObjectName("Panel3D1");
-  panel3D1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel3D1_->setLineWidth(2);
-  twips::Place(panel3D1_, 60, 60, 7455, 915);
-  MakeLabel(panel3D1_, "Label3", "Subject:", 60, 60, 615, 195);
-  subjectBox_ = MakeLabel(panel3D1_, "SubjectBox", "", 720, 60, 5955, 195);
-  MakeLabel(panel3D1_, "Label4", "Type:", 60, 360, 435, 195);
-  typeBox_ = MakeLabel(panel3D1_, "TypeBox", "", 540, 360, 1815, 195);
-  MakeLabel(panel3D1_, "Label6", "Date/Time:", 2460, 360, 915, 195);
-  dateBox_ = MakeLabel(panel3D1_, "DateBox", "", 3420, 360, 1995, 195);
-  forumLabel_ = MakeLabel(panel3D1_, "ForumLabel", "Forum:", 5460, 360, 615, 195);
-  forumBox_ = MakeLabel(panel3D1_, "ForumBox", "", 6120, 360, 1275, 195);
-  fromLabel_ = MakeLabel(panel3D1_, "FromLabel", "From:", 60, 660, 855, 195);
-  fromBox_ = MakeLabel(panel3D1_, "FromBox", "", 960, 660, 1815, 195);
-  toLabel_ = MakeLabel(panel3D1_, "ToLabel", "To:", 2820, 660, 735, 195);
-  toBox_ = MakeLabel(panel3D1_, "ToBox", "", 3600, 660, 1755, 195);
-  sectionLabel_ = MakeLabel(panel3D1_, "SectionLabel", "Section:", 5460, 660, 615, 195);
-  sectionBox_ = MakeLabel(panel3D1_, "SectionBox", "", 6120, 660, 1275, 195);
-  SetHintFor(panel3D1_, "Data on displayed file.");
+  headerPanel_ = new QFrame(this);
+  headerPanel_->setObjectName("Panel3D1");
+  headerPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  headerPanel_->setLineWidth(2);
+  twips::Place(headerPanel_, 60, 60, 7455, 915);
+  MakeLabel(headerPanel_, "Label3", "Subject:", 60, 60, 615, 195);
+  subjectBox_ = MakeLabel(headerPanel_, "SubjectBox", "", 720, 60, 5955, 195);
+  MakeLabel(headerPanel_, "Label4", "Type:", 60, 360, 435, 195);
+  typeBox_ = MakeLabel(headerPanel_, "TypeBox", "", 540, 360, 1815, 195);
+  MakeLabel(headerPanel_, "Label6", "Date/Time:", 2460, 360, 915, 195);
+  dateBox_ = MakeLabel(headerPanel_, "DateBox", "", 3420, 360, 1995, 195);
+  forumLabel_ = MakeLabel(headerPanel_, "ForumLabel", "Forum:", 5460, 360, 615, 195);
+  forumBox_ = MakeLabel(headerPanel_, "ForumBox", "", 6120, 360, 1275, 195);
+  fromLabel_ = MakeLabel(headerPanel_, "FromLabel", "From:", 60, 660, 855, 195);
+  fromBox_ = MakeLabel(headerPanel_, "FromBox", "", 960, 660, 1815, 195);
+  toLabel_ = MakeLabel(headerPanel_, "ToLabel", "To:", 2820, 660, 735, 195);
+  toBox_ = MakeLabel(headerPanel_, "ToBox", "", 3600, 660, 1755, 195);
+  sectionLabel_ = MakeLabel(headerPanel_, "SectionLabel", "Section:", 5460, 660, 615, 195);
+  sectionBox_ = MakeLabel(headerPanel_, "SectionBox", "", 6120, 660, 1275, 195);
+  SetHintFor(headerPanel_, "Data on displayed file.");
 }
 
 void FileViewForm::BuildText() {
-  text1_ = new QPlainTextEdit(this);
-  text1_->setObjectName("Text1");
-  text1_->setTabChangesFocus(true);
-  text1_->installEventFilter(this);
-  text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  twips::Place(text1_, 60, 1080, 7455, 2595);
-  SetHintFor(text1_->viewport(), "You can change the text, but the changes will not be saved to the file cabinet file.");
+  messageText_ = new QPlainTextEdit(this);
+  messageText_->setObjectName("Text1");
+  messageText_->setTabChangesFocus(true);
+  messageText_->installEventFilter(this);
+  messageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  messageText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  messageText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  twips::Place(messageText_, 60, 1080, 7455, 2595);
+  SetHintFor(messageText_->viewport(), "You can change the text, but the changes will not be saved to the file cabinet file.");
   tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, 3780, 2415, 255);
   tooLongLabel_->hide();
 }
@@ -323,19 +323,19 @@ void FileViewForm::ShowFields() {
       {sectionLabel_, &panel.SectionLabel}, {sectionBox_, &panel.SectionBox}};
   for (const auto& [label, text] : texts) elided::SetText(*label, cp1252::Decode(*text));
   shownBody_ = record_.Body;
-  text1_->setPlainText(cp1252::Decode(record_.Body));
-  text1_->document()->setModified(false);
+  messageText_->setPlainText(cp1252::Decode(record_.Body));
+  messageText_->document()->setModified(false);
 }
 
 // --- the text as bytes ---
 
 std::string FileViewForm::ShownText() const {
   // Unedited, the text is the file's own bytes (a lone CR or LF included).
-  if (!text1_->document()->isModified()) return shownBody_;
-  return TextBytes(text1_->document()->toRawText());
+  if (!messageText_->document()->isModified()) return shownBody_;
+  return TextBytes(messageText_->document()->toRawText());
 }
 
-std::string FileViewForm::SelectedText() const { return TextBytes(text1_->textCursor().selectedText()); }
+std::string FileViewForm::SelectedText() const { return TextBytes(messageText_->textCursor().selectedText()); }
 
 // --- the buttons ---
 
@@ -343,7 +343,7 @@ void FileViewForm::CopyToClipboard() {
   platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
     const std::string bytes =
-        text1_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
+        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox("Copied!");
   } catch (const std::exception& error) {
@@ -437,7 +437,7 @@ void FileViewForm::Find() {
   dialog.setObjectName("FindDialog");
   dialog.setWindowTitle("Find");
   dialog.setLabelText("Find &what:");
-  dialog.setTextValue(findText_.isEmpty() ? text1_->textCursor().selectedText() : findText_);
+  dialog.setTextValue(findText_.isEmpty() ? messageText_->textCursor().selectedText() : findText_);
   if (modal::Exec(dialog) != QDialog::Accepted || dialog.textValue().isEmpty()) return;
   findText_ = dialog.textValue();
   FindFrom(QTextDocument::FindFlags());
@@ -455,18 +455,18 @@ void FileViewForm::FindPrevious() {
 
 // From the cursor on, once round the text; a hit is selected, a miss said in the hint bar.
 void FileViewForm::FindFrom(QTextDocument::FindFlags flags) {
-  if (text1_->find(findText_, flags)) {
+  if (messageText_->find(findText_, flags)) {
     frame_.SetHint("");
     return;
   }
-  QTextCursor wrapped = text1_->textCursor();
+  QTextCursor wrapped = messageText_->textCursor();
   wrapped.movePosition(flags & QTextDocument::FindBackward ? QTextCursor::End : QTextCursor::Start);
-  QTextCursor hit = text1_->document()->find(findText_, wrapped, flags);
+  QTextCursor hit = messageText_->document()->find(findText_, wrapped, flags);
   if (hit.isNull()) {
     frame_.SetHint("\"" + findText_ + "\" is not in this message.");
     return;
   }
-  text1_->setTextCursor(hit);
+  messageText_->setTextCursor(hit);
   frame_.SetHint("");
 }
 
@@ -520,9 +520,9 @@ void FileViewForm::ApplyResizeRule() {
     for (QPushButton* button : {clipButton_, saveAsButton_, printButton_, closeButton_})
       button->move(button->x(), buttonTop);
     tooLongLabel_->move(tooLongLabel_->x(), height - twips::ToPixelsY(780));
-    text1_->resize(text1_->width(), height - twips::ToPixelsY(1965));
+    messageText_->resize(messageText_->width(), height - twips::ToPixelsY(1965));
   }
-  if (width > twips::ToPixelsX(1000)) text1_->resize(width - twips::ToPixelsX(245), text1_->height());
+  if (width > twips::ToPixelsX(1000)) messageText_->resize(width - twips::ToPixelsX(245), messageText_->height());
 }
 
 void FileViewForm::mouseMoveEvent(QMouseEvent* event) {
@@ -539,7 +539,7 @@ bool FileViewForm::IsAltLetter(const QKeyEvent& key) {
 }
 
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
+  if (watched == messageText_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
     return true;
   if (event->type() == QEvent::MouseMove) {
     const auto hint = hints_.find(watched);

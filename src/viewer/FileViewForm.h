@@ -114,7 +114,7 @@ class FileViewForm : public QWidget {
   QString findText_;
   std::map<const QObject*, QString> hints_;
 
-  QFrame* panel3D1_;
+  QFrame* headerPanel_;
   QLabel* subjectBox_;
   QLabel* typeBox_;
   QLabel* dateBox_;
@@ -126,7 +126,7 @@ class FileViewForm : public QWidget {
   QLabel* forumBox_;
   QLabel* sectionLabel_;
   QLabel* sectionBox_;
-  QPlainTextEdit* text1_;
+  QPlainTextEdit* messageText_;
   QLabel* tooLongLabel_;
   QPushButton* clipButton_;
   QPushButton* saveAsButton_;

@@ -31,15 +31,15 @@ class ChangeDirTest : public ::testing::Test {
   GuiHarness gui;
 };
 
-TEST_F(ChangeDirTest, CancelGivesAStarWhateverWasSelected) {
+TEST_F(ChangeDirTest, CancelGivesNothingWhateverWasSelected) {
   gui.QueueDirectoryDialog([](ChangeDirForm& form) {
     ASSERT_TRUE(form.PickDirectory("C:\\CAB\\GENERAL"));
     form.PressCancel();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), std::nullopt);
   // Escape or the window's close is a cancel too.
   gui.QueueDirectoryDialog([](ChangeDirForm& form) { form.reject(); });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), std::nullopt);
 }
 
 TEST_F(ChangeDirTest, OkWithoutAChangeGivesTheStartAsValidated) {
@@ -149,8 +149,8 @@ TEST_F(ChangeDirTest, ADialogNobodyAnswersCountsAsCancelled) {
   ChangeDirForm& form = ChangeDirForm::Instance();
   form.SetPath("C:\\CAB");
   gui.QueueDialog("ChangeDirForm", [](QDialog&) {});  // shown, then left open
-  form.ShowModal();
-  EXPECT_EQ(form.Path(), "*");
+  EXPECT_EQ(form.ShowModal(), std::nullopt);
+  EXPECT_EQ(form.Chosen(), std::nullopt);
   EXPECT_FALSE(form.isVisible());
 }
 
@@ -222,7 +222,7 @@ TEST_F(ChangeDirTest, ATypedPathThatIsNoDirectoryIsSaidAndTheDialogStays) {
       EXPECT_EQ(QApplication::focusWidget(), form.TypedPathBox());
       form.PressCancel();
     });
-    EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), "*");
+    EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), std::nullopt);
     ASSERT_EQ(gui.Boxes().Shown().size(), 1u);
     EXPECT_EQ(gui.Boxes().Shown()[0].text, typed + ": no such directory");
   }

@@ -111,7 +111,7 @@ TEST_F(NavigationTest, DirectoryDialogCancelLeavesTheListAndOkRebuildsIt) {
   EXPECT_EQ(DirectoryDialogStart(core), "C:\\HERE\\");
   size_t busyCalls = view.busyHistory.size();
 
-  ApplyDirectoryChoice(core, "*");
+  ApplyDirectoryChoice(core, std::nullopt);
   EXPECT_EQ(core.CurrentDir(), "C:\\HERE\\");
   EXPECT_EQ(view.busyHistory.size(), busyCalls);
 

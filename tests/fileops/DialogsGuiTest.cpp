@@ -67,7 +67,7 @@ TEST_F(DialogsGuiTest, ExportOptionsSwitchPanelsAndEmptyTheOtherBox) {
   TypeInto(form.NewNameBox(), "report.txt");
   gui.Click(form.MultOption());
   EXPECT_EQ(form.NewNameBox()->text(), "");
-  EXPECT_FALSE(form.CancelFlag()->isVisible());
+  EXPECT_EQ(form.findChild<QLabel*>("CancelFlag"), nullptr) << "no hidden control holds the result";
 }
 
 TEST_F(DialogsGuiTest, ExportBoxesAreCheckedWhenTheyLoseTheFocus) {
@@ -118,10 +118,11 @@ TEST_F(DialogsGuiTest, ExportDialogResultsOkCancelAndTheFrame) {
       TypeInto(form.MultStubBox(), "zorb");
       c.leave(form);
     });
-    ExportChoice choice = form.ShowModal();
-    EXPECT_EQ(choice.cancelled, c.cancelled) << c.how;
-    EXPECT_TRUE(choice.multOption) << c.how;
-    EXPECT_EQ(choice.stub, c.cancelled ? "" : "zorb") << c.how;
+    std::optional<ExportChoice> choice = form.ShowModal();
+    EXPECT_EQ(!choice, c.cancelled) << c.how;
+    EXPECT_TRUE(form.Choice().multOption) << c.how;
+    EXPECT_EQ(form.Choice().stub, c.cancelled ? "" : "zorb") << c.how;
+    if (choice) EXPECT_EQ(choice->stub, "zorb") << c.how;
     EXPECT_FALSE(form.isVisible()) << c.how;
   }
 }
@@ -170,7 +171,7 @@ TEST_F(DialogsGuiTest, RenameActivationChoosesTheSingleModeWithTheFocusInTheName
   EXPECT_EQ(QApplication::focusWidget(), form.NewNameBox());
   EXPECT_EQ(form.NewNameBox()->text(), "");
   EXPECT_EQ(form.OldNameBox()->text(), "OLD.MSG");
-  EXPECT_EQ(form.CancelFlag()->text(), "true");
+  EXPECT_EQ(form.result(), QDialog::Rejected) << "until Ok, the dialog's answer is Cancel";
   for (QRadioButton* option : {form.SelectedOption(), form.AllOption()}) {
     gui.Click(option);
     EXPECT_TRUE(form.MultPanel()->isVisible());

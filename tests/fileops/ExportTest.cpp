@@ -15,16 +15,16 @@ namespace {
 
 class ScriptedExportDialog : public ExportDialog {
  public:
-  ExportChoice ShowModal() override {
+  std::optional<ExportChoice> ShowModal() override {
     ++shows;
     return choice;
   }
-  ExportChoice choice;
+  std::optional<ExportChoice> choice;
   int shows = 0;
 };
 
-ExportChoice Numbered(const std::string& stub) { return {false, true, stub, ""}; }
-ExportChoice Single(const std::string& name) { return {false, false, "", name}; }
+ExportChoice Numbered(const std::string& stub) { return {true, stub, ""}; }
+ExportChoice Single(const std::string& name) { return {false, "", name}; }
 
 class ExportTest : public FileOpsTest {
  protected:
@@ -36,7 +36,7 @@ class ExportTest : public FileOpsTest {
     if (record.Overflowed != 0) body = env.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
     return BuildHeaderText(record) + body;
   }
-  void Run(int16_t all, const ExportChoice& choice) {
+  void Run(int16_t all, const std::optional<ExportChoice>& choice) {
     dialog.choice = choice;
     RunExportFilesCommand(list, all, dialog);
   }
@@ -140,7 +140,7 @@ TEST_F(ExportTest, CancelAndAnEmptySelectionWriteNothing) {
   Open("CAB");
   Run(0, Numbered("zorb"));  // nothing selected: no dialog
   EXPECT_EQ(dialog.shows, 0);
-  Run(1, ExportChoice{true, true, "zorb", ""});
+  Run(1, std::nullopt);  // Cancel
   EXPECT_EQ(dialog.shows, 1);
   EXPECT_EQ(env.Progress().Shows(), 0);
   Run(1, Numbered(""));  // an empty stub stops after the box was shown
@@ -222,7 +222,7 @@ class ExportOverflowTest : public FileOpsTest {
   ~ExportOverflowTest() override { platform::faults::Reset(); }
   void Run() {
     ScriptedExportDialog dialog;
-    dialog.choice = {false, true, "long", ""};
+    dialog.choice = {true, "long", ""};
     RunExportFilesCommand(list, 1, dialog);
   }
 };

@@ -106,7 +106,7 @@ TEST(FaultSweep, Delete) {
 class SweepExportDialog : public ExportDialog {
  public:
   explicit SweepExportDialog(ExportChoice choice) : choice_(std::move(choice)) {}
-  ExportChoice ShowModal() override { return choice_; }
+  std::optional<ExportChoice> ShowModal() override { return choice_; }
 
  private:
   ExportChoice choice_;
@@ -173,8 +173,8 @@ void SweepExport(const ExportChoice& choice, const Snapshot& complete) {
 }
 
 TEST(FaultSweep, ExportToNumberedFiles) {
-  SweepExport({false, true, "zorb", ""}, {{"zorb0001.txt", ""}, {"zorb0003.txt", ""}, {"zorb0004.txt", ""}});
+  SweepExport({true, "zorb", ""}, {{"zorb0001.txt", ""}, {"zorb0003.txt", ""}, {"zorb0004.txt", ""}});
 }
-TEST(FaultSweep, ExportToASingleFile) { SweepExport({false, false, "", "all.txt"}, {{"all.txt", ""}}); }
+TEST(FaultSweep, ExportToASingleFile) { SweepExport({false, "", "all.txt"}, {{"all.txt", ""}}); }
 
 }  // namespace

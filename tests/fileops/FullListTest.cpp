@@ -25,13 +25,13 @@ constexpr int kFull = 32767;
 class ScriptedExport : public ExportDialog {
  public:
   explicit ScriptedExport(ExportChoice c) : choice(std::move(c)) {}
-  ExportChoice ShowModal() override { return choice; }
+  std::optional<ExportChoice> ShowModal() override { return choice; }
   ExportChoice choice;
 };
 
 class ScriptedRename : public RenameDialog {
  public:
-  RenameChoice ShowModal(const std::string&) override { return {false, RenameMode::All, "", "zorb"}; }
+  std::optional<RenameChoice> ShowModal(const std::string&) override { return RenameChoice{RenameMode::All, "", "zorb"}; }
 };
 
 std::string Name(int i) {
@@ -90,7 +90,7 @@ TEST_F(FullListTest, DeleteAllDeletesEveryFileAndEmptiesTheList) {
 }
 
 TEST_F(FullListTest, ExportAllToOneFileWritesEveryMessage) {
-  ScriptedExport dialog({false, false, "", "all.txt"});
+  ScriptedExport dialog({false, "", "all.txt"});
   RunExportFilesCommand(list, true, dialog);
   EXPECT_TRUE(Shown().empty()) << Shown().front();
   EXPECT_EQ(LastProgress(), "32767 files exported out of 32767");
@@ -103,7 +103,7 @@ TEST_F(FullListTest, ExportAllToOneFileWritesEveryMessage) {
 // Numbered names run out after 9999: the run stops there with its count, the rest untouched.
 TEST_F(FullListTest, NumberedExportAndRenameStopWhenTheNumbersRunOut) {
   Answer(Answer::Ok);
-  ScriptedExport dialog({false, true, "zorb", ""});
+  ScriptedExport dialog({true, "zorb", ""});
   RunExportFilesCommand(list, true, dialog);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Out of names!"}));
   EXPECT_EQ(LastProgress(), "9999 files exported out of 32767");

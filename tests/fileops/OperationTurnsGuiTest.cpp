@@ -20,7 +20,7 @@ namespace {
 
 class AllRenamed : public RenameDialog {
  public:
-  RenameChoice ShowModal(const std::string&) override { return {false, RenameMode::All, "", "zorb"}; }
+  std::optional<RenameChoice> ShowModal(const std::string&) override { return RenameChoice{RenameMode::All, "", "zorb"}; }
 };
 
 class OperationTurnsTest : public ::testing::Test {

@@ -51,9 +51,9 @@ class WatchingBoxes : public platform::MessageBoxes {
 class WatchingRenameDialog : public RenameDialog {
  public:
   explicit WatchingRenameDialog(Watch& watch) : watch_(watch) {}
-  RenameChoice ShowModal(const std::string&) override {
+  std::optional<RenameChoice> ShowModal(const std::string&) override {
     watch_.Look();
-    return {false, RenameMode::All, "", "zorb"};
+    return RenameChoice{RenameMode::All, "", "zorb"};
   }
 
  private:
@@ -63,9 +63,9 @@ class WatchingRenameDialog : public RenameDialog {
 class WatchingExportDialog : public ExportDialog {
  public:
   explicit WatchingExportDialog(Watch& watch) : watch_(watch) {}
-  ExportChoice ShowModal() override {
+  std::optional<ExportChoice> ShowModal() override {
     watch_.Look();
-    return {false, true, "exp", ""};
+    return ExportChoice{true, "exp", ""};
   }
 
  private:

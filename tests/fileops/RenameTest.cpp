@@ -11,20 +11,20 @@ namespace {
 
 class ScriptedRenameDialog : public RenameDialog {
  public:
-  RenameChoice ShowModal(const std::string& oldName) override {
+  std::optional<RenameChoice> ShowModal(const std::string& oldName) override {
     shownOldNames.push_back(oldName);
     return choice;
   }
-  RenameChoice choice;
+  std::optional<RenameChoice> choice;
   std::vector<std::string> shownOldNames;
 };
 
-RenameChoice SingleName(const std::string& name) { return {false, RenameMode::Single, name, ""}; }
-RenameChoice Numbered(RenameMode mode, const std::string& stub) { return {false, mode, "", stub}; }
+RenameChoice SingleName(const std::string& name) { return {RenameMode::Single, name, ""}; }
+RenameChoice Numbered(RenameMode mode, const std::string& stub) { return {mode, "", stub}; }
 
 class RenameTest : public FileOpsTest {
  protected:
-  void Run(const RenameChoice& choice) {
+  void Run(const std::optional<RenameChoice>& choice) {
     dialog.choice = choice;
     RenameFiles(list, dialog);
   }
@@ -127,7 +127,7 @@ TEST_F(RenameTest, CancelAnEmptyNameOrNoClickedRowChangeNothing) {
   Run(Numbered(RenameMode::Selected, "zorb"));  // no row clicked yet: no dialog at all
   EXPECT_TRUE(dialog.shownOldNames.empty());
   view.Click(Row("OLD.MSG"));
-  Run(RenameChoice{true, RenameMode::Single, "new", ""});
+  Run(std::nullopt);  // Cancel
   Run(SingleName(""));
   Run(Numbered(RenameMode::Selected, ""));
   EXPECT_EQ(dialog.shownOldNames.size(), 3u);

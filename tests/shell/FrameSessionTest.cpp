@@ -38,7 +38,7 @@ TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
   TestEnvironment env;
   env.MakeDir("CSERVE/CAB");
   ReadFrameSettings();  // a first start: the new settings file has LastDir=c:\ (the root)
-  TakeCabinetChoice("*");
+  TakeCabinetChoice(std::nullopt);
   EXPECT_EQ(GetCabinetDirectory(), "c:\\");
   EXPECT_EQ(IniGetString("LastDir", ""), "c:\\");
   TakeCabinetChoice(env.Dos("CSERVE/CAB"));

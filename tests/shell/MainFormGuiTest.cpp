@@ -396,6 +396,33 @@ TEST_F(FrameTest, MovingFromTheButtonOntoTheStripClearsTheHint) {
   }
 }
 
+TEST_F(FrameTest, AChildsStatusTipsAreTheHintsAndAnOpenMenuKeepsTheLastOne) {
+  PrepareCabinet(gui);
+  MainForm& frame = gui.StartFrame();
+  auto* child = new MenuChild(frame);
+  auto* control = new QPushButton("Tipped", child);
+  control->setStatusTip("Over the tipped control.");
+  frame.AddChild(child)->show();
+  gui.ProcessEvents();
+  gui.MoveMouse(control, {3, 3});
+  EXPECT_EQ(gui.Hint(), "Over the tipped control.") << "through the MDI child up to the frame";
+  gui.MoveMouse(child, {child->width() - 2, child->height() - 2});
+  EXPECT_EQ(gui.Hint(), "") << "leaving the control clears it";
+
+  // The child's Copy menu, opened from the frame's menu bar: its item has no tip of its own.
+  QMenu* copyMenu = child->copySelected->menu() ? nullptr : qobject_cast<QMenu*>(child->copySelected->parent());
+  ASSERT_NE(copyMenu, nullptr);
+  frame.SetHint("hovered before");
+  frame.menuBar()->setActiveAction(copyMenu->menuAction());
+  ASSERT_TRUE(gui.WaitUntil([&] { return copyMenu->isVisible(); }));
+  copyMenu->setActiveAction(child->copySelected);
+  gui.ProcessEvents();
+  EXPECT_EQ(gui.Hint(), "hovered before");
+  copyMenu->close();
+  frame.menuBar()->setActiveAction(nullptr);
+  gui.ProcessEvents();
+}
+
 // --- target directory ---
 
 TEST_F(FrameTest, ChangeTargetStartsAtTheTargetAndTakesTheChoice) {

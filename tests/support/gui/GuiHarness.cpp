@@ -202,8 +202,35 @@ void GuiHarness::PressKey(const QKeySequence& key, QWidget* target) {
   ProcessEvents();
 }
 
+namespace {
+// The widget and its parents up to its window, the widget first.
+QList<QWidget*> ChainOf(QWidget* widget) {
+  QList<QWidget*> chain;
+  for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) chain << widget;
+  return chain;
+}
+}  // namespace
+
+void GuiHarness::CrossTo(QWidget* widget, QPoint at) {
+  const QList<QWidget*> left = ChainOf(underMouse_);
+  const QList<QWidget*> entered = ChainOf(widget);
+  underMouse_ = widget;
+  for (QWidget* w : left) {
+    if (entered.contains(w)) break;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+  }
+  for (qsizetype i = entered.size() - 1; i >= 0; --i) {
+    if (left.contains(entered[i])) continue;
+    const QPointF local = entered[i]->mapFromGlobal(widget->mapToGlobal(QPointF(at)));
+    QEnterEvent enter(local, local, widget->mapToGlobal(QPointF(at)));
+    QApplication::sendEvent(entered[i], &enter);
+  }
+}
+
 void GuiHarness::MoveMouse(QWidget* widget, QPoint at, Qt::MouseButtons buttons) {
   ASSERT_NE(widget, nullptr);
+  if (widget != underMouse_) CrossTo(widget, at);
   QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
                    Qt::NoModifier);
   QApplication::sendEvent(widget, &move);
@@ -233,7 +260,7 @@ void GuiHarness::QueueDialog(const QString& objectName, std::function<void(QDial
 void GuiHarness::QueueDirectoryDialog(std::function<void(ChangeDirForm&)> script) {
   QueueDialog("ChangeDirForm", [this, script = std::move(script)](QDialog& dialog) {
     auto& form = static_cast<ChangeDirForm&>(dialog);
-    directoryStarts_ << form.Path();
+    directoryStarts_ << form.StartPath();
     script(form);
   });
 }

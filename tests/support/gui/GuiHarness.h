@@ -33,6 +33,7 @@
 #include <QFont>
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,8 @@ class GuiHarness {
   // Sends the key (with its shortcut override first, as a real key press) to the widget,
   // by default the one with the focus.
   void PressKey(const QKeySequence& key, QWidget* target = nullptr);
+  // The pointer moves onto the widget: the leave and enter events a real move gives (the
+  // widgets left up to the one both share, then down to the widget), then the move itself.
   void MoveMouse(QWidget* widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton);
   void PressMouse(QWidget* widget, QPoint at);    // left button down
   void ReleaseMouse(QWidget* widget, QPoint at);  // left button up
@@ -131,6 +134,7 @@ class GuiHarness {
   };
   int RunDialog(QDialog& dialog);
   QObject* FrameObject() const;
+  void CrossTo(QWidget* widget, QPoint at);
 
   TestEnvironment env_;
   std::unique_ptr<MainForm> frame_;
@@ -140,4 +144,5 @@ class GuiHarness {
   std::function<QWidget*(MainForm&)> savedFactory_;
   std::function<void()> savedEnd_;
   int programEnds_ = 0;
+  QPointer<QWidget> underMouse_;  // where the last MoveMouse left the pointer
 };
