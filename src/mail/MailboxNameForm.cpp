@@ -143,7 +143,7 @@ void MailboxNameForm::BrowseForDirectory() {
   if (!dos.empty()) targetBox_->setText(utf8::Decode(dos));
 }
 
-void MailboxNameForm::ShowMessage(const std::string& text) { platform::CurrentMessageBoxes().Ask({text}); }
+void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(text); }
 
 void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {
   MailboxSummaryForm form(summary, parentWidget());

@@ -69,6 +69,6 @@ bool MailboxSummaryForm::SaveReportTo(const QString& hostPath) {
                      file.write(reportText_.data(), static_cast<qint64>(reportText_.size())) ==
                          static_cast<qint64>(reportText_.size()) &&
                      file.flush();
-  if (!saved) platform::CurrentMessageBoxes().Ask({utf8::Encode(file.errorString())});
+  if (!saved) platform::MsgBox(utf8::Encode(file.errorString()));
   return saved;
 }
