@@ -3,7 +3,8 @@
 // words: the host's for a path that cannot be used ("No such file or directory"), the file
 // error's for a message that cannot be read ("Input past end of file"), or the command's own
 // ("not a message file", "Printer error: the directory /x does not exist"). A command line
-// that is not understood is reported by CommandLine::UsageError.
+// that is not understood is reported by CommandLine::UsageError, an error of the run that
+// concerns no one path ("no message files to export") by CommandLine::Error.
 #include <cstdio>
 #include <string>
 

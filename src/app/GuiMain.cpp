@@ -44,10 +44,16 @@ int RunFrame(QApplication& app, const StartPath& start) {
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);
   SetPrinterFactory(QtPrinterFactory(printer));
+  // The hourglass while a job prints, whichever window started it.
+  SetPrintBusyHook([](bool busy) {
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  });
   MainForm frame;
   platform::SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   platform::SetProgressBox(nullptr);
+  SetPrintBusyHook({});
   SetPrinterFactory({});
   return status;
 }

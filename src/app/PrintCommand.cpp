@@ -31,7 +31,6 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/HostCalls.h"
-#include "platform/MessageBoxes.h"
 #include "platform/PendingFile.h"
 #include "platform/Temporaries.h"
 #include "util/PathHelpers.h"

@@ -98,7 +98,6 @@ class MessageReader {
   bool NextCountedPiece(BodyPiece& piece);
   bool NextEntry(BodyPiece& piece);
   bool GivePiece(int64_t storedBytes, BodyPiece& piece);
-  bool ReadEntryFields();
   void ReadEntryText(int16_t count);
   void DecodeInto(std::string_view stored, bool last);
   void Fail(int number, const std::string& text);

@@ -119,9 +119,6 @@ class FileListCore {
   std::vector<FileEntry> ReleaseEntries();
   // Rows 1..n, to be put in another order (the ".." line cannot move).
   std::span<FileEntry> EntriesAfterParent() { return std::span<FileEntry>(entries_).subspan(1); }
-  // Keeps the ".." line and the entries after it for which keep is true, in their order.
-  template <typename Keep>
-  void KeepEntries(Keep keep);
   void SetFileName(int row, const std::string& name);
   // ClearEntry on the entry of a row: CompactFileList drops it, CollectSelection skips it.
   void ClearEntry(int row);
@@ -144,7 +141,6 @@ class FileListCore {
   // ---- the selection (rows of the view)
   // The selected message rows (all message rows when allFlag); every other row is deselected.
   int16_t CollectSelection(RowList& rows, bool allFlag);
-  bool IsRowSelected(int row) const { return view_.IsLineSelected(row); }
   void DeselectRow(int row) { view_.SetLineSelected(row, false); }
   // The rows selected now, and the selection set to rows (those the list has, ".." never).
   RowList SelectedRows() const { return view_.SelectedLines(); }
@@ -190,11 +186,3 @@ class FileListCore {
   ScanProbe* probe_ = nullptr;
 };
 
-template <typename Keep>
-void FileListCore::KeepEntries(Keep keep) {
-  std::vector<FileEntry> kept;
-  kept.push_back(std::move(entries_[0]));
-  for (size_t i = 1; i < entries_.size(); ++i)
-    if (keep(entries_[i])) kept.push_back(std::move(entries_[i]));
-  entries_ = std::move(kept);
-}

@@ -17,7 +17,6 @@
 #include "platform/BinaryFile.h"
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/ParallelChunks.h"
 #include "platform/ProgressBox.h"
@@ -217,18 +216,4 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const Te
   SortFileList(core);
   platform::CurrentProgressBox().Hide();
   core.FillListBox();
-}
-
-DateBox CheckDateBoxesOnOk(std::string& after, std::string& before) {
-  if (CheckDateBox(after)) return DateBox::After;
-  if (CheckDateBox(before)) return DateBox::Before;
-  return DateBox::None;
-}
-
-bool CheckDateBox(std::string& text) {
-  int32_t ignored = 0;
-  if (text.empty() || ParseSearchDate(text, ignored)) return false;
-  platform::MsgBoxWithDetail(kNotDateFormat, kDateForms);
-  text.clear();
-  return true;
 }

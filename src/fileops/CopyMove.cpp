@@ -211,14 +211,14 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
 
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
-  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) CopyFiles(list, rows);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  if (!TargetDirectoryForUse() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) MoveFiles(list, rows);
 }

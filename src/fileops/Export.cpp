@@ -285,7 +285,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
-  if (!TargetDirectoryForUse()) return;
+  if (!ConfirmTargetDirectory()) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) ExportFiles(list, rows, dialog);
 }

@@ -27,7 +27,6 @@ void ExportReport::Add(const MailboxResult& result) {
     lines_ += Field(row.source) + "\t" + Field(result.name) + "\t" + (row.number > 0 ? std::to_string(row.number) : "") +
               "\t" + (row.messageId.empty() ? "" : "<" + row.messageId + ">") + "\t" + Field(notes) + "\n";
     if (notes.empty()) continue;
-    ++doubtful_;
     doubtfulLines_.push_back(row.source + ": " + notes);
   }
 }

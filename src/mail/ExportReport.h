@@ -13,14 +13,13 @@ class ExportReport {
   // The rows of one mailbox, under the name it was given (or would have had).
   void Add(const MailboxResult& result);
   std::string Text() const;
-  // Messages with a note (a date from a fallback, a cut body, NULs dropped, unreadable).
-  int DoubtfulCount() const { return doubtful_; }
-  std::vector<std::string> DoubtfulLines() const;  // "source: notes", one per doubtful row
+  // "source: notes", one per message with a note (a date from a fallback, a cut body, NULs
+  // dropped, unreadable).
+  std::vector<std::string> DoubtfulLines() const;
 
  private:
   std::string lines_;
   std::vector<std::string> doubtfulLines_;
-  int doubtful_ = 0;
 };
 
 }  // namespace mail

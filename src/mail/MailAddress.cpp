@@ -133,8 +133,6 @@ MailAddress ParseStoredAddress(std::string_view stored) {
   return {"", PlainAddress(text)};
 }
 
-std::string AddressOfStoredText(std::string_view stored) { return ParseStoredAddress(stored).address; }
-
 MailAddress MailAddressOfStoredText(std::string_view stored) {
   MailAddress parsed = ParseStoredAddress(stored);
   if (!parsed.address.empty()) return parsed;

@@ -20,7 +20,6 @@ struct MailAddress {
 // "Name <address>" and "address (Name)" with any of those. The address is empty when no form
 // matches; a quoted local part is written only where a reader can parse it.
 MailAddress ParseStoredAddress(std::string_view stored);
-std::string AddressOfStoredText(std::string_view stored);
 
 // A stored sender or recipient: an address when it is one, else a display name.
 MailAddress MailAddressOfStoredText(std::string_view stored);

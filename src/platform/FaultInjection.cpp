@@ -65,14 +65,6 @@ int InjectedError(FsCall call) {
   return failErrno.load();
 }
 
-void ThrowIfInjected(FsCall call) {
-  if (int err = InjectedError(call)) ThrowErrno(err);
-}
-
-void ThrowIfInjectedForPath(FsCall call, const std::string& hostPath) {
-  if (int err = InjectedError(call)) ThrowErrnoForPath(err, hostPath);
-}
-
 namespace faults {
 
 void Arm(int64_t nth, int err, bool persist) {

@@ -18,10 +18,6 @@ enum class FsCall { Open, Read, Write, Close, Rename, Link, Unlink, Fsync, List,
 
 // Counts the call; the errno armed for it, else 0.
 int InjectedError(FsCall call);
-// Throws the FileError of the armed errno, if this call is the one.
-void ThrowIfInjected(FsCall call);
-// The same for a call on hostPath (a missing directory reads as "Path not found").
-void ThrowIfInjectedForPath(FsCall call, const std::string& hostPath);
 
 namespace faults {
 

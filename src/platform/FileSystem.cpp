@@ -245,11 +245,11 @@ void MoveDirectoryNoReplace(const std::string& hostFrom, const std::string& host
   size_t moved = 0;
   try {
     for (; moved < names.size(); ++moved) RenameHostNoReplace(hostFrom + "/" + names[moved], hostTo + "/" + names[moved]);
-    if (::rmdir(hostFrom.c_str()) != 0) ThrowErrno(errno);
+    if (host::RemoveDirectory(hostFrom) != 0) ThrowErrno(errno);
   } catch (...) {
     try {
       while (moved > 0) --moved, RenameHostNoReplace(hostTo + "/" + names[moved], hostFrom + "/" + names[moved]);
-      ::rmdir(hostTo.c_str());
+      host::RemoveDirectory(hostTo);
     } catch (const FileError&) {
     }
     throw;

@@ -1,11 +1,13 @@
 #pragma once
-// The host system calls of the program, each in one small function, so that every open,
-// read, write, close, rename, link, unlink, sync, stat, mkdir, rmdir and directory listing
-// passes one place, where the test seam of FaultInjection.h can make any of them fail (a
-// listing there only where its caller offers it: the look-ups of name resolution may fail
+// The host system calls of the core, each in one small function, so that every open, read,
+// write, close, rename, link, unlink, sync, stat, mkdir, rmdir and directory listing on a
+// drive passes one place, where the test seam of FaultInjection.h can make any of them fail
+// (a listing there only where its caller offers it: the look-ups of name resolution may fail
 // quietly). They report as the system does (-1 or false, and errno); the callers turn that
-// into FileError. Only a close whose result nobody can act on skips the seam, and the
-// questions asked only to word a message or find a program (access, statvfs).
+// into FileError. Left outside: a close whose result nobody can act on, the questions asked
+// only to word a message, find a program or tell a link or a directory from a file (access,
+// statvfs, lstat), and the windows' own files (Qt's), the mailbox report, which goes to a
+// host path off the drives, and the print command's look at the PDF it wrote.
 #include <sys/stat.h>
 #include <sys/types.h>
 

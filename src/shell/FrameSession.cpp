@@ -1,6 +1,7 @@
 #include "shell/FrameSession.h"
 
 #include <exception>
+#include <optional>
 
 #include "cabinet/DateStamps.h"
 #include "platform/FileError.h"
@@ -16,7 +17,8 @@
 #include "util/SupportAddress.h"
 
 void ReadFrameSettings() {
-  OpenSettingsFile();
+  if (std::optional<std::string> unreadable = OpenSettingsFile())
+    platform::MsgBox(*unreadable, platform::Buttons::Ok, platform::Icon::Exclamation);
   SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
   SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
   SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));

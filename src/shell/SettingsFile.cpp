@@ -3,7 +3,6 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "util/IniAccess.h"
 #include "util/PathHelpers.h"
@@ -51,12 +50,13 @@ std::string UnreadableSettingsText(const std::string& path, const std::string& r
          ".  Quire starts with its default settings and leaves the file as it is.";
 }
 
-void OpenSettingsFile() {
+std::optional<std::string> OpenSettingsFile() {
   std::string path = SettingsFilePath();
   if (!platform::PathExists(path)) CreateSettingsFile(path);
-  if (auto problem = platform::BeginProfileSession(path))
-    platform::MsgBox(UnreadableSettingsText(path, *problem), platform::Buttons::Ok, platform::Icon::Exclamation);
+  std::optional<std::string> problem = platform::BeginProfileSession(path);
   RegisterIniFile(kSettingsSection, path);
+  if (problem) return UnreadableSettingsText(path, *problem);
+  return std::nullopt;
 }
 
 bool SettingsFileUnreadable() { return platform::ProfileSessionUnreadable(); }

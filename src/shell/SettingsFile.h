@@ -1,5 +1,6 @@
 #pragma once
 // The settings file "Quire20.ini" in the Windows directory, section [Quire20].
+#include <optional>
 #include <string>
 
 #include "util/SettingsKeys.h"
@@ -14,9 +15,9 @@ std::string SettingsFilePath();
 // platform::FileError; a file that could not be written completely is removed again.
 void CreateSettingsFile(const std::string& path);
 // Locates the file, creates it when missing, reads it and registers it. A file that exists
-// but cannot be read is reported once in a message box: the session then runs on the
-// defaults and writes nothing over it. Throws platform::FileError.
-void OpenSettingsFile();
+// but cannot be read gives the message that says so (the frame shows it once): the session
+// then runs on the defaults and writes nothing over it. Throws platform::FileError.
+std::optional<std::string> OpenSettingsFile();
 // True when the session's settings file could not be read (it is left alone).
 bool SettingsFileUnreadable();
 // The message for a settings file that cannot be read.

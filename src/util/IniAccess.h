@@ -1,9 +1,10 @@
 #pragma once
 // The profile routines the program uses: one registered private profile file and section, so
 // that callers name only the key. The frame registers the settings file once, and the windows
-// read and write their keys by name. Every read and write goes to the file at once (the
-// platform's profile functions keep a copy of the session's file only while it stays the same
-// file); a write changes its one key.
+// read and write their keys by name. A read is answered from the copy of the settings file
+// that the platform's profile session keeps while the file on disk stays the same (a changed
+// file is read again); a write goes to the file at once and changes its one key. Without a
+// registration the routines show the registration error and touch no file.
 //
 // The other routines of the old module (a registered Win.Ini section, System.Ini's device
 // lines, key and section lists, text helpers) are in IniModule.h: nothing in the program
@@ -12,7 +13,8 @@
 #include <string>
 
 void RegisterIniFile(const std::string& section, const std::string& filePath);
-// True once a settings file is registered (the routines below show a box without one).
+// True once a settings file is registered: lets a window that may run without the frame's
+// start (a test's) skip its keys instead of showing the registration error.
 bool IniFileRegistered();
 std::string IniGetString(const std::string& key, const std::string& defaultValue);
 int16_t IniGetInt(const std::string& key, int16_t defaultValue);

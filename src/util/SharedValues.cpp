@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -41,14 +40,11 @@ std::string GetCabinetDirectory() { return ValidateDirectory(Shared().cabinetDir
 
 void SetTargetDirectory(const std::string& path) { StoreTargetDirectory(ValidateDirectory(path)); }
 
-std::optional<std::string> TargetDirectoryForUse() {
+std::optional<VanishedTarget> VanishedTargetDirectory() {
   const std::string stored = Shared().targetDirectory;
   const std::string valid = ValidateDirectory(stored);
-  if (stored.empty() || SameLetters(valid, AddBackslash(stored))) return GetTargetDirectory();
-  const std::string question = "The target directory " + stored + " no longer exists. Use " + valid + " instead?";
-  if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) != platform::Answer::Yes)
-    return std::nullopt;
-  return GetTargetDirectory();
+  if (stored.empty() || SameLetters(valid, AddBackslash(stored))) return std::nullopt;
+  return VanishedTarget{stored, valid};
 }
 
 std::string GetTargetDirectory() {

@@ -9,10 +9,14 @@ std::string GetCabinetDirectory();
 void SetTargetDirectory(const std::string& path);
 // Validates the stored target directory again, keeps and returns the result.
 std::string GetTargetDirectory();
-// The target directory for a copy, a move or an export. When the stored one no longer
-// exists, the user is told so and asked before its fallback is used, naming it; No gives
-// nothing (the operation ends with nothing done) and keeps the stored value.
-std::optional<std::string> TargetDirectoryForUse();
+// A stored target directory that no longer exists, and the directory that validation puts in
+// its place; nothing while the stored one is usable. Looks only: the stored value stays
+// until GetTargetDirectory() takes the fallback.
+struct VanishedTarget {
+  std::string stored;
+  std::string fallback;
+};
+std::optional<VanishedTarget> VanishedTargetDirectory();
 // Told the target directory whenever its value changes: when it is set, and when a directory
 // that has gone is replaced by its fallback on the way to a copy, a move or an export. The
 // frame shows it in TargetDirectoryBox, so the box always names the directory really used.

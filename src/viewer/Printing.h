@@ -3,12 +3,14 @@
 // short date at the bottom left and "Page n" at the bottom right. All positions are twips
 // from the origin of the page area the printer surface reports.
 //
-// Two ways in:
-// - PrintText(printer, title, text) prints one job on the surface it is given;
-// - PrintText(title, text) prints on the printer in force: a fresh surface from the factory
-//   set with SetPrinterFactory, one per call, so every call is its own print job. The GUI
-//   installs a factory over the QPrinter chosen in its print dialog; tests install one that
-//   records. Without a factory it throws FileError 482 "Printer error".
+// The ways in:
+// - PrintText, PrintTextCopies and PrintTextPieces with a printer surface print one document
+//   on it (the copies, or the pieces of a long text, in that one document); a PageRangeSurface
+//   in front of the surface keeps only the pages asked for;
+// - PrintText(title, text) and PrintTextPieces(title, text) print on the printer in force: a
+//   fresh surface from the factory set with SetPrinterFactory, one per call, so every call is
+//   its own print job (`quire print` prints this way; tests install a factory that records).
+//   Without a factory they throw FileError 482 "Printer error".
 // While a job runs the busy hook is called with true, and with false when it ends (also when
 // the printer fails); the GUI sets the hourglass there.
 #include <functional>

@@ -28,14 +28,14 @@ class CollectingReport : public mail::MailboxReport {
   std::vector<std::string> failures;
 };
 
-// Lines long enough to overflow: the overflow file is made and must go again.
+// A body longer than a viewer keeps in memory: the export streams it, with no overflow file.
 std::string LongBody() {
   std::string text;
   while (text.size() < 36000) text += "A line of a long letter that overflows the viewer's limit\r\n";
   return text;
 }
 
-// MSG/ with two short mails and one that overflows.
+// MSG/ with two short mails and one longer than a viewer's limit.
 std::vector<std::string> WriteMessages(TestEnvironment& env) {
   env.MakeDir("OUT");
   std::vector<std::string> paths;
@@ -172,7 +172,8 @@ TEST(MailboxSweep, TheMailboxIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
 
 using NameDialog = ScriptedMailboxDialog;
 
-// The file list's export of its selection: what it reports goes to message boxes.
+// The file list's export of its selection: what it reports goes to the dialog's messages and
+// summary, which the scripted dialog shows as message boxes.
 TEST(MailboxSweep, SelectionOfTheFileList) {
   faultsweep::Sweep([&](TestEnvironment& env, const faultsweep::Run&, const std::function<void()>& arm) {
     opsfixture::OpsWorld world(env);

@@ -56,6 +56,17 @@ TEST_F(SettingsFaults, AFileThatCannotBeReadIsReportedOnceAndNeverWrittenOver) {
   EXPECT_EQ(env.Boxes().ShownTexts().size(), 1u);
 }
 
+// The step itself shows nothing: the frame's start decides how to tell the user.
+TEST_F(SettingsFaults, OpeningAnUnreadableFileGivesItsMessageAsAValue) {
+  env.WriteFile("WINDOWS/Quire20.ini", kSaved);
+  platform::faults::Arm(1, EIO);
+  const std::optional<std::string> problem = OpenSettingsFile();
+  platform::faults::Reset();
+  EXPECT_EQ(problem, UnreadableSettingsText("C:\\WINDOWS\\Quire20.ini", "Device I/O error"));
+  EXPECT_TRUE(env.Boxes().ShownTexts().empty());
+  EXPECT_EQ(OpenSettingsFile(), std::nullopt);  // read again, it is fine
+}
+
 TEST_F(SettingsFaults, FilesThatAreNoSettingsFileSayWhatTheyAre) {
   struct Case {
     const char* what;

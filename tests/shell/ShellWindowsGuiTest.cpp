@@ -132,14 +132,14 @@ TEST(QtMessageBoxesTest, BuildsExactlyTheButtonsIconAndTitle) {
        QMessageBox::Information, QMessageBox::No},
   };
   for (const Case& c : cases) {
-    auto box = QtMessageBoxes::Build({"Delete 3 files?", c.buttons, c.icon, "Deleting"}, nullptr);
+    auto box = QtMessageBoxes::Build({"Delete 3 files?", c.buttons, c.icon, "Deleting", ""}, nullptr);
     EXPECT_EQ(box->standardButtons(), c.expectedButtons);
     EXPECT_EQ(box->icon(), c.expectedIcon);
     EXPECT_EQ(box->windowTitle(), "Deleting");
     EXPECT_EQ(box->text(), "Delete 3 files?");
     EXPECT_EQ(box->escapeButton(), box->button(c.escape));
   }
-  auto plain = QtMessageBoxes::Build({"<b>not markup</b>"}, nullptr);
+  auto plain = QtMessageBoxes::Build({"<b>not markup</b>", platform::Buttons::Ok, platform::Icon::None, platform::kAppTitle, ""}, nullptr);
   EXPECT_EQ(plain->windowTitle(), "Quire 2.0");
   EXPECT_EQ(plain->textFormat(), Qt::PlainText);
   EXPECT_EQ(QtMessageBoxes::AnswerOf(QMessageBox::Yes), platform::Answer::Yes);

@@ -42,6 +42,20 @@ TEST_F(SharedValues, AVanishedTargetDirectoryBecomesTheRootForGood) {
   EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\TARGET\\");
 }
 
+// The look before an operation names both directories and changes nothing: the question is
+// the operation's to ask.
+TEST_F(SharedValues, AVanishedTargetIsNamedWithItsFallbackWithoutABox) {
+  SetTargetDirectory("C:\\CAB\\TARGET\\");
+  EXPECT_FALSE(VanishedTargetDirectory());
+  std::filesystem::remove(env.Host("CAB/TARGET"));
+  const std::optional<VanishedTarget> vanished = VanishedTargetDirectory();
+  ASSERT_TRUE(vanished);
+  EXPECT_EQ(vanished->stored, "C:\\CAB\\TARGET\\");
+  EXPECT_EQ(vanished->fallback, "C:\\");
+  EXPECT_EQ(StoredTargetDirectory(), "C:\\CAB\\TARGET\\");
+  EXPECT_TRUE(env.Boxes().ShownTexts().empty());
+}
+
 TEST_F(SharedValues, TheWatcherHearsEveryChangeOfTheTargetDirectoryAndOnlyThat) {
   SetTargetDirectory("C:\\CAB\\");
   std::vector<std::string> told;
