@@ -285,18 +285,36 @@ void FileListCore::ScanDirectory() {
   tooMany_ = names.size() > kept;
 }
 
+namespace {
+
+// Writes a byte into each page of new storage, on the scan's threads: the faults of megabytes
+// of fresh memory, taken on one thread while it makes the entries, would hold up the scan.
+void TouchPages(void* storage, size_t bytes, unsigned threads) {
+  constexpr size_t kPage = 4096, kPagesPerChunk = 64;
+  auto* const start = static_cast<volatile char*>(storage);
+  platform::ForEachChunk((bytes + kPage - 1) / kPage, kPagesPerChunk, threads, [start](size_t begin, size_t end) {
+    for (size_t page = begin; page < end; ++page) start[page * kPage] = 0;
+  });
+}
+
+}  // namespace
+
 // The entries of the first `count` names after the parent line. The workers read copies of
 // the directory's text and titles: the window's turns, taken meanwhile, may change the core's.
 std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                                   platform::ResolvedDirectory& dir, FileEntry parent) {
-  std::vector<FileEntry> entries(count + 1);
+  const unsigned threads = platform::ReadThreadsFor(count);
+  std::vector<FileEntry> entries;
+  entries.reserve(count + 1);
+  TouchPages(entries.data(), entries.capacity() * sizeof(FileEntry), threads);
+  entries.resize(count + 1);
   entries[0] = std::move(parent);
   const std::string dirText = currentDir_;
   const bool cabinetPresent = cabinetPresent_;
   const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
   dir.OpenForNames();
   platform::ForEachChunk(
-      count, kScanChunk, platform::ReadThreadsFor(count),
+      count, kScanChunk, threads,
       [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
           entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);

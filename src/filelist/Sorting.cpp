@@ -9,6 +9,7 @@
 #include "util/TextCompare.h"
 #include "platform/DoEvents.h"
 #include "platform/Operations.h"
+#include "platform/ParallelChunks.h"
 #include "platform/ProgressBox.h"
 
 namespace {
@@ -166,19 +167,43 @@ bool FoldedLess(const FoldedKey& a, const FoldedKey& b) {
   return a.text < b.text;  // also where a NUL byte or the end made the heads equal
 }
 
-std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
-  std::string block;
-  for (std::string_view text : texts) block += text;
-  block = FoldCase(block);
-  std::vector<FoldedKey> byKey(texts.size());
-  for (size_t i = 0, start = 0; i < texts.size(); ++i) {
+// Texts first..last-1 folded into one block of their own, their keys into byKey, sorted there.
+void SortTextPart(const std::vector<std::string_view>& texts, size_t first, size_t last, std::string& block,
+                  std::vector<FoldedKey>& byKey) {
+  size_t bytes = 0;
+  for (size_t i = first; i < last; ++i) bytes += texts[i].size();
+  block.reserve(bytes);
+  for (size_t i = first; i < last; ++i) block += texts[i];
+  for (char& c : block) c = static_cast<char>(textcase::Fold(c));
+  for (size_t i = first, start = 0; i < last; ++i) {
     byKey[i] = KeyOfFolded(std::string_view(block.data() + start, texts[i].size()), static_cast<uint32_t>(i));
     start += texts[i].size();
   }
-  std::sort(byKey.begin(), byKey.end(), FoldedLess);
-  std::vector<int64_t> ranks(texts.size());
+  std::sort(byKey.begin() + static_cast<ptrdiff_t>(first), byKey.begin() + static_cast<ptrdiff_t>(last), FoldedLess);
+}
+
+// The texts lie in as many parts as the scan had threads: each part is gathered (the entries'
+// texts are far from the cache after the scan), folded and sorted on a thread of its own, then
+// the sorted parts are merged.
+std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
+  const size_t n = texts.size();
+  const size_t parts = std::max<size_t>(1, platform::ReadThreadsFor(n));
+  std::vector<size_t> bounds(parts + 1);
+  for (size_t k = 0; k <= parts; ++k) bounds[k] = n * k / parts;
+  std::vector<std::string> blocks(parts);
+  std::vector<FoldedKey> byKey(n);
+  platform::ForEachChunk(parts, 1, static_cast<unsigned>(parts), [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) SortTextPart(texts, bounds[k], bounds[k + 1], blocks[k], byKey);
+  });
+  for (size_t width = 1; width < parts; width *= 2) {
+    for (size_t k = 0; k + width < parts; k += 2 * width) {
+      const auto at = [&byKey, &bounds](size_t part) { return byKey.begin() + static_cast<ptrdiff_t>(bounds[part]); };
+      std::inplace_merge(at(k), at(k + width), at(std::min(k + 2 * width, parts)), FoldedLess);
+    }
+  }
+  std::vector<int64_t> ranks(n);
   int64_t rank = 0;
-  for (size_t i = 0; i < byKey.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (i > 0 && byKey[i - 1].text != byKey[i].text) ++rank;
     ranks[byKey[i].at] = rank;
   }

@@ -206,7 +206,11 @@ class EmlDirectory : public MessageDirectory {
   void BeforePlace() override {
     const int width = std::max(kMinimumWidth, DigitsOf(Files().size()));
     if (width == width_) return;
-    for (size_t i = 0; i < Files().size(); ++i) RenameFile(i, NameOf(i + 1, width));
+    // A number as wide as the new width or wider has its name already.
+    for (size_t i = 0; i < Files().size(); ++i) {
+      std::string name = NameOf(i + 1, width);
+      if (name != Files()[i]) RenameFile(i, name);
+    }
     width_ = width;
   }
   int width_;

@@ -201,22 +201,29 @@ TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
 
 namespace {
 
-// EML names have the width of the final count, whatever was expected: they sort in order.
+// EML names have the width of the final count, whatever was expected: they sort in order. A
+// count that outgrows the expected width renames the shorter names only (10000.eml already has
+// its width and keeps its name).
 TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
   TestEnvironment env;
   env.MakeDir("OUT");
-  for (const auto& [expected, names] : std::vector<std::pair<size_t, std::vector<std::string>>>{
-           {100000, {"0001.eml", "0002.eml"}}, {1, {"0001.eml", "0002.eml"}}}) {
-    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(mail::MailFormat::Eml, env.DosDir("OUT"), expected);
+  struct Case {
+    size_t expected, added;
+    std::vector<std::string> firstAndLast;
+  };
+  for (const Case& c : std::vector<Case>{{100000, 2, {"0001.eml", "0002.eml"}},
+                                         {1, 2, {"0001.eml", "0002.eml"}},
+                                         {9999, 10000, {"00001.eml", "10000.eml"}}}) {
+    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(mail::MailFormat::Eml, env.DosDir("OUT"), c.expected);
     mail::MailItem item;
     item.subject = "one";
-    box->Add(item, {});
-    box->Add(item, {});
-    box->Place(env.DosDir("OUT") + "Box");
+    for (size_t i = 0; i < c.added; ++i) box->Add(item, {});
+    ASSERT_NO_THROW(box->Place(env.DosDir("OUT") + "Box")) << c.expected;
     std::vector<std::string> listed;
     for (const auto& entry : std::filesystem::directory_iterator(env.Host("OUT/Box"))) listed.push_back(entry.path().filename());
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, names) << expected;
+    ASSERT_EQ(listed.size(), c.added) << c.expected;
+    EXPECT_EQ((std::vector<std::string>{listed.front(), listed.back()}), c.firstAndLast) << c.expected;
     std::filesystem::remove_all(env.Host("OUT/Box"));
   }
 }
