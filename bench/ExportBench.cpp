@@ -24,7 +24,7 @@ constexpr int kMessages = 9999;
 
 class NumberedDialog : public ExportDialog {
  public:
-  ExportChoice ShowModal() override { return {false, true, "zorb", ""}; }
+  std::optional<ExportChoice> ShowModal() override { return ExportChoice{true, "zorb", ""}; }
 };
 
 std::string Mail(int i) {
@@ -41,10 +41,10 @@ struct World {
   TestEnvironment env;
   FakeFileListView view;
   FileListCore list{view};
-  SelectionArray selected{0};
+  RowList rows;
   World() {
     env.AllowUnexpectedBoxes();
-    list.Entries().resize(1);
+    std::vector<FileEntry> entries = list.ReleaseEntries();  // the ".." line
     for (int i = 1; i <= kMessages; ++i) {
       std::string name = "M" + std::to_string(i) + ".MSG";
       env.WriteFile("CAB/" + name, Mail(i));
@@ -53,9 +53,10 @@ struct World {
       entry.FileName = name;
       entry.Group = GROUP_MESSAGE;
       entry.Kind = 1;
-      list.Entries().push_back(entry);
-      selected.push_back(static_cast<int16_t>(i));
+      entries.push_back(entry);
+      rows.push_back(i);
     }
+    list.SetEntries(std::move(entries));
     env.MakeDir("OUT");
     SetTargetDirectory(env.DosDir("OUT"));
   }
@@ -77,7 +78,7 @@ void BM_NumberedExport(benchmark::State& state) {
     state.PauseTiming();
     world.EmptyTarget();
     state.ResumeTiming();
-    ExportFiles(world.list, world.selected, dialog);
+    ExportFiles(world.list, world.rows, dialog);
   }
   if (std::distance(fs::directory_iterator(world.env.Host("OUT")), fs::directory_iterator()) != kMessages)
     state.SkipWithError("not every message was exported");

@@ -111,7 +111,7 @@ std::string FreshDrive(int count) {
 
 class AllRenamed : public RenameDialog {
  public:
-  RenameChoice ShowModal(const std::string&) override { return {false, RenameMode::All, "", "zorb"}; }
+  std::optional<RenameChoice> ShowModal(const std::string&) override { return RenameChoice{RenameMode::All, "", "zorb"}; }
 };
 
 enum class Op { Delete, Rename, Move };
