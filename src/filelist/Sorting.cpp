@@ -145,9 +145,9 @@ struct KeyedItem {
   uint32_t at;
 };
 
-// Dense ranks of text keys: each text folded once into one block, ranked by the folded bytes,
-// which order as CompareTextNoCase orders the texts (equal texts share a rank).
-// A folded text with its first 16 bytes as two big-endian numbers: most comparisons end there.
+// Dense ranks of text keys, ordered as CompareTextNoCase orders the texts (equal texts share
+// a rank). Each key holds the first 16 folded bytes of its text as two big-endian numbers:
+// most comparisons end there, and only texts that agree that far are compared in full.
 struct FoldedKey {
   uint64_t head[2];
   std::string_view text;
@@ -156,44 +156,40 @@ struct FoldedKey {
 
 FoldedKey KeyOfFolded(std::string_view text, uint32_t at) {
   FoldedKey key{{0, 0}, text, at};
-  for (size_t i = 0; i < 16 && i < text.size(); ++i)
-    key.head[i / 8] |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * (i % 8));
+  unsigned char bytes[16] = {};
+  const size_t count = std::min<size_t>(16, text.size());
+  for (size_t i = 0; i < count; ++i) bytes[i] = textcase::Fold(text[i]);
+  for (size_t i = 0; i < 16; ++i) key.head[i / 8] |= uint64_t{bytes[i]} << (56 - 8 * (i % 8));
   return key;
 }
 
-bool FoldedLess(const FoldedKey& a, const FoldedKey& b) {
-  if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-  if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-  return a.text < b.text;  // also where a NUL byte or the end made the heads equal
+// Also where a NUL byte or the end of a text made the heads equal.
+int CompareFolded(const FoldedKey& a, const FoldedKey& b) {
+  if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
+  if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
+  return CompareTextNoCase(a.text, b.text);
 }
 
-// Texts first..last-1 folded into one block of their own, their keys into byKey, sorted there.
-void SortTextPart(const std::vector<std::string_view>& texts, size_t first, size_t last, std::string& block,
+bool FoldedLess(const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; }
+
+// The keys of texts first..last-1 into byKey, sorted there. The texts are read once, here, on
+// the part's own thread: after the scan they are far from the cache.
+void SortTextPart(const std::vector<std::string_view>& texts, size_t first, size_t last,
                   std::vector<FoldedKey>& byKey) {
-  size_t bytes = 0;
-  for (size_t i = first; i < last; ++i) bytes += texts[i].size();
-  block.reserve(bytes);
-  for (size_t i = first; i < last; ++i) block += texts[i];
-  for (char& c : block) c = static_cast<char>(textcase::Fold(c));
-  for (size_t i = first, start = 0; i < last; ++i) {
-    byKey[i] = KeyOfFolded(std::string_view(block.data() + start, texts[i].size()), static_cast<uint32_t>(i));
-    start += texts[i].size();
-  }
+  for (size_t i = first; i < last; ++i) byKey[i] = KeyOfFolded(texts[i], static_cast<uint32_t>(i));
   std::sort(byKey.begin() + static_cast<ptrdiff_t>(first), byKey.begin() + static_cast<ptrdiff_t>(last), FoldedLess);
 }
 
-// The texts lie in as many parts as the scan had threads: each part is gathered (the entries'
-// texts are far from the cache after the scan), folded and sorted on a thread of its own, then
-// the sorted parts are merged.
+// The texts lie in as many parts as the scan had threads: the keys of each part are made and
+// sorted on a thread of its own, then the sorted parts are merged.
 std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
   const size_t n = texts.size();
   const size_t parts = std::max<size_t>(1, platform::ReadThreadsFor(n));
   std::vector<size_t> bounds(parts + 1);
   for (size_t k = 0; k <= parts; ++k) bounds[k] = n * k / parts;
-  std::vector<std::string> blocks(parts);
   std::vector<FoldedKey> byKey(n);
   platform::ForEachChunk(parts, 1, static_cast<unsigned>(parts), [&](size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) SortTextPart(texts, bounds[k], bounds[k + 1], blocks[k], byKey);
+    for (size_t k = begin; k < end; ++k) SortTextPart(texts, bounds[k], bounds[k + 1], byKey);
   });
   for (size_t width = 1; width < parts; width *= 2) {
     for (size_t k = 0; k + width < parts; k += 2 * width) {
@@ -204,7 +200,7 @@ std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
   std::vector<int64_t> ranks(n);
   int64_t rank = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && byKey[i - 1].text != byKey[i].text) ++rank;
+    if (i > 0 && CompareFolded(byKey[i - 1], byKey[i]) != 0) ++rank;
     ranks[byKey[i].at] = rank;
   }
   return ranks;
