@@ -163,11 +163,13 @@ FoldedKey KeyOfFolded(std::string_view text, uint32_t at) {
   return key;
 }
 
-// Also where a NUL byte or the end of a text made the heads equal.
+// Equal heads of two texts of 16 bytes or more hold the same first 16 folded bytes: the rest
+// decides. A shorter text is compared in full, as a NUL byte and its end give the same head.
 int CompareFolded(const FoldedKey& a, const FoldedKey& b) {
   if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
   if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
-  return CompareTextNoCase(a.text, b.text);
+  const size_t known = a.text.size() >= 16 && b.text.size() >= 16 ? 16 : 0;
+  return CompareTextNoCase(a.text.substr(known), b.text.substr(known));
 }
 
 bool FoldedLess(const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; }
