@@ -145,14 +145,31 @@ TEST(SortRoutinesTest, BubbleSortOnTextKeysGivesTheOrderOfTheLiteralLoop) {
 }
 
 TEST(SortRoutinesTest, HeapSortGivesTheOrderOfTheLiteralHeap) {
-  const char* const words[] = {"", "alpha", "ALPHA", "Beta", "beta", "gamma", "Re: x", "\xe9t\xe9", "_x"};
+  // The long ones agree in their first 16 folded bytes and differ (or differ in case) after.
+  const char* const words[] = {"",
+                               "alpha",
+                               "ALPHA",
+                               "Beta",
+                               "beta",
+                               "gamma",
+                               "Re: x",
+                               "\xe9t\xe9",
+                               "_x",
+                               "Subject number 1",
+                               "subject number 1 ",
+                               "Subject number 1 part A",
+                               "SUBJECT NUMBER 1 PART a",
+                               "subject number 1 part B",
+                               "subject number 1 part \xc9",
+                               "subject number 1 part \xe9"};
+  constexpr unsigned kWords = sizeof(words) / sizeof(words[0]);
   std::mt19937 random(4004);
   for (int round = 0; round < 300; ++round) {
     const size_t length = random() % 400;
     std::vector<SortRecord> numbers, texts;
     for (size_t i = 0; i < length; ++i) {
       numbers.push_back({static_cast<int16_t>(i), static_cast<int32_t>(random() % 9) - 4});
-      texts.push_back({static_cast<int16_t>(i), std::string(words[random() % 9])});
+      texts.push_back({static_cast<int16_t>(i), std::string(words[random() % kWords])});
     }
     for (std::vector<SortRecord>* records : {&numbers, &texts}) {
       auto literal = *records;
