@@ -57,6 +57,58 @@ TEST_F(ListKeysTest, EscapeInTheSortDialogCancelsAndOkStillApplies) {
   EXPECT_EQ(form->Core().SortKey(), SORT_DATE);
 }
 
+// Arrows among the key options choose, as in one group of radio buttons: Up then Enter applies
+// the key above; every option answers to its own access key.
+TEST_F(ListKeysTest, ArrowsAndAccessKeysInTheSortDialogChooseTheKey) {
+  Start(kFolderOne);
+  struct Step {
+    int16_t focused;  // where the focus is before the arrow (Tab may leave it on any option)
+    Qt::Key arrow;
+    int16_t expected;
+  };
+  // Subject is the key in force at first; the options stand Date, Subject, From, To, Type.
+  const Step steps[] = {{SORT_SUBJECT, Qt::Key_Up, SORT_DATE},
+                        {SORT_DATE, Qt::Key_Down, SORT_SUBJECT},
+                        {SORT_TO, Qt::Key_Up, SORT_FROM},
+                        {SORT_DATE, Qt::Key_Right, SORT_SUBJECT}};
+  for (const Step& step : steps) {
+    gui.QueueDialog("SortForm", [this, step](QDialog& dialog) {
+      auto& sort = static_cast<SortForm&>(dialog);
+      sort.activateWindow();
+      ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == &sort; }));
+      QRadioButton* from = sort.KeyOption(step.focused);
+      from->setFocus();
+      QTest::keyClick(from, step.arrow);
+      EXPECT_TRUE(sort.KeyOption(step.expected)->hasFocus());
+      EXPECT_TRUE(sort.KeyOption(step.expected)->isChecked()) << "the arrow moved the focus only";
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    gui.Click(Button("SortButton"));
+    EXPECT_EQ(form->Core().SortKey(), step.expected) << "from " << step.focused;
+  }
+  gui.QueueDialog("SortForm", [this](QDialog& dialog) {
+    auto& sort = static_cast<SortForm&>(dialog);
+    QStringList keys;
+    QList<QRadioButton*> options = sort.findChildren<QRadioButton*>();
+    for (QRadioButton* option : options) {
+      const int amp = option->text().indexOf('&');
+      ASSERT_GE(amp, 0) << option->objectName().toStdString() << " has no access key";
+      keys << option->text().mid(amp + 1, 1).toLower();
+    }
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), options.size()) << "two options share an access key";
+    sort.activateWindow();
+    ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == &sort; }));
+    QRadioButton* type = sort.KeyOption(SORT_TYPE);
+    sort.OkButton()->setFocus();
+    gui.PressKey(QKeySequence("Alt+" + type->text().mid(type->text().indexOf('&') + 1, 1)));
+    EXPECT_TRUE(gui.WaitUntil([&] { return type->isChecked(); }, 1000));  // an access key clicks after a beat
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  gui.Click(Button("SortButton"));
+  EXPECT_EQ(form->Core().SortKey(), SORT_TYPE);
+}
+
 TEST_F(ListKeysTest, ARefusedDateGetsTheFocusBackAndTheBoxNamesTheFormsAccepted) {
   Start(kFolderOne);
   gui.Boxes().QueueAnswer(Answer::Ok);
