@@ -2,6 +2,7 @@
 // date or name gives its box the focus back and says what is accepted, Backspace goes up,
 // the context menu of a line, and the caption of a search result.
 #include <QContextMenuEvent>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -161,6 +162,33 @@ TEST_F(ListKeysTest, BackspaceGoesUpToTheDirectoryAbove) {
   QTest::keyClick(list, Qt::Key_Backspace);
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
   EXPECT_TRUE(list->hasFocus());
+}
+
+// A new directory's list shows no detail of the last folder's message: the panel is back to
+// its captions, whether the directory changed by Backspace or by the Path dialog.
+TEST_F(ListKeysTest, ANewDirectoryClearsTheDetailPanel) {
+  Start(kFolderOne);
+  const std::vector<std::function<void()>> changes = {
+      [this] {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Backspace);
+      },
+      [this] {
+        gui.QueueDirectoryChoice("C:\\CAB\\FOLDER00.002\\");
+        gui.Click(Button("ChangeDirButton"));
+      }};
+  for (size_t i = 0; i < changes.size(); ++i) {
+    gui.QueueDirectoryChoice(kFolderOne);
+    gui.Click(Button("ChangeDirButton"));
+    ClickLine("Trip to Rome");
+    ASSERT_EQ(Text("SubjectBox"), "Trip to Rome");
+    changes[i]();
+    EXPECT_NE(Text("PathNameBox"), kFolderOne) << i;
+    for (const char* box : {"Pathbox", "FileBox", "SubjectBox", "TypeBox", "DateBox", "ToBox", "FromBox"})
+      EXPECT_EQ(Text(box), "") << box << " after change " << i;
+    for (const auto& [label, caption] : {std::pair{"Label3", "Subj:"}, {"Label5", "To:"}, {"Label7", "From:"}})
+      EXPECT_EQ(Text(label), caption) << i;
+  }
 }
 
 // The menu of a line selects it and offers what the menus do; Open does what a double click does.
