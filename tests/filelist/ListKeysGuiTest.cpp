@@ -9,12 +9,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "filelist/ChangeDirForm.h"
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/SearchForm.h"
 #include "filelist/Searching.h"
 #include "filelist/SortForm.h"
+#include "shell/CrierForm.h"
 #include "fileops/RenameForm.h"
 #include "util/PathHelpers.h"
+#include "widgets/QtTwips.h"
 
 using listwin::FileListWindowTest;
 using platform::Answer;
@@ -189,6 +192,31 @@ TEST_F(ListKeysTest, ANewDirectoryClearsTheDetailPanel) {
     for (const auto& [label, caption] : {std::pair{"Label3", "Subj:"}, {"Label5", "To:"}, {"Label7", "From:"}})
       EXPECT_EQ(Text(label), caption) << i;
   }
+}
+
+// At a title font too large for their design widths, the progress box of a copy, the Sort
+// dialog and the directory dialog are still wide enough for their whole titles.
+TEST_F(ListKeysTest, TheBoxesAndDialogsAreAsWideAsTheirTitles) {
+  const QFont before = QApplication::font("QTitleBar");
+  QFont large = before;
+  large.setPointSize(before.pointSize() > 0 ? before.pointSize() * 2 : 20);
+  QApplication::setFont(large, "QTitleBar");
+  Start(kFolderOne);
+  QStringList fitted;
+  auto check = [&fitted](QWidget& window) {
+    EXPECT_GE(window.width(), twips::TitleWidth(window)) << window.windowTitle().toStdString();
+    fitted << window.windowTitle();
+  };
+  gui.QueueDialog("SortForm", [&](QDialog& dialog) { check(dialog); });
+  gui.Click(Button("SortButton"));
+  gui.QueueDirectoryDialog([&](ChangeDirForm& dialog) { check(dialog); });
+  gui.Click(Button("ChangeDirButton"));
+  // The progress box as a copy sets it up (its caption fits the box each time it is set).
+  auto* crier = gui.Find<CrierForm>("CrierForm");
+  crier->SetCaption("Copying Files");
+  check(*crier);
+  QApplication::setFont(before, "QTitleBar");
+  EXPECT_EQ(fitted, (QStringList{"Sort Options", "Change Directory", "Copying Files"}));
 }
 
 // The menu of a line selects it and offers what the menus do; Open does what a double click does.
