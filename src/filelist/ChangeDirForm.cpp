@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
@@ -79,8 +80,6 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   // 2565 by 3435 twips outside; the client area holds the controls with their margins. It may
   // be made larger; a dialog has no minimize or maximize button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setMinimumSize(twips::Size(2595, kDesignHeight));
-  resize(twips::Size(2595, kDesignHeight));
   setSizeGripEnabled(true);
   dirBox_->setObjectName("DirBox");
   dirBox_->setHeaderHidden(true);
@@ -100,8 +99,16 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   typedPathBox_->setObjectName("TypedPathBox");
   typedPathBox_->setPlaceholderText("or type a path, C:\\DIR or /home/dir");
   typedPathBox_->setToolTip("A directory as DOS path (C:\\CSERVE\\FCABINET) or host path; Enter or Ok takes it.");
-  twips::Place(typedPathBox_, 180, 3240, 2235, 315);
-  setTabOrder(cancelButton_, typedPathBox_);
+  // Between the drive box and the buttons, which move down by its row.
+  twips::Place(typedPathBox_, 180, 2820, 2235, 315);
+  okButton_->move(okButton_->x(), twips::ToPixelsY(3240));
+  cancelButton_->move(cancelButton_->x(), twips::ToPixelsY(3240));
+  setTabOrder(driveBox_, typedPathBox_);
+  setTabOrder(typedPathBox_, okButton_);
+  setTabOrder(okButton_, cancelButton_);
+  const QSize least(std::max(twips::ToPixelsX(2595), PlaceholderWidth()), twips::ToPixelsY(kDesignHeight));
+  setMinimumSize(least);
+  resize(least);
   typedPathBox_->installEventFilter(this);
   connect(driveBox_, &QComboBox::activated, this, &ChangeDirForm::DriveChosen);
   connect(dirBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemChosen(item); });
@@ -116,13 +123,21 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   connect(cancelButton_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
 }
 
+// The dialog's least width: the typed-path box shows its whole placeholder (inside its frame
+// and a line edit's margin of 2 on each side), with the design margins beside it.
+int ChangeDirForm::PlaceholderWidth() const {
+  const int frame = 2 * typedPathBox_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, typedPathBox_);
+  const int text = typedPathBox_->fontMetrics().horizontalAdvance(typedPathBox_->placeholderText());
+  return text + frame + 4 + 2 * twips::ToPixelsX(180);
+}
+
 void ChangeDirForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int margin = twips::ToPixelsX(180), width = std::max(1, this->width() - 2 * margin);
-  const int typedTop = height() - twips::ToPixelsY(kDesignHeight - 3240);
+  const int buttonTop = height() - twips::ToPixelsY(kDesignHeight - 3240);
+  const int typedTop = buttonTop - twips::ToPixelsY(3240 - 2820);
   typedPathBox_->setGeometry(margin, typedTop, width, typedPathBox_->height());
-  const int buttonTop = typedTop - twips::ToPixelsY(3240 - 2820);
-  const int driveTop = buttonTop - twips::ToPixelsY(2820 - 2400);
+  const int driveTop = typedTop - twips::ToPixelsY(2820 - 2400);
   dirBox_->setGeometry(margin, twips::ToPixelsY(180), width, std::max(1, driveTop - twips::ToPixelsY(345)));
   driveBox_->setGeometry(margin, driveTop, width, driveBox_->height());
   okButton_->move(okButton_->x(), buttonTop);

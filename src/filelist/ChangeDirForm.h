@@ -55,6 +55,7 @@ class ChangeDirForm : public QDialog {
  private:
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
+  int PlaceholderWidth() const;
   bool OpenTypedPath();
   void DriveChosen(int index);
   void FillDriveBox();

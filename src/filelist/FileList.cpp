@@ -188,6 +188,11 @@ void FileListCore::BuildFileList() {
   platform::OperationScope operation;
   BeginBusy();
   view_.ShowPathName(PathNameText(currentDir_));
+  // The panel shows a message of the list in view only: of another directory it is cleared.
+  if (!detailPath_.empty() && detailPath_.substr(0, detailPath_.rfind('\\') + 1) != currentDir_) {
+    detailPath_.clear();
+    view_.ClearDetailPanel();
+  }
   platform::ProgressBox& progress = platform::CurrentProgressBox();
   progress.SetCaption("Creating file list");
   progress.SetText("Analyzing Files");

@@ -1,5 +1,6 @@
 #include "filelist/FileListForm.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -598,26 +599,32 @@ void FileListForm::Unsearch() {
 
 void FileListForm::CopyCommand(bool all) {
   RunCommand([this, all] { RunCopyCommand(core_, all); });
+  KeyboardBackToList();
 }
 
 void FileListForm::MoveCommand(bool all) {
   RunCommand([this, all] { RunMoveCommand(core_, all); });
+  KeyboardBackToList();
 }
 
 void FileListForm::RenameCommand() {
   RunCommand([this] { ::RenameFiles(core_, dialogs_.Renamer()); });
+  KeyboardBackToList();
 }
 
 void FileListForm::DeleteCommand(bool all) {
   RunCommand([this, all] { ::DeleteFiles(core_, all); });
+  KeyboardBackToList();
 }
 
 void FileListForm::ExportCommand(bool all) {
   RunCommand([this, all] { RunExportFilesCommand(core_, all, dialogs_.Exporter()); });
+  KeyboardBackToList();
 }
 
 void FileListForm::MailboxCommand() {
   RunCommand([this] { mail::RunExportMailboxCommand(core_, false, dialogs_.MailboxNamer()); });
+  KeyboardBackToList();
 }
 
 // ---- The core's view ------------------------------------------------------------------
@@ -709,7 +716,9 @@ void FileListForm::SetBusy(bool busy) {
   fileListBox_->setEnabled(!busy);
   for (QPushButton* button : buttons_) button->setEnabled(!busy);
   if (!busy && focusBeforeBusy_) {
-    if (focusBeforeBusy_->isEnabled() && hasFocus()) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    // The window's own focus, even while the progress box has the keyboard.
+    if (focusBeforeBusy_->isEnabled() && window()->focusWidget() == this)
+      focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     focusBeforeBusy_ = nullptr;
   }
 }
@@ -727,6 +736,14 @@ void FileListForm::FocusList() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
   fileListBox_->setFocus(Qt::OtherFocusReason);
+}
+
+// A file operation's progress box took the keyboard and is gone now: the frame and the list
+// get it back, so the list's keys act again.
+void FileListForm::KeyboardBackToList() {
+  if (!isVisible() || !fileListBox_->isEnabled()) return;
+  if (QApplication::activeWindow() != window()) window()->activateWindow();
+  FocusList();
 }
 
 bool FileListForm::FolderListEmpty() const { return dialogs_.FolderListEmpty(); }

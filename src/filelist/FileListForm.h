@@ -108,6 +108,7 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   void LineDoubleClicked();
   void ShowDetails(const DetailPanel& panel);
   void SetFileMenusEnabled(bool enabled);
+  void KeyboardBackToList();
   void RunCommand(const std::function<void()>& command);
   void WriteSettings();
   void SetHint(const QString& hint);

@@ -27,15 +27,15 @@ SortForm::SortForm(QWidget* parent) : QDialog(parent) {
   setFixedSize(twips::Size(2295, 3675));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   onOffPanel_ = MakePanel(this, "Panel3D1", 180, 855);
-  sortOption_ = AddOption(onOffPanel_, "SortOption", "Sort", 120);
-  noSortOption_ = AddOption(onOffPanel_, "NoSortOption", "Don't Sort", 480);
+  sortOption_ = AddOption(onOffPanel_, "SortOption", "&Sort", 120);
+  noSortOption_ = AddOption(onOffPanel_, "NoSortOption", "Do&n't Sort", 480);
   keyPanel_ = MakePanel(this, "Panel3D2", 1260, 1755);
-  dateOption_ = AddOption(keyPanel_, "DateOption", "Date", 120);
-  subjectOption_ = AddOption(keyPanel_, "SubjectOption", "Subject", 450);
-  fromOption_ = AddOption(keyPanel_, "FromOption", "From", 780);
-  toOption_ = AddOption(keyPanel_, "ToOption", "To", 1110);
-  typeOption_ = AddOption(keyPanel_, "TypeOption", "Type of File", 1440);
-  okButton_ = new QPushButton("Ok", this);
+  dateOption_ = AddOption(keyPanel_, "DateOption", "&Date", 120);
+  subjectOption_ = AddOption(keyPanel_, "SubjectOption", "S&ubject", 450);
+  fromOption_ = AddOption(keyPanel_, "FromOption", "&From", 780);
+  toOption_ = AddOption(keyPanel_, "ToOption", "&To", 1110);
+  typeOption_ = AddOption(keyPanel_, "TypeOption", "T&ype of File", 1440);
+  okButton_ = new QPushButton("&Ok", this);
   okButton_->setObjectName("OkButton");
   okButton_->setDefault(true);
   twips::Place(okButton_, 660, 3180, 915, 315);
@@ -48,7 +48,38 @@ QRadioButton* SortForm::AddOption(QFrame* panel, const char* name, const char* c
   auto* option = new QRadioButton(caption, panel);
   option->setObjectName(name);
   twips::Place(option, 180, top, 1515, 255);
+  option->installEventFilter(this);
   return option;
+}
+
+// The arrows step through the options of a panel and choose the one they reach, wherever the
+// focus stood (Qt's own walk checks nothing when it starts from an option not chosen).
+bool SortForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* option = qobject_cast<QRadioButton*>(watched);
+  if (!option || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  int step = 0;
+  if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left) step = -1;
+  if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right) step = 1;
+  if (step == 0) return false;
+  ChooseNeighbour(option, step);
+  return true;
+}
+
+void SortForm::ChooseNeighbour(QRadioButton* option, int step) {
+  const QList<QRadioButton*> options =
+      option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+  const int count = static_cast<int>(options.size());
+  int at = static_cast<int>(options.indexOf(option));
+  for (int tries = 1; tries < count; ++tries) {
+    at = (at + step + count) % count;
+    QRadioButton* next = options[at];
+    if (!next->isEnabled()) continue;
+    next->setFocus(Qt::TabFocusReason);
+    if (!next->isChecked()) next->click();
+    return;
+  }
 }
 
 QRadioButton* SortForm::KeyOption(int16_t key) const {

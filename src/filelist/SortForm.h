@@ -35,10 +35,12 @@ class SortForm : public QDialog {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QRadioButton* AddOption(QFrame* panel, const char* name, const char* caption, int top);
   void SelectKey(int16_t key);
+  void ChooseNeighbour(QRadioButton* option, int step);
 
   QFrame* onOffPanel_;
   QFrame* keyPanel_;

@@ -44,11 +44,14 @@ QFont TitleFont(const QWidget& window) {
 
 }  // namespace
 
-void FitTitle(QWidget& window) {
-  const QFont font = TitleFont(window);
-  const QFontMetrics metrics(font);
+int TitleWidth(const QWidget& window) {
+  const QFontMetrics metrics(TitleFont(window));
   // The title, and room for the window's icon and up to three buttons.
-  const int needed = metrics.horizontalAdvance(window.windowTitle()) + 4 * metrics.height() + 16;
+  return metrics.horizontalAdvance(window.windowTitle()) + 4 * metrics.height() + 16;
+}
+
+void FitTitle(QWidget& window) {
+  const int needed = TitleWidth(window);
   if (window.width() >= needed) return;
   if (window.minimumWidth() == window.maximumWidth()) window.setFixedWidth(needed);
   else window.setMinimumWidth(needed);

@@ -16,5 +16,6 @@ void Place(QWidget* widget, int left, int top, int width, int height);
 // Makes a top-level window at least as wide as its title needs at the title bar's font, beside
 // the window manager's icon and buttons; its design width stays the least.
 void FitTitle(QWidget& window);
+int TitleWidth(const QWidget& window);  // the width FitTitle gives at least
 
 }  // namespace twips

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "filelist/ChangeDirForm.h"
 #include "platform/Drives.h"
 #include "support/gui/GuiHarness.h"
+#include "widgets/QtTwips.h"
 
 namespace {
 
@@ -205,6 +207,31 @@ TEST_F(ChangeDirTest, ATypedPathDosOrHostIsTaken) {
     EXPECT_EQ(ChangeDirForm::Choose("C:\\"), chosen);
   }
   EXPECT_TRUE(gui.Boxes().Shown().empty());
+}
+
+// The typed path sits between the drive box and the buttons, wide enough for its whole
+// placeholder; the tree, the drive box and the buttons keep their design columns.
+TEST_F(ChangeDirTest, TheTypedPathSitsAboveTheButtonsAndShowsItsWholePlaceholder) {
+  gui.QueueDirectoryDialog([](ChangeDirForm& form) {
+    QLineEdit* typed = form.TypedPathBox();
+    auto* drive = form.findChild<QWidget*>("DriveBox");
+    auto* ok = form.findChild<QPushButton*>("OkLabel");
+    auto* cancel = form.findChild<QPushButton*>("CancelLabel");
+    ASSERT_TRUE(drive && ok && cancel);
+    EXPECT_GT(typed->y(), drive->geometry().bottom());
+    EXPECT_LT(typed->geometry().bottom(), ok->y());
+    EXPECT_EQ(ok->y(), cancel->y());
+    const int frame = 2 * typed->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, typed);
+    const int text = typed->width() - frame - 4;  // a line edit's own margin of 2 on each side
+    EXPECT_GE(text, typed->fontMetrics().horizontalAdvance(typed->placeholderText()));
+    const std::pair<const char*, int> columns[] = {
+        {"DirBox", 180}, {"DriveBox", 180}, {"OkLabel", 180}, {"CancelLabel", 1440}};
+    for (const auto& [name, left] : columns)
+      EXPECT_EQ(form.findChild<QWidget*>(name)->x(), twips::ToPixelsX(left)) << name;
+    EXPECT_LE(cancel->geometry().right(), form.width());
+    form.PressCancel();
+  });
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\"), std::nullopt);
 }
 
 TEST_F(ChangeDirTest, ATypedPathThatIsNoDirectoryIsSaidAndTheDialogStays) {

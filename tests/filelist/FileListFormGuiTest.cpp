@@ -1,5 +1,7 @@
 // The file-list window on the frame: layout, menus, pictures, the detail panel, double
 // clicks, the focus-dependent file menus, the date-style menu, hints, settings, busy state.
+#include <QTest>
+#include <QTimer>
 #include <QCursor>
 #include <QIcon>
 #include <QMenuBar>
@@ -326,6 +328,26 @@ TEST_F(FileListWindowTest, AfterACopyTheListKeepsTheFocusSoItsShortcutsStillAct)
   EXPECT_TRUE(FormAction("CopySelectedMenu")->isEnabled());
   EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), form);
   gui.Find<QWidget>("CrierForm")->hide();
+}
+
+// The progress box takes the keyboard while it shows its Stop button; once it is gone the keys
+// act on the list again, after a copy as after a move.
+TEST_F(FileListWindowTest, OnceTheProgressBoxIsClosedTheListHasTheKeyboardAgain) {
+  Start(kFolderOne);
+  const std::pair<QKeySequence, const char*> operations[] = {{QKeySequence(Qt::Key_F3), "Trip to Rome"},
+                                                             {QKeySequence(Qt::Key_F2), "Quake news"}};
+  for (const auto& [key, line] : operations) {
+    ClickLine(line);
+    frame->activateWindow();
+    ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == frame; }));
+    gui.Boxes().QueueAnswer(Answer::Yes);
+    gui.PressKey(key, list);
+    EXPECT_FALSE(gui.Find<QWidget>("CrierForm")->isVisible());
+    EXPECT_TRUE(gui.WaitUntil([&] { return list->hasFocus(); }, 1000)) << key.toString().toStdString();
+    const int before = list->currentIndex().row();
+    gui.PressKey(QKeySequence(Qt::Key_Down));
+    EXPECT_EQ(list->currentIndex().row(), before + 1) << "Down did nothing after " << key.toString().toStdString();
+  }
 }
 
 TEST_F(FileListWindowTest, EachShortcutAndButtonStartsItsOperation) {

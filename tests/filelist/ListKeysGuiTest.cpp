@@ -2,18 +2,22 @@
 // date or name gives its box the focus back and says what is accepted, Backspace goes up,
 // the context menu of a line, and the caption of a search result.
 #include <QContextMenuEvent>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include "filelist/ChangeDirForm.h"
 #include "filelist/FileListWindowFixture.h"
 #include "filelist/SearchForm.h"
 #include "filelist/Searching.h"
 #include "filelist/SortForm.h"
+#include "shell/CrierForm.h"
 #include "fileops/RenameForm.h"
 #include "util/PathHelpers.h"
+#include "widgets/QtTwips.h"
 
 using listwin::FileListWindowTest;
 using platform::Answer;
@@ -55,6 +59,58 @@ TEST_F(ListKeysTest, EscapeInTheSortDialogCancelsAndOkStillApplies) {
   });
   gui.Click(Button("SortButton"));
   EXPECT_EQ(form->Core().SortKey(), SORT_DATE);
+}
+
+// Arrows among the key options choose, as in one group of radio buttons: Up then Enter applies
+// the key above; every option answers to its own access key.
+TEST_F(ListKeysTest, ArrowsAndAccessKeysInTheSortDialogChooseTheKey) {
+  Start(kFolderOne);
+  struct Step {
+    int16_t focused;  // where the focus is before the arrow (Tab may leave it on any option)
+    Qt::Key arrow;
+    int16_t expected;
+  };
+  // Subject is the key in force at first; the options stand Date, Subject, From, To, Type.
+  const Step steps[] = {{SORT_SUBJECT, Qt::Key_Up, SORT_DATE},
+                        {SORT_DATE, Qt::Key_Down, SORT_SUBJECT},
+                        {SORT_TO, Qt::Key_Up, SORT_FROM},
+                        {SORT_DATE, Qt::Key_Right, SORT_SUBJECT}};
+  for (const Step& step : steps) {
+    gui.QueueDialog("SortForm", [this, step](QDialog& dialog) {
+      auto& sort = static_cast<SortForm&>(dialog);
+      sort.activateWindow();
+      ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == &sort; }));
+      QRadioButton* from = sort.KeyOption(step.focused);
+      from->setFocus();
+      QTest::keyClick(from, step.arrow);
+      EXPECT_TRUE(sort.KeyOption(step.expected)->hasFocus());
+      EXPECT_TRUE(sort.KeyOption(step.expected)->isChecked()) << "the arrow moved the focus only";
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    gui.Click(Button("SortButton"));
+    EXPECT_EQ(form->Core().SortKey(), step.expected) << "from " << step.focused;
+  }
+  gui.QueueDialog("SortForm", [this](QDialog& dialog) {
+    auto& sort = static_cast<SortForm&>(dialog);
+    QStringList keys;
+    QList<QRadioButton*> options = sort.findChildren<QRadioButton*>();
+    for (QRadioButton* option : options) {
+      const int amp = option->text().indexOf('&');
+      ASSERT_GE(amp, 0) << option->objectName().toStdString() << " has no access key";
+      keys << option->text().mid(amp + 1, 1).toLower();
+    }
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), options.size()) << "two options share an access key";
+    sort.activateWindow();
+    ASSERT_TRUE(gui.WaitUntil([&] { return QApplication::activeWindow() == &sort; }));
+    QRadioButton* type = sort.KeyOption(SORT_TYPE);
+    sort.OkButton()->setFocus();
+    gui.PressKey(QKeySequence("Alt+" + type->text().mid(type->text().indexOf('&') + 1, 1)));
+    EXPECT_TRUE(gui.WaitUntil([&] { return type->isChecked(); }, 1000));  // an access key clicks after a beat
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  gui.Click(Button("SortButton"));
+  EXPECT_EQ(form->Core().SortKey(), SORT_TYPE);
 }
 
 TEST_F(ListKeysTest, ARefusedDateGetsTheFocusBackAndTheBoxNamesTheFormsAccepted) {
@@ -109,6 +165,58 @@ TEST_F(ListKeysTest, BackspaceGoesUpToTheDirectoryAbove) {
   QTest::keyClick(list, Qt::Key_Backspace);
   EXPECT_EQ(Text("PathNameBox"), "C:\\CAB\\");
   EXPECT_TRUE(list->hasFocus());
+}
+
+// A new directory's list shows no detail of the last folder's message: the panel is back to
+// its captions, whether the directory changed by Backspace or by the Path dialog.
+TEST_F(ListKeysTest, ANewDirectoryClearsTheDetailPanel) {
+  Start(kFolderOne);
+  const std::vector<std::function<void()>> changes = {
+      [this] {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Backspace);
+      },
+      [this] {
+        gui.QueueDirectoryChoice("C:\\CAB\\FOLDER00.002\\");
+        gui.Click(Button("ChangeDirButton"));
+      }};
+  for (size_t i = 0; i < changes.size(); ++i) {
+    gui.QueueDirectoryChoice(kFolderOne);
+    gui.Click(Button("ChangeDirButton"));
+    ClickLine("Trip to Rome");
+    ASSERT_EQ(Text("SubjectBox"), "Trip to Rome");
+    changes[i]();
+    EXPECT_NE(Text("PathNameBox"), kFolderOne) << i;
+    for (const char* box : {"Pathbox", "FileBox", "SubjectBox", "TypeBox", "DateBox", "ToBox", "FromBox"})
+      EXPECT_EQ(Text(box), "") << box << " after change " << i;
+    for (const auto& [label, caption] : {std::pair{"Label3", "Subj:"}, {"Label5", "To:"}, {"Label7", "From:"}})
+      EXPECT_EQ(Text(label), caption) << i;
+  }
+}
+
+// At a title font too large for their design widths, the progress box of a copy, the Sort
+// dialog and the directory dialog are still wide enough for their whole titles.
+TEST_F(ListKeysTest, TheBoxesAndDialogsAreAsWideAsTheirTitles) {
+  const QFont before = QApplication::font("QTitleBar");
+  QFont large = before;
+  large.setPointSize(before.pointSize() > 0 ? before.pointSize() * 2 : 20);
+  QApplication::setFont(large, "QTitleBar");
+  Start(kFolderOne);
+  QStringList fitted;
+  auto check = [&fitted](QWidget& window) {
+    EXPECT_GE(window.width(), twips::TitleWidth(window)) << window.windowTitle().toStdString();
+    fitted << window.windowTitle();
+  };
+  gui.QueueDialog("SortForm", [&](QDialog& dialog) { check(dialog); });
+  gui.Click(Button("SortButton"));
+  gui.QueueDirectoryDialog([&](ChangeDirForm& dialog) { check(dialog); });
+  gui.Click(Button("ChangeDirButton"));
+  // The progress box as a copy sets it up (its caption fits the box each time it is set).
+  auto* crier = gui.Find<CrierForm>("CrierForm");
+  crier->SetCaption("Copying Files");
+  check(*crier);
+  QApplication::setFont(before, "QTitleBar");
+  EXPECT_EQ(fitted, (QStringList{"Sort Options", "Change Directory", "Copying Files"}));
 }
 
 // The menu of a line selects it and offers what the menus do; Open does what a double click does.

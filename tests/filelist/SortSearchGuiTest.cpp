@@ -141,14 +141,14 @@ TEST_F(SortSearchTest, TheSortDialogsOptionsSitInTheirTwoGroups) {
     ASSERT_NE(lower, nullptr);
     EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
     EXPECT_EQ(sort.SortOption()->parentWidget(), upper);
-    EXPECT_EQ(sort.NoSortOption()->text(), "Don't Sort");
+    EXPECT_EQ(sort.NoSortOption()->text().remove('&'), "Don't Sort");
     const std::pair<int16_t, const char*> stacked[] = {
         {SORT_DATE, "Date"}, {SORT_SUBJECT, "Subject"}, {SORT_FROM, "From"}, {SORT_TO, "To"}, {SORT_TYPE, "Type of File"}};
     int lastTop = -1;
     for (const auto& [key, caption] : stacked) {
       QRadioButton* option = sort.KeyOption(key);
       EXPECT_EQ(option->parentWidget(), lower) << caption;
-      EXPECT_EQ(option->text(), caption);
+      EXPECT_EQ(option->text().remove('&'), caption);
       EXPECT_GT(option->y(), lastTop) << caption << " is stacked below the one before";
       lastTop = option->y();
     }
