@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BodyTexts.h"
 #include "FloorRatios.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageText.h"
@@ -22,14 +23,6 @@ namespace {
 constexpr int kRepetitions = 11;
 constexpr double kSecondsPerRepetition = 0.2;
 constexpr size_t kBig = 30 * 1000 * 1000;
-
-std::string BodyText(size_t size) {
-  std::string text;
-  text.reserve(size + 100);
-  while (text.size() < size) text += "A line of mail with an @@ escaped at sign and a line end @b\nthen LF\n";
-  text.resize(size);
-  return text;
-}
 
 void RemoveOverflowFiles(const TestEnvironment& env) {
   for (const auto& entry : std::filesystem::directory_iterator(env.Host("QUIRE"))) std::filesystem::remove(entry);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BodyTexts.h"
 #include "FloorRatios.h"
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
@@ -22,14 +23,6 @@ constexpr int kRepetitions = 11;
 constexpr double kSecondsPerRepetition = 0.5;
 constexpr size_t kBig = 30 * 1000 * 1000;
 constexpr long kPeakBoundKiB = 64 * 1024;
-
-std::string BodyText(size_t size) {
-  std::string text;
-  text.reserve(size + 100);
-  while (text.size() < size) text += "A line of mail with an @@ escaped at sign and a line end @b\nthen LF\n";
-  text.resize(size);
-  return text;
-}
 
 TestEnvironment& Env() {
   static TestEnvironment* env = [] {
