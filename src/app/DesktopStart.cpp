@@ -102,7 +102,7 @@ std::unique_ptr<QApplication> MakeApplication() {
 
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   return [start](MainForm& frame) {
-    QWidget* window = FileListForm::OpenOn(frame, start.isDirectory ? start.dos : DirectoryOf(start.dos));
+    QWidget* window = FileListForm::OpenOn(frame, frame.Run(), start.isDirectory ? start.dos : DirectoryOf(start.dos));
     auto* list = qobject_cast<FileListForm*>(window);
     if (start.dos.empty() || start.isDirectory || !list) return window;
     const FileEntry* entry = EntryNamed(list->Core(), start.dos);

@@ -20,6 +20,7 @@
 #include "shell/QtMessageBoxes.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
+#include "util/RunContext.h"
 #include "widgets/QtUiFont.h"
 
 namespace {
@@ -49,7 +50,8 @@ int RunFrame(QApplication& app, const StartPath& start) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
   });
-  MainForm frame;
+  RunContext run;
+  MainForm frame(run);
   platform::SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   platform::SetProgressBox(nullptr);

@@ -66,7 +66,7 @@ std::optional<std::string> ParseOptions(CommandLine& line, int argc, char** argv
 // thrown as the FileError it is.
 TextPieces MessageText(MessageStream& message) {
   return [&message](const std::function<void(std::string_view)>& take) {
-    take(BuildHeaderText(message.Record()));
+    take(BuildHeaderText(message.Record(), message.DateStyle()));
     if (!message.ForEachPiece(take)) throw platform::FileError(message.Error()->number, message.Error()->text);
   };
 }
@@ -218,8 +218,7 @@ int RunPrintCommand(int argc, char** argv) {
   if (auto problem = ParseOptions(line, argc, argv, options)) return line.UsageError(*problem);
   std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
   if (!path) return 1;
-  SetDateStyle(options.european ? EuropeanStyle : AmericanStyle);
   std::string error;
-  MessageStream message(path->dos);
+  MessageStream message(path->dos, options.european ? EuropeanStyle : AmericanStyle);
   return CheckLoaded(message, options.file, error) ? PrintRecord(message, options.pdf) : Fail(error);
 }

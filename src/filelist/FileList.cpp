@@ -330,7 +330,7 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
 
 // ---- Entries ---------------------------------------------------------------------------
 
-FileListCore::FileListCore(FileListView& view) : view_(view) { StartList(); }
+FileListCore::FileListCore(FileListView& view, RunContext& run) : view_(view), run_(run) { StartList(); }
 
 // The list as a scan starts it: the ".." line alone. The view keeps its lines until the
 // next refill (a view that reads the entries finds fewer of them meanwhile).

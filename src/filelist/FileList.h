@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/RunContext.h"
+
 namespace platform {
 class BinaryFile;
 class ResolvedDirectory;
@@ -104,8 +106,11 @@ inline constexpr const char* kTooManyEntries =
 // takes and sets it only through the rows it holds, and never leaves ".." selected.
 class FileListCore {
  public:
-  explicit FileListCore(FileListView& view);
+  // The run's values (date style, cabinet and target directories) are those the commands on
+  // this list use.
+  FileListCore(FileListView& view, RunContext& run);
   FileListView& View() { return view_; }
+  RunContext& Run() const { return run_; }
 
   // ---- the entries
   const std::vector<FileEntry>& Entries() const { return entries_; }
@@ -174,6 +179,7 @@ class FileListCore {
                                       platform::ResolvedDirectory& dir, FileEntry parent);
 
   FileListView& view_;
+  RunContext& run_;
   std::vector<FileEntry> entries_;
   std::string currentDir_;
   std::array<std::string, 1000> folderTitles_;

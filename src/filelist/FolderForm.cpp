@@ -14,7 +14,8 @@
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtTwips.h"
 
-FolderForm::FolderForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+FolderForm::FolderForm(Frame& frame, const RunContext& run, QWidget* parent)
+    : QWidget(parent), frame_(frame), run_(run) {
   setObjectName("FolderForm");
   setWindowTitle("Folders");  // and the program's icon, as every window
   folderList_ = new QListWidget(this);
@@ -56,7 +57,7 @@ std::vector<std::string> FolderForm::Lines() const {
 
 void FolderForm::PrintList() {
   try {
-    frame_.PrintText(FolderListPrintTitle(), FolderListPrintText(Lines()));
+    frame_.PrintText(FolderListPrintTitle(run_), FolderListPrintText(Lines()));
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
   }

@@ -16,7 +16,7 @@
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "platform/FileAttributes.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -74,7 +74,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
   const int16_t n = static_cast<int16_t>(rows.size());
   box.SetCaption("Copying Files");
   // Validated by the command's check of the directories just before.
-  const std::string target = StoredTargetDirectory();
+  const std::string target = list.Run().StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
   box.ShowStopButton();
@@ -152,7 +152,7 @@ void RestoreSelection(FileListCore& list, const RowList& selected) {
 }  // namespace
 
 int16_t IsSameDirectory(const FileListCore& list) {
-  const std::string target = GetTargetDirectory();
+  const std::string target = list.Run().GetTargetDirectory();
   if (target != list.CurrentDir() && !NameSameDirectory(target, list.CurrentDir())) return 0;
   MsgBox(
       "You can can't move or copy to and from the same directory.  Please change your target "
@@ -187,7 +187,7 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
   box.SetCaption("Moving Files");
   try {
     // Validated by the command's check of the directories just before.
-    const std::string target = StoredTargetDirectory();
+    const std::string target = list.Run().StoredTargetDirectory();
     const int16_t n = static_cast<int16_t>(rows.size());
     if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
         Answer::Yes) {
@@ -211,14 +211,14 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
 
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
-  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory(list.Run()) || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) CopyFiles(list, rows);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory(list.Run()) || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) MoveFiles(list, rows);
 }

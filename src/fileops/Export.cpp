@@ -15,7 +15,7 @@
 #include "platform/Operations.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgressBox.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "util/TextCompare.h"
 
 using platform::BinaryFile;
@@ -62,10 +62,11 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   LoadedMessage record;
   bool loaded = false;
   try {
-    loaded = LoadMessage(record, path) == 1;
+    const int16_t dateStyle = run.list.Run().GetDateStyle();
+    loaded = LoadMessage(record, path, dateStyle) == 1;
     if (run.hooks.reading) run.hooks.reading("");
     if (loaded) {
-      out.Write(BuildHeaderText(record));
+      out.Write(BuildHeaderText(record, dateStyle));
       WriteMessageBody(out, record);
     }
   } catch (...) {
@@ -264,7 +265,7 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
 
 void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, const ExportHooks& hooks) {
   platform::OperationScope operation;
-  ExportRun run{list, rows, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
+  ExportRun run{list, rows, hooks.targetDir.empty() ? list.Run().GetTargetDirectory() : hooks.targetDir, hooks};
   if (rows.empty()) return;
   const std::optional<ExportChoice> choice = dialog.ShowModal();
   if (!choice) return;
@@ -285,7 +286,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
-  if (!ConfirmTargetDirectory()) return;
+  if (!ConfirmTargetDirectory(list.Run())) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) ExportFiles(list, rows, dialog);
 }

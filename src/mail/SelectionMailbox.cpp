@@ -8,7 +8,7 @@
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace mail {
 namespace {
@@ -59,7 +59,7 @@ std::optional<MailboxExportChoice> AskChoice(MailboxExportDialog& dialog, Mailbo
 std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const FileListCore& list, const RowList& rows,
                                    std::vector<std::string>& errors) {
   if (choice.scope != ExportScope::Selection) {
-    const std::string dir = choice.scope == ExportScope::Directory ? list.CurrentDir() : GetCabinetDirectory();
+    const std::string dir = choice.scope == ExportScope::Directory ? list.CurrentDir() : list.Run().GetCabinetDirectory();
     std::vector<PlanProblem> problems;
     std::vector<PlannedMailbox> plan = PlanMailboxes({RemoveBackslash(dir)}, problems);
     for (const PlanProblem& problem : problems)
@@ -135,7 +135,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   const bool anySelected = list.CollectSelection(rows, all) != 0;
   MailboxExportChoice proposed;
   proposed.scope = anySelected ? ExportScope::Selection : ExportScope::Directory;
-  proposed.targetDir = GetTargetDirectory();
+  proposed.targetDir = list.Run().GetTargetDirectory();
   proposed.name = kDefaultMailboxName;
   std::optional<MailboxExportChoice> choice = AskChoice(dialog, proposed);
   if (!choice) return;

@@ -34,7 +34,7 @@
 #include "shell/QtDoEvents.h"
 #include "platform/FileSystem.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
@@ -73,7 +73,8 @@ std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
 std::string MainForm::OfferedCabinet;
 std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
 
-MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
+MainForm::MainForm(RunContext& run, QWidget* parent)
+    : QMainWindow(parent), run_(run), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
   setObjectName("MainForm");
   setWindowTitle(platform::kAppTitle);
   auto* central = new QWidget(this);
@@ -88,12 +89,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
   BuildMenus();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
   // The box names the directory really used, also after a vanished one fell back.
-  SetTargetDirectoryWatcher([this](const std::string& dir) { targetDirectoryBox_->setText(utf8::Decode(dir)); });
+  run_.SetTargetDirectoryWatcher([this](const std::string& dir) { targetDirectoryBox_->setText(utf8::Decode(dir)); });
 }
 
 MainForm::~MainForm() {
   AskAgain();
-  SetTargetDirectoryWatcher(nullptr);
+  run_.SetTargetDirectoryWatcher(nullptr);
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
@@ -170,11 +171,11 @@ void MainForm::BuildMenus() {
 bool MainForm::Start() {
   PlaceOnScreen();
   try {
-    ReadFrameSettings();
-    RemoveAbandonedTemporariesOfRun();
+    ReadFrameSettings(run_);
+    RemoveAbandonedTemporariesOfRun(run_);
     PlaceAsLastTime();
-    SetDateChecks(GetDateStyle() == AmericanStyle);
-    if (CabinetIndexMissing() && !TakeOfferedCabinet()) AskForCabinet();
+    SetDateChecks(run_.GetDateStyle() == AmericanStyle);
+    if (CabinetIndexMissing(run_) && !TakeOfferedCabinet()) AskForCabinet();
     ShowTargetDirectory();
   } catch (const std::exception& error) {
     platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
@@ -213,7 +214,7 @@ bool MainForm::TakeOfferedCabinet() {
     } catch (const platform::FileError&) {
       continue;
     }
-    SetCabinetDirectory(candidate);
+    run_.SetCabinetDirectory(candidate);
     return true;
   }
   return false;
@@ -223,10 +224,10 @@ void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
   const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
-  TakeCabinetChoice(choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
+  TakeCabinetChoice(run_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
 }
 
-void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
+void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(run_.GetTargetDirectory())); }
 
 void MainForm::ShowFileList() {
   QWidget* child = FileListFactory ? FileListFactory(*this) : nullptr;
@@ -241,9 +242,9 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
+  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()));
   if (!choice) return;
-  SetTargetDirectory(utf8::Encode(*choice));
+  run_.SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
 }
 
@@ -254,14 +255,14 @@ void MainForm::RegisterDateStyleChecks(QAction* american, QAction* european) {
   dateChecks_.emplace_back(american, european);
   connect(american, &QAction::triggered, this, [this] { ChooseDateStyle(AmericanStyle); });
   connect(european, &QAction::triggered, this, [this] { ChooseDateStyle(EuropeanStyle); });
-  bool isAmerican = GetDateStyle() == AmericanStyle;
+  bool isAmerican = run_.GetDateStyle() == AmericanStyle;
   american->setChecked(isAmerican);
   european->setChecked(!isAmerican);
 }
 
 void MainForm::ChooseDateStyle(int16_t style) {
   SetDateChecks(style == AmericanStyle);
-  SetDateStyle(style);
+  run_.SetDateStyle(style);
 }
 
 void MainForm::SetDateChecks(bool american) {
@@ -305,7 +306,7 @@ QMdiSubWindow* MainForm::AddChild(QWidget* child) {
   return sub;
 }
 
-void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, dosPath); }
+void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, run_, dosPath); }
 
 // On the printer in force; where no printer is installed at all, the print dialog offers to
 // print into a file instead of "Printer error".
@@ -465,7 +466,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
   }
   if (started_) {
     places::WritePlace(places::kFramePlace, normalGeometry());
-    EndFrameSession();
+    EndFrameSession(run_);
   }
   ended_ = true;
   crier_->hide();

@@ -26,6 +26,7 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class RunContext;
 
 // While the program waits for an operation to end before it closes, every question is
 // answered No without being asked; other boxes are shown by the boxes in force before.
@@ -48,7 +49,8 @@ class MainForm : public QMainWindow, public Frame {
   Q_OBJECT
 
  public:
-  explicit MainForm(QWidget* parent = nullptr);
+  // The run the frame and every child it makes work in; it outlives the frame.
+  explicit MainForm(RunContext& run, QWidget* parent = nullptr);
   ~MainForm() override;
 
   // The frame's load. Returns false after an error that stops the program (already shown).
@@ -74,6 +76,7 @@ class MainForm : public QMainWindow, public Frame {
   void ChooseDateStyle(int16_t style);  // AmericanStyle or EuropeanStyle, all check marks
   void ChangeTargetDirectory() override;
 
+  RunContext& Run() const { return run_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
   CrierForm& Crier() const { return *crier_; }
 
@@ -118,6 +121,7 @@ class MainForm : public QMainWindow, public Frame {
   void AskAgain();
   bool CloseChildren();
 
+  RunContext& run_;
   QMdiArea* mdiArea_;
   QWidget* targetStrip_;
   QLabel* targetCaption_;

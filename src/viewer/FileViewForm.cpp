@@ -30,7 +30,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/PendingFile.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "viewer/ViewerOutput.h"
@@ -130,8 +130,8 @@ class BusyCursor {
 
 }  // namespace
 
-FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent)
-    : QWidget(parent), frame_(frame) {
+FileViewForm::FileViewForm(Frame& frame, RunContext& run, const std::string& dosPath, QWidget* parent)
+    : QWidget(parent), frame_(frame), run_(run) {
   setObjectName("FileViewForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
@@ -179,12 +179,12 @@ void FileViewForm::DropOverflowFile() {
   }
 }
 
-FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
+FileViewForm* FileViewForm::Open(Frame& frame, RunContext& run) { return Open(frame, run, run.TakeViewFileName()); }
 
 // Sized before it is shown: the area places it (or maximizes it, when the active child is
 // maximized) at that size, and Restore gives it back.
-FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
-  auto* viewer = new FileViewForm(frame, dosPath);
+FileViewForm* FileViewForm::Open(Frame& frame, RunContext& run, const std::string& dosPath) {
+  auto* viewer = new FileViewForm(frame, run, dosPath);
   if (viewer->IsClosing()) {
     delete viewer;
     return nullptr;
@@ -293,7 +293,7 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    const bool whole = LoadMessage(record_, path) == 1;  // reports its own errors
+    const bool whole = LoadMessage(record_, path, run_.GetDateStyle()) == 1;  // reports its own errors
     ShowFields();  // what it filled
     // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
     // and what leaves the viewer is the text shown.
@@ -314,7 +314,7 @@ bool FileViewForm::FileThere(const std::string& path) {
 
 void FileViewForm::ShowFields() {
   tooLongLabel_->setVisible(record_.Overflowed != 0);
-  const ViewerPanel panel = ViewerPanelOf(record_);
+  const ViewerPanel panel = ViewerPanelOf(record_, run_.GetDateStyle());
   // At their design places: a text longer than its box ends in "…", whole in its tooltip.
   const std::pair<QLabel*, const std::string*> texts[] = {
       {subjectBox_, &panel.SubjectBox}, {dateBox_, &panel.DateBox},         {typeBox_, &panel.TypeBox},
@@ -343,7 +343,7 @@ void FileViewForm::CopyToClipboard() {
   platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
     const std::string bytes =
-        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
+        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText(), run_.GetDateStyle());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox("Copied!");
   } catch (const std::exception& error) {
@@ -361,7 +361,7 @@ void FileViewForm::SaveAsText() {
         platform::MsgBox(kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
             platform::Answer::Yes)
       return;
-    SaveViewerText(path, record_, ShownText());
+    SaveViewerText(path, record_, ShownText(), run_.GetDateStyle());
   } catch (const std::exception& error) {
     ShowSaveError(error, chosen);
   }
@@ -377,7 +377,7 @@ QString FileViewForm::ChooseSaveFile() {
   dialog.setDefaultSuffix("txt");
   dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the viewer asks its own question
   try {
-    dialog.setDirectory(utf8::Decode(platform::DosToHost(GetTargetDirectory())));
+    dialog.setDirectory(utf8::Decode(platform::DosToHost(run_.GetTargetDirectory())));
   } catch (const platform::FileError&) {
   }
   dialog.selectFile("*.txt");
@@ -422,7 +422,7 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
 // One job per copy: on the printer of the dialog (all in one document when it writes a file),
 // or without one on the printer in force.
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
-  const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
+  const std::string text = BuildHeaderText(record_, run_.GetDateStyle()) + (choice.selectionOnly ? SelectedText() : ShownText());
   if (printer) {
     PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
     return;

@@ -25,6 +25,7 @@
 #include "cabinet/MessageFile.h"
 
 class Frame;
+class RunContext;
 class QAction;
 class QFrame;
 class QKeyEvent;
@@ -37,14 +38,14 @@ class FileViewForm : public QWidget {
   Q_OBJECT
 
  public:
-  // dosPath: the message file to show.
-  FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent = nullptr);
+  // dosPath: the message file to show. The run gives the date style and the target directory.
+  FileViewForm(Frame& frame, RunContext& run, const std::string& dosPath, QWidget* parent = nullptr);
   ~FileViewForm() override;
 
   // A viewer of the file, added to the frame and shown; nullptr when there is no such file.
-  static FileViewForm* Open(Frame& frame, const std::string& dosPath);
-  // The same for the file handed over with SetViewFileName.
-  static FileViewForm* Open(Frame& frame);
+  static FileViewForm* Open(Frame& frame, RunContext& run, const std::string& dosPath);
+  // The same for the file handed over with the run's SetViewFileName.
+  static FileViewForm* Open(Frame& frame, RunContext& run);
 
   // What the print dialog was left with.
   struct PrintChoice {
@@ -107,6 +108,7 @@ class FileViewForm : public QWidget {
   void PrintCopies(const PrintChoice& choice, QPrinter* printer);
 
   Frame& frame_;
+  RunContext& run_;
   LoadedMessage record_;
   std::string shownBody_;  // the bytes Text1 was filled with
   bool closing_ = false;

@@ -12,4 +12,4 @@ struct ViewerPanel {
 };
 
 // Texts are bytes of code page 1252; the date follows the date style in force.
-ViewerPanel ViewerPanelOf(const LoadedMessage& message);
+ViewerPanel ViewerPanelOf(const LoadedMessage& message, int16_t dateStyle);

@@ -74,7 +74,7 @@ TEST_F(NavigationTest, EveryWindowShowsTheProgramsIcon) {
   const qint64 program = QApplication::windowIcon().cacheKey();
   Start();
   ASSERT_NE(Folders(), nullptr);
-  ASSERT_NE(FileViewForm::Open(*frame, gui.Env().Dos("CAB/FOLDER00.001/MAIL.MSG")), nullptr);
+  ASSERT_NE(FileViewForm::Open(*frame, frame->Run(), gui.Env().Dos("CAB/FOLDER00.001/MAIL.MSG")), nullptr);
   gui.ProcessEvents();
   ASSERT_EQ(Viewers(), 1);
   EXPECT_EQ(frame->windowIcon().cacheKey(), program);

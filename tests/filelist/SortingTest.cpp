@@ -251,7 +251,7 @@ class SortFileListTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(SortFileListTest, OnlyTheParentEntryIsLeftAlone) {

@@ -84,7 +84,7 @@ class ImapAccountGuiTest : public ::testing::Test {
 TEST_F(ImapAccountGuiTest, TheExportDialogPutsTheDirectoryIntoTheAccount) {
   MailboxNameForm form;
   HeadlessFileListView view;
-  FileListCore list(view);
+  FileListCore list(view, gui_.Run());
   list.SetCurrentDir(gui_.Env().DosDir("CAB/Inbox"));
   list.BuildFileList();
   bool panelShown = false, targetEnabled = true;

@@ -11,7 +11,7 @@
 #include "platform/DoEvents.h"
 #include "platform/ProgressBox.h"
 #include "shell/CrierForm.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "widgets/QtWindowPlaces.h"
 
@@ -47,12 +47,12 @@ TEST_F(FrameKeysTest, ChangeTargetIsReachedByItsAccessKeyAndByAMenuItem) {
   gui.QueueDirectoryChoice("C:\\OUT2");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_T, Qt::AltModifier);
-  EXPECT_TRUE(gui.WaitUntil([&] { return GetTargetDirectory() == "C:\\OUT2\\"; }, 2000));
+  EXPECT_TRUE(gui.WaitUntil([&] { return gui.Run().GetTargetDirectory() == "C:\\OUT2\\"; }, 2000));
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\OUT2\\");
   // The list window's Options menu, in the frame's bar while the list is active.
   gui.QueueDirectoryChoice("C:\\OUT3");
   gui.PickMenu({"Options", "Change Target Directory..."});
-  EXPECT_EQ(GetTargetDirectory(), "C:\\OUT3\\");
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\OUT3\\");
   EXPECT_EQ(gui.DirectoryStarts(), (QStringList{"C:\\OUT\\", "C:\\OUT2\\"}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(FrameKeysTest, TheFramesOwnMenusOfferChangeTargetAndWindowToo) {
   EXPECT_EQ(frame->menuBar()->actions()[2]->objectName(), "WindowMenu") << "Window comes before About";
   gui.QueueDirectoryCancel();
   gui.PickMenu({"Options", "Change Target Directory..."});
-  EXPECT_EQ(GetTargetDirectory(), "C:\\OUT\\") << "Cancel changes nothing";
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\OUT\\") << "Cancel changes nothing";
 }
 
 TEST_F(FrameKeysTest, TheWindowMenuListsTheWindowsAndActivatesTheOneChosen) {

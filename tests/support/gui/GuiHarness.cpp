@@ -104,7 +104,7 @@ void GuiHarness::MakeCabinet(const std::string& relative, const std::vector<std:
 MainForm& GuiHarness::StartFrame() {
   frame_.reset();
   ProcessEvents();
-  frame_ = std::make_unique<MainForm>();
+  frame_ = std::make_unique<MainForm>(env_.Run());
   EXPECT_TRUE(frame_->Start()) << "the frame's start failed";
   frame_->activateWindow();
   ProcessEvents();

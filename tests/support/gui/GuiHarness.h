@@ -62,6 +62,8 @@ class GuiHarness {
   static QApplication& App();
 
   TestEnvironment& Env() { return env_; }
+  // The run the frames of this test work in (the environment's).
+  RunContext& Run() { return env_.Run(); }
   platform::ScriptedMessageBoxes& Boxes() { return env_.Boxes(); }
 
   // --- settings and cabinet ---
