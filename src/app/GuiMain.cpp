@@ -12,7 +12,6 @@
 #include "filelist/FileListForm.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgressBox.h"
 #include "platform/SystemServices.h"
 #include "shell/CrierForm.h"
 #include "shell/MainForm.h"
@@ -52,9 +51,9 @@ int RunFrame(QApplication& app, const StartPath& start) {
   });
   RunContext run;
   MainForm frame(run);
-  platform::SetProgressBox(&frame.Crier());
+  run.SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
-  platform::SetProgressBox(nullptr);
+  run.SetProgressBox(nullptr);
   SetPrintBusyHook({});
   SetPrinterFactory({});
   return status;

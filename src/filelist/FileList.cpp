@@ -193,7 +193,7 @@ void FileListCore::BuildFileList() {
     detailPath_.clear();
     view_.ClearDetailPanel();
   }
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  platform::ProgressBox& progress = run_.Progress();
   progress.SetCaption("Creating file list");
   progress.SetText("Analyzing Files");
   progress.Show();

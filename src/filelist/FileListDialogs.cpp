@@ -36,7 +36,7 @@ ExportForm& FileListDialogs::Exporter() {
 }
 
 MailboxNameForm& FileListDialogs::MailboxNamer() {
-  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(&window_);
+  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(run_, &window_);
   return *mailboxNameForm_;
 }
 

@@ -118,10 +118,11 @@ void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, in
 // Keeps entry 0 and the entries after it whose text holds every word of the query; false,
 // with the entries untouched, when the box's Stop ended the search. The messages are read on
 // a few threads when there are many; only the calling one calls into the window.
-bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, int16_t dateStyle,
+bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, const RunContext& run,
                      const TextVerdicts* known) {
+  const int16_t dateStyle = run.GetDateStyle();
   const size_t total = entries.size() - 1;
-  TextSearchProgress progress(platform::CurrentProgressBox(), total);
+  TextSearchProgress progress(run.Progress(), total);
   std::vector<char> matched(total, 0);
   const std::thread::id windowThread = std::this_thread::get_id();
   platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {
@@ -208,14 +209,14 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const Te
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
   }
   const TextQuery query(criteria.Text);
-  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query, core.Run().GetDateStyle(), known)) {
+  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query, core.Run(), known)) {
     core.EndBusy();
-    platform::CurrentProgressBox().Hide();
+    core.Run().Progress().Hide();
     return;
   }
   core.EndBusy();
   core.SetEntries(std::move(kept));
   SortFileList(core);
-  platform::CurrentProgressBox().Hide();
+  core.Run().Progress().Hide();
   core.FillListBox();
 }

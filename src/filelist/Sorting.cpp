@@ -333,7 +333,7 @@ void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction) {
 namespace {
 
 void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  platform::ProgressBox& progress = core.Run().Progress();
   const size_t n = records.size();
   if (core.SortEnabled() != 0) {
     progress.SetText("Sorting");
@@ -389,6 +389,6 @@ void ApplySortChoice(FileListCore& core, const SortChoice& choice) {
   core.SetSortOrder((choice.key >= SORT_SUBJECT && choice.key <= SORT_FROM) ? choice.key : SORT_TYPE,
                     choice.sortOn ? -1 : 0);
   SortFileList(core);
-  platform::CurrentProgressBox().Hide();
+  core.Run().Progress().Hide();
   core.FillListBox();
 }

@@ -70,7 +70,7 @@ void ShowFailure(const std::exception& failure, TransferKind kind) {
 
 // The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
 void CopyLoop(FileListCore& list, const RowList& rows) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   const int16_t n = static_cast<int16_t>(rows.size());
   box.SetCaption("Copying Files");
   // Validated by the command's check of the directories just before.
@@ -99,7 +99,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
 
 // The loop of MoveFiles: each source is deleted only after its copy is complete and closed.
 void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   const int16_t n = static_cast<int16_t>(rows.size());
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
@@ -164,7 +164,7 @@ void CopyFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
   const int16_t n = static_cast<int16_t>(rows.size());
   if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   list.BeginBusy();
   try {
     CopyLoop(list, rows);
@@ -182,7 +182,7 @@ void CopyFiles(FileListCore& list, const RowList& rows) {
 
 void MoveFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   list.BeginBusy();
   box.SetCaption("Moving Files");
   try {

@@ -18,6 +18,7 @@
 #include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
+#include "util/RunContext.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
@@ -44,8 +45,8 @@ std::string DosDirectoryOf(const QString& hostDir) {
 
 }  // namespace
 
-MailboxNameForm::MailboxNameForm(QWidget* parent)
-    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", QSize(6360, 5160)) {
+MailboxNameForm::MailboxNameForm(const RunContext& run, QWidget* parent)
+    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", QSize(6360, 5160)), run_(run) {
   QGroupBox* scope = AddGroup(this, "Export", "ScopeGroup", {180, 120, 2940, 1380});
   selectionOption_ = AddRadio(scope, "Selected messages", "SelectionOption", 300);
   directoryOption_ = AddRadio(scope, "This directory", "DirectoryOption", 645);
@@ -184,7 +185,7 @@ void MailboxNameForm::BrowseForDirectory() {
 void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(text); }
 
 void MailboxNameForm::UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool markRead) {
-  UploadToImapAccount(plan, *accountPanel_, markRead);
+  UploadToImapAccount(plan, *accountPanel_, run_.Progress(), markRead);
 }
 
 void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {

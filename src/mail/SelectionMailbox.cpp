@@ -16,14 +16,13 @@ namespace {
 // Progress in the shared box, its button as Stop; files that fail to load are collected.
 class ProgressBoxReport : public MailboxReport {
  public:
-  ProgressBoxReport(int base, int total) : base_(base), total_(total) {}
-  void Progress(int done, int) override {
-    platform::CurrentProgressBox().SetText(MailboxProgressText(base_ + done, total_));
-  }
+  ProgressBoxReport(platform::ProgressBox& box, int base, int total) : box_(box), base_(base), total_(total) {}
+  void Progress(int done, int) override { box_.SetText(MailboxProgressText(base_ + done, total_)); }
   void LoadFailed(const std::string&, const std::string&) override {}
-  bool StopRequested() override { return platform::CurrentProgressBox().StopPressed(); }
+  bool StopRequested() override { return box_.StopPressed(); }
 
  private:
+  platform::ProgressBox& box_;
   int base_, total_;
 };
 
@@ -74,10 +73,11 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
   return {mailbox};
 }
 
-MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice) {
+MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice,
+                              platform::ProgressBox& box) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
-  platform::CurrentProgressBox().SetText(MailboxProgressText(0, total));
+  box.SetText(MailboxProgressText(0, total));
   MailboxExportSummary summary;
   ExportReport report;
   std::vector<std::string> written;
@@ -85,7 +85,7 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
   for (const PlannedMailbox& planned : plan) {
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
                    choice.scope != ExportScope::Selection, written};
-    ProgressBoxReport progress(done, total);
+    ProgressBoxReport progress(box, done, total);
     MailboxResult result = WriteMailbox(job, progress);
     done += static_cast<int>(planned.messagePaths.size());
     report.Add(result);
@@ -143,7 +143,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   if (choice->toAccount) return UploadChoice(list, *choice, rows, dialog);
   list.BeginBusy();
   MailboxExportSummary summary;
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  platform::ProgressBox& progress = list.Run().Progress();
   try {
     // The folders are read first (their scan has its own texts in the box), then written.
     std::vector<std::string> planErrors;
@@ -151,7 +151,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
     progress.SetCaption("Exporting Mailboxes");
     progress.ShowStopButton();
     progress.Show();
-    summary = WriteAll(plan, *choice);
+    summary = WriteAll(plan, *choice, progress);
     summary.errors.insert(summary.errors.begin(), planErrors.begin(), planErrors.end());
   } catch (const platform::FileError& error) {
     summary.errors.push_back(error.what());

@@ -1,12 +1,14 @@
 #pragma once
-// What one run of the program holds: the date style, the cabinet and target directories and
-// the message file handed to the next viewer. The frame and each command of the command line
+// What one run of the program holds: the date style, the cabinet and target directories, the
+// message file handed to the next viewer and the one progress box its operations share. The frame and each command of the command line
 // make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/ProgressBox.h"
 
 // A stored target directory that no longer exists, and the directory that validation puts in
 // its place.
@@ -47,6 +49,11 @@ class RunContext {
   void SetViewFileName(const std::string& path) { viewFileName_ = path; }
   std::string TakeViewFileName();
 
+  // The progress box every long operation of the run shows (the frame's CrierForm); a hidden
+  // one until a box is set.
+  platform::ProgressBox& Progress() const { return progress_ ? *progress_ : hiddenProgress_; }
+  void SetProgressBox(platform::ProgressBox* box) { progress_ = box; }  // nullptr: a hidden box
+
  private:
   void StoreTargetDirectory(const std::string& directory);
 
@@ -55,4 +62,6 @@ class RunContext {
   std::string targetDirectory_;
   std::string viewFileName_;
   std::function<void(const std::string&)> targetWatcher_;
+  platform::ProgressBox* progress_ = nullptr;
+  mutable platform::HiddenProgressBox hiddenProgress_;
 };

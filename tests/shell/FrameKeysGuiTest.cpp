@@ -135,7 +135,7 @@ TEST_F(FrameKeysTest, CloseAllViewersLeavesTheListAndAsksForEditedText) {
 TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   Start(kFolderOne);
   CrierForm& crier = frame->Crier();
-  platform::SetProgressBox(&crier);
+  gui.Run().SetProgressBox(&crier);
   bool pressed = false;
   platform::SetDoEventsHook([&] {
     if (pressed || crier.CrierBox()->text() != "2 files copied out of 6") return;
@@ -147,7 +147,7 @@ TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
   platform::SetDoEventsHook({});
-  platform::SetProgressBox(&gui.Env().Progress());
+  gui.Run().SetProgressBox(&gui.Env().Progress());
   EXPECT_TRUE(pressed);
   EXPECT_EQ(crier.CrierBox()->text(), "2 files copied out of 6");
   EXPECT_EQ(crier.OkButton()->text(), "Ok");
