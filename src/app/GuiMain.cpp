@@ -43,19 +43,18 @@ int RunFrame(QApplication& app, const StartPath& start) {
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);
-  SetPrinterFactory(QtPrinterFactory(printer));
+  RunContext run;
+  run.SetPrinterFactory(QtPrinterFactory(printer));
   // The hourglass while a job prints, whichever window started it.
   SetPrintBusyHook([](bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
   });
-  RunContext run;
   MainForm frame(run);
   run.SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   run.SetProgressBox(nullptr);
   SetPrintBusyHook({});
-  SetPrinterFactory({});
   return status;
 }
 

@@ -313,7 +313,7 @@ void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this
 void MainForm::PrintText(const std::string& title, const std::string& text) {
   platform::OperationScope operation;  // the print dialog runs an event loop of its own
   try {
-    ::PrintText(title, text);
+    ::PrintText(run_, title, text);
     return;
   } catch (const platform::FileError& error) {
     if (error.Number() != ERR_PRINTER || !QPrinterInfo::defaultPrinter().isNull()) throw;

@@ -1,13 +1,16 @@
 #pragma once
 // What one run of the program holds: the date style, the cabinet and target directories, the
-// message file handed to the next viewer and the one progress box its operations share. The frame and each command of the command line
+// message file handed to the next viewer, the one progress box its operations share and the
+// printer in force. The frame and each command of the command line
 // make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/PrinterSurface.h"
 #include "platform/ProgressBox.h"
 
 // A stored target directory that no longer exists, and the directory that validation puts in
@@ -54,6 +57,12 @@ class RunContext {
   platform::ProgressBox& Progress() const { return progress_ ? *progress_ : hiddenProgress_; }
   void SetProgressBox(platform::ProgressBox* box) { progress_ = box; }  // nullptr: a hidden box
 
+  // The printer in force for the prints that ask no print dialog: a fresh surface for each
+  // job, nullptr or no factory when there is no printer.
+  using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;
+  const PrinterFactory& Printers() const { return printers_; }
+  void SetPrinterFactory(PrinterFactory factory) { printers_ = std::move(factory); }  // empty: no printer
+
  private:
   void StoreTargetDirectory(const std::string& directory);
 
@@ -64,4 +73,5 @@ class RunContext {
   std::function<void(const std::string&)> targetWatcher_;
   platform::ProgressBox* progress_ = nullptr;
   mutable platform::HiddenProgressBox hiddenProgress_;
+  PrinterFactory printers_;
 };

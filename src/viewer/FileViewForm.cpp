@@ -427,7 +427,7 @@ void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
     PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
     return;
   }
-  for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
+  for (int copy = 0; copy < choice.copies; ++copy) PrintText(run_, record_.Header.Path, text);
 }
 
 // --- find ---

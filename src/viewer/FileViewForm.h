@@ -55,7 +55,7 @@ class FileViewForm : public QWidget {
     int firstPage = 0, lastPage = 0;  // a page range, 0 and 0 for all pages
   };
   // Stand-ins for the dialogs (tests). SaveFileNameHook gives the host path chosen, "" for
-  // Cancel. With PrintDialogHook set, the printer in force (SetPrinterFactory) prints.
+  // Cancel. With PrintDialogHook set, the run's printer in force prints.
   static std::function<QString()> SaveFileNameHook;
   static std::function<PrintChoice()> PrintDialogHook;
 

@@ -315,7 +315,7 @@ TEST_F(WindowsInUseTest, NewViewersStayInsideTheVisibleArea) {
 // the print dialog, which can print into a PDF file; all copies go into that one file.
 TEST_F(WindowsInUseTest, FolderPrintWithoutAPrinterOffersTheDialogAndPrintsEveryCopyIntoTheFile) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
-  SetPrinterFactory([]() -> std::unique_ptr<platform::PrinterSurface> { return nullptr; });
+  gui.Run().SetPrinterFactory([]() -> std::unique_ptr<platform::PrinterSurface> { return nullptr; });
   Start("C:\\CAB\\");
   const std::string pdf = gui.Env().Host("folders.pdf");
   gui.QueueDialog("PrintDlg", [&](QDialog& dialog) {
@@ -326,7 +326,6 @@ TEST_F(WindowsInUseTest, FolderPrintWithoutAPrinterOffersTheDialogAndPrintsEvery
     dialog.done(QDialog::Accepted);  // as its Print button, with the choices made above
   });
   gui.Click(gui.Find<QPushButton>("RosterPrintButton", gui.Find<FolderForm>("FolderForm")));
-  SetPrinterFactory({});
   EXPECT_TRUE(gui.Boxes().Shown().empty()) << gui.Boxes().ShownTexts().front();
   const std::string bytes = gui.Env().ReadFile("folders.pdf");
   ASSERT_EQ(bytes.substr(0, 4), "%PDF");

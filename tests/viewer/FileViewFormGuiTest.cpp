@@ -677,7 +677,7 @@ TEST_F(PrintTest, EveryCopyIsAJobOfTheHeaderAndTheWholeText) {
   ASSERT_NE(viewer, nullptr);
   TypeAtEnd(viewer, {"Alice"});
   Select(viewer, 0, 4);  // a selection does not count unless the dialog says so
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Choose(true, 3, false);
   gui.Click("PrintButton", viewer);
   ASSERT_EQ(printers.Jobs().size(), 3u);
@@ -694,7 +694,7 @@ TEST_F(PrintTest, TheSelectionChoicePrintsTheHeaderAndTheSelectedText) {
   FileViewForm* viewer = OpenMail("Dear Bob,\r\nsee you.\r\n");
   ASSERT_NE(viewer, nullptr);
   const std::string header = BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle());
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Choose(true, 2, true);
   Select(viewer, 5, 13);  // "Bob,", the line end, "see"
   gui.Click("PrintButton", viewer);
@@ -710,7 +710,7 @@ TEST_F(PrintTest, TheSelectionChoicePrintsTheHeaderAndTheSelectedText) {
 TEST_F(PrintTest, AnOverflowedMessagePrintsOnlyTheTextShown) {
   FileViewForm* viewer = OpenMail(LongBody());
   ASSERT_NE(viewer, nullptr);
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Choose(true, 1, false);
   gui.Click("PrintButton", viewer);
   ASSERT_EQ(printers.Jobs().size(), 1u);
@@ -722,7 +722,7 @@ TEST_F(PrintTest, CancelPrintsNothingAndAPrinterErrorShowsItsNumber) {
   FileViewForm* viewer = OpenMail("Text\r\n");
   ASSERT_NE(viewer, nullptr);
   {
-    RecordingPrinters printers;
+    RecordingPrinters printers(gui.Run());
     Choose(false, 1, false);
     gui.Click("PrintButton", viewer);
     EXPECT_TRUE(printers.Jobs().empty());
@@ -738,7 +738,7 @@ TEST_F(PrintTest, CancelPrintsNothingAndAPrinterErrorShowsItsNumber) {
 TEST_F(PrintTest, ThePrintDialogOffersTheSelectionButNoPageRange) {
   FileViewForm* viewer = OpenMail("Text\r\n");
   ASSERT_NE(viewer, nullptr);
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   gui.QueueDialog("PrintDlg", [](QDialog& dialog) {
     auto& print = static_cast<QPrintDialog&>(dialog);
     EXPECT_FALSE(print.testOption(QAbstractPrintDialog::PrintPageRange));
