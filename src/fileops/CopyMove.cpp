@@ -61,11 +61,11 @@ bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry)
   return true;
 }
 
-void ShowFailure(const std::exception& failure, TransferKind kind) {
+void ShowFailure(const std::exception& failure, TransferKind kind, const RunContext& run) {
   if (auto* fileError = dynamic_cast<const platform::FileError*>(&failure))
-    MsgBox(TransferFailureText(*fileError, kind));
+    MsgBox(TransferFailureText(*fileError, kind, run.SupportAddress()));
   else
-    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind));
+    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind, run.SupportAddress()));
 }
 
 // The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
@@ -170,7 +170,7 @@ void CopyFiles(FileListCore& list, const RowList& rows) {
     CopyLoop(list, rows);
   } catch (const std::exception& failure) {
     list.EndBusy();
-    ShowFailure(failure, TransferKind::Copy);
+    ShowFailure(failure, TransferKind::Copy, list.Run());
     box.ShowOkButton();
     box.Show();
     return;
@@ -197,7 +197,7 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
     MoveLoop(list, rows, target);
   } catch (const std::exception& failure) {
     list.EndBusy();
-    ShowFailure(failure, TransferKind::Move);
+    ShowFailure(failure, TransferKind::Move, list.Run());
   }
   // Also after a failure: the moved files' entries are blank and must not stay as rows.
   box.ShowOkButton();

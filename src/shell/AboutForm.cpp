@@ -13,7 +13,7 @@
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
-AboutForm::AboutForm(QWidget* parent)
+AboutForm::AboutForm(const RunContext& run, QWidget* parent)
     : QDialog(parent),
       titleLabel_(new QLabel("Quire 2.01", this)),
       textPanel_(new QFrame(this)),
@@ -36,7 +36,7 @@ AboutForm::AboutForm(QWidget* parent)
   twips::Place(textPanel_, 240, 360, 2355, 2595);
   aboutText_->setObjectName("Text1");
   twips::Place(aboutText_, 180, 600, 1995, 1875);  // inside the panel
-  aboutText_->setPlainText(utf8::Decode(AboutText()).replace("\r\n", "\n"));
+  aboutText_->setPlainText(utf8::Decode(AboutText(run)).replace("\r\n", "\n"));
   aboutText_->setReadOnly(true);
   aboutText_->installEventFilter(this);
   okButton_->setObjectName("Command1");

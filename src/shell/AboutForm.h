@@ -8,11 +8,14 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 
+class RunContext;
+
 class AboutForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AboutForm(QWidget* parent = nullptr);
+  // The run names the support contact.
+  explicit AboutForm(const RunContext& run, QWidget* parent = nullptr);
 
   QPlainTextEdit* Text1() const { return aboutText_; }
   QPushButton* Command1() const { return okButton_; }

@@ -23,7 +23,7 @@ void ReadFrameSettings(RunContext& run) {
   run.SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
   run.SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));
   // Read when a failure message needs it, so an edited address shows without a restart.
-  SetSupportAddressSource([] { return IniGetString(kKeySupportAddress, kDefaultSupportAddress); });
+  run.SetSupportAddressSource([] { return IniGetString(kKeySupportAddress, kDefaultSupportAddress); });
 }
 
 void RemoveAbandonedTemporariesOfRun(RunContext& run) {
@@ -86,9 +86,9 @@ bool EndFrameSession(RunContext& run) {
 
 bool StrictlyInside(int x, int y, int width, int height) { return 0 < x && x < width && 0 < y && y < height; }
 
-std::string AboutText() {
+std::string AboutText(const RunContext& run) {
   return "Copyright (C) 1994-1996, 2025 Velk Ltd.  All rights reserved.\r\n"
          "Written by the Quire developers.\r\n"
          "Velk Ltd., makers of Quire.\r\n"
-         "Support: " + SupportAddress();
+         "Support: " + run.SupportAddress();
 }

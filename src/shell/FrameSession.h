@@ -44,4 +44,4 @@ void DeleteOverflowFiles();
 bool StrictlyInside(int x, int y, int width, int height);
 
 // The four lines of the about box, separated by carriage return and line feed.
-std::string AboutText();
+std::string AboutText(const RunContext& run);

@@ -291,7 +291,7 @@ void MainForm::ShowSelectFont() {
 }
 
 void MainForm::ShowAbout() {
-  AboutForm about(this);
+  AboutForm about(run_, this);
   modal::Exec(about);
 }
 

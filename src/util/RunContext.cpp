@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "util/PathHelpers.h"
+#include "util/SupportAddress.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ std::string RunContext::GetTargetDirectory() {
 
 void RunContext::SetTargetDirectoryWatcher(std::function<void(const std::string& directory)> watcher) {
   targetWatcher_ = std::move(watcher);
+}
+
+std::string RunContext::SupportAddress() const {
+  std::string address = supportSource_ ? supportSource_() : std::string();
+  return address.empty() ? kDefaultSupportAddress : address;
 }
 
 std::string RunContext::TakeViewFileName() {

@@ -1,7 +1,7 @@
 #pragma once
 // What one run of the program holds: the date style, the cabinet and target directories, the
-// message file handed to the next viewer, the one progress box its operations share and the
-// printer in force. The frame and each command of the command line
+// message file handed to the next viewer, the one progress box its operations share, the
+// printer in force and the support contact. The frame and each command of the command line
 // make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
@@ -63,6 +63,13 @@ class RunContext {
   const PrinterFactory& Printers() const { return printers_; }
   void SetPrinterFactory(PrinterFactory factory) { printers_ = std::move(factory); }  // empty: no printer
 
+  // The support contact that the about box and the message of an unexpected copy or move
+  // failure name. The frame installs a source (the setting "SupportAddress", read each time,
+  // so an edited address shows without a restart); no source or an empty answer gives
+  // kDefaultSupportAddress.
+  void SetSupportAddressSource(std::function<std::string()> source) { supportSource_ = std::move(source); }
+  std::string SupportAddress() const;
+
  private:
   void StoreTargetDirectory(const std::string& directory);
 
@@ -74,4 +81,5 @@ class RunContext {
   platform::ProgressBox* progress_ = nullptr;
   mutable platform::HiddenProgressBox hiddenProgress_;
   PrinterFactory printers_;
+  std::function<std::string()> supportSource_;
 };

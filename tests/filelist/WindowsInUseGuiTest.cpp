@@ -173,7 +173,7 @@ TEST_F(WindowsInUseTest, DialogsAndTheProgressBoxHaveNoMinimizeOrMaximizeButton)
   SearchForm search;
   ExportForm exporter;
   RenameForm renamer;
-  AboutForm about;
+  AboutForm about(gui.Run());
   for (QWidget* window : std::initializer_list<QWidget*>{&sort, &search, &exporter, &renamer, &about,
                                                          &ChangeDirForm::Instance(), &frame->Crier()}) {
     const Qt::WindowFlags flags = window->windowFlags();
@@ -191,7 +191,7 @@ TEST_F(WindowsInUseTest, TheAboutBoxShowsEachLineWholeAtALargeFont) {
   large.setPointSizeF(saved.pointSizeF() * 1.6);
   QApplication::setFont(large);
   {
-    AboutForm about;
+    AboutForm about(gui.Run());
     about.show();
     gui.ProcessEvents();
     QPlainTextEdit* text = about.Text1();

@@ -189,7 +189,7 @@ TEST_F(CopyMoveTest, AnyOtherFailureNamesTheSystemTextAndTheSupportAddress) {
       {[] { return std::string("help@example.org"); }, "help@example.org"},
   };
   for (const auto& [source, address] : sources) {
-    SetSupportAddressSource(source);
+    env.Run().SetSupportAddressSource(source);
     Select({"A.MSG", "B.MSG"});
     env.Boxes().Clear();
     Answer(Answer::Yes);
@@ -199,7 +199,6 @@ TEST_F(CopyMoveTest, AnyOtherFailureNamesTheSystemTextAndTheSupportAddress) {
                                   " if there seems to be a bug.  Thanks.");
     EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A.MSG", "B.MSG"}));
   }
-  SetSupportAddressSource(nullptr);
   EXPECT_TRUE(HostNames("TARGET").empty());
 }
 
@@ -230,8 +229,8 @@ TEST(TransferFailureTextTest, HostFailuresMapOntoTheThreeKindsAndTheRest) {
     try {
       platform::ThrowErrno(c.err);
     } catch (const platform::FileError& error) {
-      EXPECT_EQ(TransferFailureText(error, TransferKind::Copy), c.copyText) << c.err;
-      EXPECT_EQ(TransferFailureText(error, TransferKind::Move), c.moveText) << c.err;
+      EXPECT_EQ(TransferFailureText(error, TransferKind::Copy, kDefaultSupportAddress), c.copyText) << c.err;
+      EXPECT_EQ(TransferFailureText(error, TransferKind::Move, kDefaultSupportAddress), c.moveText) << c.err;
     }
   }
 }

@@ -23,13 +23,13 @@ TEST(FrameSettings, StartReadsTheFrameKeysAndTheSupportAddress) {
   EXPECT_EQ(env.Run().GetCabinetDirectory(), "C:\\CAB\\");
   EXPECT_EQ(env.Run().GetTargetDirectory(), "C:\\OUT\\");
   EXPECT_EQ(env.Run().GetDateStyle(), EuropeanStyle);
-  EXPECT_EQ(SupportAddress(), "help@cabinet.example");
+  EXPECT_EQ(env.Run().SupportAddress(), "help@cabinet.example");
 }
 
 TEST(FrameSettings, AMissingSupportAddressGivesOurDefault) {
   TestEnvironment env;
   ReadFrameSettings(env.Run());  // creates the settings file, which has no such key
-  EXPECT_EQ(SupportAddress(), kDefaultSupportAddress);
+  EXPECT_EQ(env.Run().SupportAddress(), kDefaultSupportAddress);
 }
 
 TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
