@@ -19,6 +19,7 @@
 #include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
 #include "shell/MainForm.h"
+#include "util/RunContext.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +118,6 @@ std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   };
 }
 
-void OfferStartCabinet(const StartPath& start) {
-  MainForm::OfferedCabinet = start.isDirectory ? start.dos : DirectoryOf(start.dos);
+void OfferStartCabinet(RunContext& run, const StartPath& start) {
+  run.OfferCabinet(start.isDirectory ? start.dos : DirectoryOf(start.dos));
 }

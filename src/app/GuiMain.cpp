@@ -39,11 +39,11 @@ std::string DirectoryProblem() {
 
 int RunFrame(QApplication& app, const StartPath& start) {
   MainForm::FileListFactory = FileListFactoryFor(start);
-  OfferStartCabinet(start);
+  RunContext run;
+  OfferStartCabinet(run, start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);
-  RunContext run;
   run.SetPrinterFactory(QtPrinterFactory(printer));
   // The hourglass while a job prints, whichever window started it.
   SetPrintBusyHook([](bool busy) {

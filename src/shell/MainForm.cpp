@@ -70,7 +70,6 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 }  // namespace
 
 std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
-std::string MainForm::OfferedCabinet;
 std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
 
 MainForm::MainForm(RunContext& run, QWidget* parent)
@@ -204,7 +203,7 @@ void MainForm::PlaceAsLastTime() {
 }
 
 bool MainForm::TakeOfferedCabinet() {
-  const std::string offered = std::exchange(OfferedCabinet, std::string());
+  const std::string offered = run_.TakeOfferedCabinet();
   if (offered.empty()) return false;
   const std::string dir = AddBackslash(offered);
   const std::string above = ParentDirectory(dir);

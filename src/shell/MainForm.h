@@ -86,10 +86,6 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseDeferred() const { return closeDeferred_; }
   bool Ended() const { return ended_; }
 
-  // A directory named at the start (quire DIR): when the cabinet directory of the settings
-  // holds no index and this one (or the directory above it) does, it is taken as the cabinet
-  // without the prompt. Used by the next Start, then emptied.
-  static std::string OfferedCabinet;
   // Makes the file-list window; the default shows a plain placeholder.
   static std::function<QWidget*(MainForm&)> FileListFactory;
   // Ends the program after the end sequence; the default leaves the event loop.

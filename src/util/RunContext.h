@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/PrinterSurface.h"
 #include "platform/ProgressBox.h"
@@ -48,6 +49,12 @@ class RunContext {
   // frame shows it in TargetDirectoryBox, so the box always names the directory really used.
   void SetTargetDirectoryWatcher(std::function<void(const std::string& directory)> watcher);  // empty: none
 
+  // A directory named at the start (quire DIR): when the cabinet directory of the settings
+  // holds no index and this one (or the directory above it) does, the frame's start takes it
+  // as the cabinet without the prompt. Taken once.
+  void OfferCabinet(const std::string& dir) { offeredCabinet_ = dir; }
+  std::string TakeOfferedCabinet() { return std::exchange(offeredCabinet_, std::string()); }
+
   // The message file the next viewer shows: stored unchanged, taken once.
   void SetViewFileName(const std::string& path) { viewFileName_ = path; }
   std::string TakeViewFileName();
@@ -77,6 +84,7 @@ class RunContext {
   std::string cabinetDirectory_;
   std::string targetDirectory_;
   std::string viewFileName_;
+  std::string offeredCabinet_;
   std::function<void(const std::string&)> targetWatcher_;
   platform::ProgressBox* progress_ = nullptr;
   mutable platform::HiddenProgressBox hiddenProgress_;

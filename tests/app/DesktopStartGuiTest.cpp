@@ -46,7 +46,7 @@ class DesktopStartTest : public ::testing::Test {
     const std::optional<StartPath> start = Read(gui.Env().Host(relative));
     EXPECT_TRUE(start.has_value());
     MainForm::FileListFactory = FileListFactoryFor(start.value_or(StartPath{}));
-    OfferStartCabinet(start.value_or(StartPath{}));
+    OfferStartCabinet(gui.Run(), start.value_or(StartPath{}));
     return gui.StartFrame();
   }
 
