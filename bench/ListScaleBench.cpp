@@ -70,7 +70,7 @@ struct Window {
     gui.MakeCabinet("BIG");  // an index without folders: no question for the cabinet
     WriteFiles(gui.Env(), "BIG", kLines - 1);
     QtDoEvents::Install();  // the program's own interval
-    MainForm::FileListFactory = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     Start();
     FileListCore& core = form->Core();
     core.SetSortOrder(SORT_SUBJECT, 0);

@@ -38,7 +38,6 @@ std::string DirectoryProblem() {
 }
 
 int RunFrame(QApplication& app, const StartPath& start) {
-  MainForm::FileListFactory = FileListFactoryFor(start);
   RunContext run;
   OfferStartCabinet(run, start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
@@ -50,7 +49,9 @@ int RunFrame(QApplication& app, const StartPath& start) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
   });
-  MainForm frame(run);
+  FrameHooks hooks = DefaultFrameHooks();
+  hooks.fileList = FileListFactoryFor(start);
+  MainForm frame(run, hooks);
   run.SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   run.SetProgressBox(nullptr);

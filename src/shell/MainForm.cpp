@@ -69,11 +69,10 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 }
 }  // namespace
 
-std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
-std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
+FrameHooks DefaultFrameHooks() { return FrameHooks{MakePlaceholder, [] { QCoreApplication::exit(0); }}; }
 
-MainForm::MainForm(RunContext& run, QWidget* parent)
-    : QMainWindow(parent), run_(run), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
+MainForm::MainForm(RunContext& run, FrameHooks hooks, QWidget* parent)
+    : QMainWindow(parent), run_(run), hooks_(std::move(hooks)), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
   setObjectName("MainForm");
   setWindowTitle(platform::kAppTitle);
   auto* central = new QWidget(this);
@@ -229,7 +228,7 @@ void MainForm::AskForCabinet() {
 void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(run_.GetTargetDirectory())); }
 
 void MainForm::ShowFileList() {
-  QWidget* child = FileListFactory ? FileListFactory(*this) : nullptr;
+  QWidget* child = hooks_.fileList ? hooks_.fileList(*this) : nullptr;
   if (!child || qobject_cast<QMdiSubWindow*>(child->parentWidget())) return;
   AddChild(child)->show();
 }
@@ -470,7 +469,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
   ended_ = true;
   crier_->hide();
   event->accept();
-  if (ProgramEnd) ProgramEnd();
+  if (hooks_.programEnd) hooks_.programEnd();
 }
 
 // The status tips of the children are the hint bar's texts.

@@ -5,8 +5,8 @@
 // and end (children closed, settings written, overflow files deleted).
 //
 // The children reach the frame only through the Frame interface (widgets/Frame.h) they are
-// given when made. FileListFactory makes the file-list window that Start shows last (it may
-// call AddChild and show it itself).
+// given when made. The frame's hooks (FrameHooks) make the file-list window that Start shows
+// last (it may call AddChild and show it itself) and end the program.
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -43,6 +43,16 @@ class NoToAllBoxes : public platform::MessageBoxes {
   platform::MessageBoxes& shown_;
 };
 
+class MainForm;
+
+// What the frame is given besides its run.
+struct FrameHooks {
+  std::function<QWidget*(MainForm&)> fileList;  // makes the file-list window; empty: none
+  std::function<void()> programEnd;             // after the end sequence; empty: nothing
+};
+// The program's hooks: a plain placeholder for the list, the event loop left at the end.
+FrameHooks DefaultFrameHooks();
+
 inline constexpr const char* kClosingHint = "Quire will close when the current operation has ended";
 
 class MainForm : public QMainWindow, public Frame {
@@ -50,7 +60,7 @@ class MainForm : public QMainWindow, public Frame {
 
  public:
   // The run the frame and every child it makes work in; it outlives the frame.
-  explicit MainForm(RunContext& run, QWidget* parent = nullptr);
+  explicit MainForm(RunContext& run, FrameHooks hooks = DefaultFrameHooks(), QWidget* parent = nullptr);
   ~MainForm() override;
 
   // The frame's load. Returns false after an error that stops the program (already shown).
@@ -86,11 +96,6 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseDeferred() const { return closeDeferred_; }
   bool Ended() const { return ended_; }
 
-  // Makes the file-list window; the default shows a plain placeholder.
-  static std::function<QWidget*(MainForm&)> FileListFactory;
-  // Ends the program after the end sequence; the default leaves the event loop.
-  static std::function<void()> ProgramEnd;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -118,6 +123,7 @@ class MainForm : public QMainWindow, public Frame {
   bool CloseChildren();
 
   RunContext& run_;
+  FrameHooks hooks_;
   QMdiArea* mdiArea_;
   QWidget* targetStrip_;
   QLabel* targetCaption_;

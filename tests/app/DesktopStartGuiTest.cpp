@@ -45,7 +45,7 @@ class DesktopStartTest : public ::testing::Test {
   MainForm& StartOn(const std::string& relative) {
     const std::optional<StartPath> start = Read(gui.Env().Host(relative));
     EXPECT_TRUE(start.has_value());
-    MainForm::FileListFactory = FileListFactoryFor(start.value_or(StartPath{}));
+    gui.FileListFactory() = FileListFactoryFor(start.value_or(StartPath{}));
     OfferStartCabinet(gui.Run(), start.value_or(StartPath{}));
     return gui.StartFrame();
   }

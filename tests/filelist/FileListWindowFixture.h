@@ -32,7 +32,7 @@ class FileListWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // the harness puts the default back
-    MainForm::FileListFactory = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     gui.MakeCabinet("CAB", {"Travel", "Work"});
     gui.Env().MakeDir("CAB/GENERAL");
     gui.Env().MakeDir("CAB/FOLDER00.002");

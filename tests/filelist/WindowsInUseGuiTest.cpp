@@ -48,17 +48,18 @@ struct EndState {
 // the harness's callback is back in place when the probe goes.
 class ProgramEndProbe {
  public:
-  explicit ProgramEndProbe(std::function<EndState()> sample) : saved_(MainForm::ProgramEnd) {
-    MainForm::ProgramEnd = [this, sample = std::move(sample)] {
+  ProgramEndProbe(GuiHarness& gui, std::function<EndState()> sample) : gui_(gui), saved_(gui.ProgramEnd()) {
+    gui_.ProgramEnd() = [this, sample = std::move(sample)] {
       state_ = sample();
       if (saved_) saved_();
     };
   }
-  ~ProgramEndProbe() { MainForm::ProgramEnd = saved_; }
+  ~ProgramEndProbe() { gui_.ProgramEnd() = saved_; }
   // Empty until the program has ended.
   const std::optional<EndState>& State() const { return state_; }
 
  private:
+  GuiHarness& gui_;
   std::function<void()> saved_;
   std::optional<EndState> state_;
 };
@@ -89,7 +90,7 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   });
   // What stood when the program ended. The harness's event turns after the copy may run the
   // put-off close at once, so it is sampled at the end itself, not after the menu command.
-  ProgramEndProbe probe([&] {
+  ProgramEndProbe probe(gui, [&] {
     return EndState{platform::RunningOperations(), gui.Env().ReadFile("OUT/MAIL.MSG")};
   });
   list->setFocus();

@@ -60,7 +60,7 @@ TEST_F(FrameKeysTest, TheFramesOwnMenusOfferChangeTargetAndWindowToo) {
   gui.Env().MakeDir("OUT2");
   gui.MakeCabinet("CAB");
   gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\OUT\\"});
-  MainForm::FileListFactory = {};  // no list: the frame's own bar
+  gui.FileListFactory() = {};  // no list: the frame's own bar
   frame = &gui.StartFrame();
   EXPECT_EQ(frame->menuBar()->actions().size(), 4);
   EXPECT_EQ(frame->menuBar()->actions()[2]->objectName(), "WindowMenu") << "Window comes before About";

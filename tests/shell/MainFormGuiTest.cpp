@@ -131,7 +131,7 @@ TEST_F(FrameTest, FrameTakesEightyByEightyFivePercentOfTheScreenCentred) {
 TEST_F(FrameTest, TheFileListWindowIsShownLastAsAChild) {
   PrepareCabinet(gui);
   std::string cabinetWhenMade;
-  MainForm::FileListFactory = [&](MainForm& frame) -> QWidget* {
+  gui.FileListFactory() = [&](MainForm& frame) -> QWidget* {
     cabinetWhenMade = gui.Run().GetCabinetDirectory();
     EXPECT_EQ(frame.Hint(), "");
     auto* child = new QLabel("files");
@@ -158,7 +158,7 @@ TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
       QLabel::closeEvent(event);
     }
   };
-  MainForm::FileListFactory = [&](MainForm& frame) -> QWidget* {
+  gui.FileListFactory() = [&](MainForm& frame) -> QWidget* {
     auto* child = new Child;
     child->frame = &frame;
     child->onClose = [&] { settingsWhenChildClosed = gui.SettingsText(); };
