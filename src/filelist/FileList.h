@@ -106,8 +106,8 @@ inline constexpr const char* kTooManyEntries =
 // takes and sets it only through the rows it holds, and never leaves ".." selected.
 class FileListCore {
  public:
-  // The run's values (date style, cabinet and target directories) are those the commands on
-  // this list use.
+  // The run the list belongs to: the commands on it take the date style, the cabinet and
+  // target directories and the progress box from there.
   FileListCore(FileListView& view, RunContext& run);
   FileListView& View() { return view_; }
   RunContext& Run() const { return run_; }

@@ -14,8 +14,9 @@ inline constexpr const char* kChangeTargetHint = "Change destination directory f
 inline constexpr const char* kOverflowPattern = "ovf*.tmp";
 
 // Locates the settings file (created when missing), registers it, and reads the cabinet
-// directory, the target directory and the date style into the run. A file
-// that cannot be read is reported in a message box; the run goes on with the defaults.
+// directory, the target directory and the date style into the run, and installs the source of
+// its support contact. A file that cannot be read is reported in a message box; the run goes on
+// with the defaults.
 void ReadFrameSettings(RunContext& run);
 // Removes what killed runs left in the directories this run writes into: the overflow files
 // of the program's directory, the temporaries of the target directory. Runs after
