@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
@@ -27,9 +29,21 @@ QString WithoutMnemonic(QString text) {
   return text;
 }
 
+// The widest word of a text that wraps: no line can be narrower.
+int WidestWord(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  return widest;
+}
+
 QSize LabelNeed(const QLabel& label, QSize design) {
   if (label.text().isEmpty()) return {};
-  if (label.wordWrap()) return {0, label.heightForWidth(design.width())};
+  if (label.wordWrap()) {
+    const int width = std::max(design.width(), WidestWord(label.fontMetrics(), label.text()) + 2 * label.frameWidth() +
+                                                    2 * label.margin() + 2);
+    return {width, label.heightForWidth(width)};
+  }
   const int frame = 2 * label.frameWidth() + 2 * label.margin() + std::max(0, label.indent());
   return CaptionNeed(label.font(), WithoutMnemonic(label.text()), CaptionSpace::Label, 0) + QSize(frame, frame);
 }
@@ -73,6 +87,7 @@ DesignLayout::DesignLayout(QWidget* owner, QSize clientTwips, bool fixed)
     : QLayout(owner), client_(twips::Size(clientTwips.width(), clientTwips.height())) {
   setContentsMargins(0, 0, 0, 0);
   setSpacing(0);
+  owner->setAttribute(Qt::WA_LayoutOnEntireRect);  // design places count from the owner's corner, frame or not
   setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetDefaultConstraint);
 }
 
@@ -145,6 +160,9 @@ DesignLayout::Axis DesignLayout::SolveAxis(bool horizontal) const {
   };
   std::vector<int> gaps(axis.edges.size() - 1);
   for (size_t i = 0; i + 1 < axis.edges.size(); ++i) gaps[i] = axis.edges[i + 1] - axis.edges[i];
+  // A group's title stands above its first row.
+  if (auto* group = qobject_cast<const QGroupBox*>(parentWidget()); group && !horizontal && gaps.size() > 1)
+    gaps[0] = std::max(gaps[0], group->fontMetrics().height() * 3 / 2);
   std::vector<const Cell*> order;
   for (const Cell& cell : cells_) order.push_back(&cell);
   std::stable_sort(order.begin(), order.end(), [&](const Cell* a, const Cell* b) { return to(a->design) < to(b->design); });
@@ -210,9 +228,12 @@ void DesignLayout::setGeometry(const QRect& rect) {
     const QRect& d = cell.design;
     const size_t a = IndexOf(x_.edges, d.x()), b = IndexOf(x_.edges, d.x() + d.width());
     const size_t c = IndexOf(y_.edges, d.y()), e = IndexOf(y_.edges, d.y() + d.height());
-    // The span at the least size; the extra room of a larger owner only for a stretching control.
-    const int width = (cell.stretch & Qt::Horizontal) ? xs[b] - xs[a] : x_.mapped[b] - x_.mapped[a];
-    const int height = (cell.stretch & Qt::Vertical) ? ys[e] - ys[c] : y_.mapped[e] - y_.mapped[c];
+    // A stretching control fills its span; another takes what it needs, its design size or more.
+    const QSize need = Need(cell);
+    // A panel lines up with its column, whatever its own controls need.
+    const bool fills = (cell.stretch & Qt::Horizontal) || (cell.item->widget() && cell.item->widget()->layout());
+    const int width = fills ? xs[b] - xs[a] : std::min(need.width(), xs[b] - xs[a]);
+    const int height = (cell.stretch & Qt::Vertical) ? ys[e] - ys[c] : std::min(need.height(), ys[e] - ys[c]);
     const QRect placed(rect.x() + xs[a], rect.y() + ys[c], width, height);
     // Straight onto the widget: an item would bound it by its size policy's hint.
     if (QWidget* widget = cell.item->widget()) widget->setGeometry(placed);
