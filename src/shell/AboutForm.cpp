@@ -20,7 +20,7 @@ AboutForm::AboutForm(QWidget* parent)
   setWindowTitle("About Quire 2.01");
   // 2850 by 3720 twips outside; the client area keeps the margins of the design. The text box
   // is as wide as its longest line needs (the support address), so no line is broken or cut.
-  new DesignLayout(this, QSize(2760, 3615), /*fixed=*/true);
+  auto* layout = new DesignLayout(this, QSize(2760, 3615), /*fixed=*/true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   titleLabel_->setObjectName("Label1");
   QFont big = titleLabel_->font();
@@ -39,6 +39,7 @@ AboutForm::AboutForm(QWidget* parent)
   aboutText_->installEventFilter(this);
   okButton_->setObjectName("Command1");
   design::Place(okButton_, 960, 3120, 975, 375);
+  layout->KeepCentred(okButton_);
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -115,6 +115,11 @@ void DesignLayout::KeepWidth(QWidget* widget) {
   invalidate();
 }
 
+void DesignLayout::KeepCentred(QWidget* widget) {
+  if (Cell* cell = Find(widget)) cell->centred = true;
+  invalidate();
+}
+
 void DesignLayout::Move(QWidget* widget, const QRect& twips) {
   if (Cell* cell = Find(widget)) cell->design = twips::Rect(twips.x(), twips.y(), twips.width(), twips.height());
   invalidate();
@@ -234,7 +239,9 @@ void DesignLayout::setGeometry(const QRect& rect) {
     const bool fills = (cell.stretch & Qt::Horizontal) || (cell.item->widget() && cell.item->widget()->layout());
     const int width = fills ? xs[b] - xs[a] : std::min(need.width(), xs[b] - xs[a]);
     const int height = (cell.stretch & Qt::Vertical) ? ys[e] - ys[c] : std::min(need.height(), ys[e] - ys[c]);
-    const QRect placed(rect.x() + xs[a], rect.y() + ys[c], width, height);
+    int left = xs[a];
+    if (cell.centred) left = std::max(left, d.x() + (rect.width() - client_.width()) / 2);
+    const QRect placed(rect.x() + left, rect.y() + ys[c], width, height);
     // Straight onto the widget: an item would bound it by its size policy's hint.
     if (QWidget* widget = cell.item->widget()) widget->setGeometry(placed);
     else cell.item->setGeometry(placed);

@@ -21,6 +21,9 @@ class DesignLayout : public QLayout {
   void Add(QWidget* widget, const QRect& twips, Qt::Orientations stretch = {});
   // A control that shows data (a name, a path): its width stays the design's, whatever it holds.
   void KeepWidth(QWidget* widget);
+  // A control that keeps its design distance from the owner's middle when the owner widens
+  // (an about box's Ok below a text that grew).
+  void KeepCentred(QWidget* widget);
   // A new design rectangle for a control already placed, and a new client size.
   void Move(QWidget* widget, const QRect& twips);
   void SetClient(QSize clientTwips);
@@ -43,6 +46,7 @@ class DesignLayout : public QLayout {
     QRect design;  // pixels at design
     Qt::Orientations stretch;
     bool keepWidth = false;
+    bool centred = false;
   };
   struct Axis {
     std::vector<int> edges;    // the design edges, ascending
