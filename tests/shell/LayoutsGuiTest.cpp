@@ -188,25 +188,23 @@ class LayoutsTest : public ::testing::Test {
   GuiHarness gui;
 };
 
+// A dialog with one of its options chosen: the controls that option shows.
+template <typename Form>
+QWidget* WithOption(const char* option) {
+  auto* form = new Form();
+  form->template findChild<QRadioButton*>(option)->setChecked(true);
+  return form;
+}
+
 const Window kWindows[] = {
     {"SortForm", [] { return new SortForm(); }},
     {"SearchForm", [] { return new SearchForm(); }},
     {"ChangeDirForm", [] { return &ChangeDirForm::Instance(); }},
     {"RenameForm", [] { return new RenameForm(); }},
-    {"RenameFormMult",
-     [] {
-       auto* form = new RenameForm();
-       form->findChild<QRadioButton*>("AllOption")->setChecked(true);
-       return form;
-     }},
+    {"RenameFormMult", [] { return WithOption<RenameForm>("AllOption"); }},
     {"ExportForm", [] { return new ExportForm(); }},
     {"MailboxNameForm", [] { return new MailboxNameForm(); }},
-    {"MailboxNameFormAccount",
-     [] {
-       auto* form = new MailboxNameForm();
-       form->findChild<QRadioButton*>("ImapOption")->setChecked(true);
-       return form;
-     }},
+    {"MailboxNameFormAccount", [] { return WithOption<MailboxNameForm>("ImapOption"); }},
     {"AboutForm", [] { return new AboutForm(); }},
     {"CrierForm",
      [] {
