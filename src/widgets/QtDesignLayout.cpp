@@ -115,6 +115,11 @@ void DesignLayout::KeepWidth(QWidget* widget) {
   invalidate();
 }
 
+void DesignLayout::KeepSize(QWidget* widget) {
+  if (Cell* cell = Find(widget)) cell->keepWidth = cell->keepHeight = true;
+  invalidate();
+}
+
 void DesignLayout::KeepCentred(QWidget* widget) {
   if (Cell* cell = Find(widget)) cell->centred = true;
   invalidate();
@@ -141,6 +146,7 @@ QSize DesignLayout::Need(const Cell& cell) const {
   if (QWidget* widget = cell.item->widget()) {
     QSize content = ContentNeed(*widget, cell.design.size());
     if (cell.keepWidth) content.setWidth(0);
+    if (cell.keepHeight) content.setHeight(0);
     need = need.expandedTo(content);
   }
   return need;

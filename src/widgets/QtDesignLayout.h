@@ -19,8 +19,10 @@ class DesignLayout : public QLayout {
   // `widget` (a child of the owner) at its design rectangle; `stretch`: the directions in
   // which it fills the room the owner has beyond its least size.
   void Add(QWidget* widget, const QRect& twips, Qt::Orientations stretch = {});
-  // A control that shows data (a name, a path): its width stays the design's, whatever it holds.
+  // A control that shows data (a name, a path): its width (or size) stays the design's,
+  // whatever it holds.
   void KeepWidth(QWidget* widget);
+  void KeepSize(QWidget* widget);
   // A control that keeps its design distance from the owner's middle when the owner widens
   // (an about box's Ok below a text that grew).
   void KeepCentred(QWidget* widget);
@@ -46,6 +48,7 @@ class DesignLayout : public QLayout {
     QRect design;  // pixels at design
     Qt::Orientations stretch;
     bool keepWidth = false;
+    bool keepHeight = false;
     bool centred = false;
   };
   struct Axis {

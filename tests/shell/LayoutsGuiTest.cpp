@@ -185,6 +185,7 @@ class LayoutsTest : public ::testing::Test {
     // The change reaches nested layouts one turn of the event loop at a time.
     for (int i = 0; i < 4; ++i) gui.ProcessEvents();
   }
+  void ExpectGrowsWhole(QWidget& window, const std::string& name);
   GuiHarness gui;
 };
 
@@ -219,30 +220,43 @@ const Window kWindows[] = {
 // At twice the font, every caption and line of text is shown whole, every control lies
 // inside its parent, and no two controls overlap that did not at the design's font: the
 // windows grow rather than cut.
-TEST_F(LayoutsTest, AtTwiceTheFontTheWindowsGrowAndNothingIsCutOrOverlaps) {
+void LayoutsTest::ExpectGrowsWhole(QWidget& window, const std::string& name) {
+  window.show();
+  gui.ProcessEvents();
+  Grab(window, name + "-normal");
+  const QSize normal = window.size();
+  const std::vector<Pair> designOverlaps = OverlappingSiblings(PlacedControls(window));
+  SetLargeFont(true);
+  Grab(window, name + "-large");
+  EXPECT_GT(window.width() * window.height(), normal.width() * normal.height());
+  const std::vector<QWidget*> controls = PlacedControls(window);
+  for (QWidget* control : controls) {
+    ExpectShownWhole(control);
+    EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << NameOf(control);
+  }
+  for (const Pair& pair : OverlappingSiblings(controls))
+    EXPECT_NE(std::find(designOverlaps.begin(), designOverlaps.end(), pair), designOverlaps.end())
+        << NameOf(pair.first) << " overlaps " << NameOf(pair.second);
+  SetLargeFont(false);
+}
+
+TEST_F(LayoutsTest, AtTwiceTheFontTheDialogsGrowAndNothingIsCutOrOverlaps) {
   for (const Window& w : kWindows) {
     SCOPED_TRACE(w.name);
     SetLargeFont(false);
     QWidget* window = w.make();
-    window->show();
-    gui.ProcessEvents();
-    Grab(*window, std::string(w.name) + "-normal");
-    const QSize normal = window->size();
-    const std::vector<Pair> designOverlaps = OverlappingSiblings(PlacedControls(*window));
-    SetLargeFont(true);
-    Grab(*window, std::string(w.name) + "-large");
-    EXPECT_GT(window->width() * window->height(), normal.width() * normal.height());
-    const std::vector<QWidget*> controls = PlacedControls(*window);
-    for (QWidget* control : controls) {
-      ExpectShownWhole(control);
-      EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << NameOf(control);
-    }
-    for (const Pair& pair : OverlappingSiblings(controls))
-      EXPECT_NE(std::find(designOverlaps.begin(), designOverlaps.end(), pair), designOverlaps.end())
-          << NameOf(pair.first) << " overlaps " << NameOf(pair.second);
+    ExpectGrowsWhole(*window, w.name);
     window->hide();
     if (window->objectName() != "ChangeDirForm") delete window;  // the one that lives on
   }
+}
+
+// The frame's strip grows with its caption and button; the hint bar keeps its design size.
+TEST_F(LayoutsTest, AtTwiceTheFontTheFramesStripGrowsAndItsHintBarKeepsItsSize) {
+  QWidget* strip = gui.Find<QWidget>("Picture1");
+  ExpectGrowsWhole(*strip, "Picture1");
+  SetLargeFont(true);
+  EXPECT_EQ(gui.Find<QWidget>("HintBox")->size(), twips::Size(4035, 615));
 }
 
 }  // namespace
