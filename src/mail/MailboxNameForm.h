@@ -59,6 +59,5 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   QRadioButton* imapOption_ = nullptr;
   ImapAccountPanel* accountPanel_ = nullptr;
   QPushButton* browseButton_ = nullptr;
-  QSize filesSize_;  // the dialog's size while it writes files
   bool accountLoaded_ = false;
 };

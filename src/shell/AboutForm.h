@@ -24,7 +24,6 @@ class AboutForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FitToText();
   QLabel* titleLabel_;
   QFrame* textPanel_;
   QPlainTextEdit* aboutText_;

@@ -39,6 +39,7 @@
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "widgets/QtChildMenuProvider.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
@@ -46,6 +47,7 @@
 
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
+constexpr int kStripWidthTwips = 9375;  // the hint bar's right (9315) and a margin
 constexpr int kCloseRetryMs = 25;
 const QKeySequence kCloseChildKey(Qt::CTRL | Qt::Key_F4);
 
@@ -103,26 +105,30 @@ MainForm::~MainForm() {
 void MainForm::BuildStrip() {
   targetStrip_ = new QWidget;
   targetStrip_->setObjectName("Picture1");
-  targetStrip_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
+  // As high as the design, or as its controls need at a larger font.
+  targetStrip_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* layout = new DesignLayout(targetStrip_, QSize(kStripWidthTwips, kStripHeightTwips));
   targetStrip_->setMouseTracking(true);
   targetStrip_->installEventFilter(this);
   targetCaption_ = new QLabel("Target Directory for Copy, Move, Etc.:", targetStrip_);
   targetCaption_->setObjectName("Label1");
   targetCaption_->setMouseTracking(true);
-  twips::Place(targetCaption_, 60, 120, 3195, 255);
+  layout->Add(targetCaption_, {60, 120, 3195, 255});
   changeTargetDirectoryButton_ = new QPushButton("Change &Target", targetStrip_);
   changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
   changeTargetDirectoryButton_->setMouseTracking(true);
   changeTargetDirectoryButton_->installEventFilter(this);
-  twips::Place(changeTargetDirectoryButton_, 3300, 60, 1455, 315);
+  layout->Add(changeTargetDirectoryButton_, {3300, 60, 1455, 315});
   connect(changeTargetDirectoryButton_, &QPushButton::clicked, this, &MainForm::ChangeTargetDirectory);
   targetDirectoryBox_ = MakePanel(targetStrip_, "TargetDirectoryBox");
   targetDirectoryBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  twips::Place(targetDirectoryBox_, 60, 420, 4695, 255);
+  layout->Add(targetDirectoryBox_, {60, 420, 4695, 255});
+  layout->KeepWidth(targetDirectoryBox_);  // a long path does not widen the frame
   hintBox_ = MakePanel(targetStrip_, "HintBox");
   hintBox_->setAlignment(Qt::AlignCenter);
   hintBox_->setWordWrap(true);
-  twips::Place(hintBox_, 5280, 60, 4035, 615);
+  layout->Add(hintBox_, {5280, 60, 4035, 615});
+  layout->KeepSize(hintBox_);  // the hints change all the time; the box does not
 }
 
 void MainForm::BuildMenus() {

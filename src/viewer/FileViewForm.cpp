@@ -222,7 +222,10 @@ void FileViewForm::BuildPanel() {
   toBox_ = MakeLabel(headerPanel_, "ToBox", "", 3600, 660, 1755, 195);
   sectionLabel_ = MakeLabel(headerPanel_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(headerPanel_, "SectionBox", "", 6120, 660, 1275, 195);
-  SetHintFor(headerPanel_, "Data on displayed file.");
+  // Its labels have no hint and leave the hint bar alone; as the panel's status tip the hint
+  // would show whenever the pointer entered the panel, straight onto a label too.
+  headerPanel_->setMouseTracking(true);
+  headerPanel_->installEventFilter(this);
 }
 
 void FileViewForm::BuildText() {
@@ -234,7 +237,8 @@ void FileViewForm::BuildText() {
   messageText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   messageText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   twips::Place(messageText_, 60, 1080, 7455, 2595);
-  SetHintFor(messageText_->viewport(), "You can change the text, but the changes will not be saved to the file cabinet file.");
+  messageText_->viewport()->setStatusTip(
+      "You can change the text, but the changes will not be saved to the file cabinet file.");
   tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, 3780, 2415, 255);
   tooLongLabel_->hide();
 }
@@ -245,10 +249,11 @@ void FileViewForm::BuildButtons() {
   saveAsButton_ = MakeButton(this, "SaveAsButton", "&Save As Text ...", 1800, 1515);
   printButton_ = MakeButton(this, "PrintButton", "&Print", 3360, 795);
   closeButton_ = MakeButton(this, "CloseButton", "C&lose", 4200, 735);
-  SetHintFor(clipButton_,
-             "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
-  SetHintFor(printButton_, "Print the text plus a header.");
-  SetHintFor(saveAsButton_, "Save the text in the window as a text file.");
+  // The status tips reach the frame's hint bar; leaving a control clears it.
+  clipButton_->setStatusTip(
+      "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
+  printButton_->setStatusTip("Print the text plus a header.");
+  saveAsButton_->setStatusTip("Save the text in the window as a text file.");
   connect(clipButton_, &QPushButton::clicked, this, &FileViewForm::CopyToClipboard);
   connect(saveAsButton_, &QPushButton::clicked, this, &FileViewForm::SaveAsText);
   connect(printButton_, &QPushButton::clicked, this, &FileViewForm::PrintMessage);
@@ -274,12 +279,6 @@ void FileViewForm::BuildKeys() {
   AddKey("FindPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &FileViewForm::FindPrevious);
   AddKey("NextMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, &FileViewForm::NextMessage);
   AddKey("PreviousMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, &FileViewForm::PreviousMessage);
-}
-
-void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
-  hints_[control] = QString::fromLatin1(hint);
-  control->setMouseTracking(true);
-  control->installEventFilter(this);
 }
 
 // --- loading ---
@@ -541,9 +540,6 @@ bool FileViewForm::IsAltLetter(const QKeyEvent& key) {
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messageText_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
     return true;
-  if (event->type() == QEvent::MouseMove) {
-    const auto hint = hints_.find(watched);
-    if (hint != hints_.end()) frame_.SetHint(hint->second);
-  }
+  if (watched == headerPanel_ && event->type() == QEvent::MouseMove) frame_.SetHint("Data on displayed file.");
   return QWidget::eventFilter(watched, event);
 }

@@ -18,7 +18,6 @@
 #include <QTextDocument>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <vector>
 #include <string>
 
@@ -88,7 +87,6 @@ class FileViewForm : public QWidget {
   void BuildPanel();
   void BuildText();
   void BuildButtons();
-  void SetHintFor(QWidget* control, const char* hint);
   void BuildKeys();
   QAction* AddKey(const char* name, const QList<QKeySequence>& keys, void (FileViewForm::*command)());
   void FindFrom(QTextDocument::FindFlags flags);
@@ -114,7 +112,6 @@ class FileViewForm : public QWidget {
   bool closing_ = false;
   bool sized_ = false;
   QString findText_;
-  std::map<const QObject*, QString> hints_;
 
   QFrame* headerPanel_;
   QLabel* subjectBox_;
