@@ -219,7 +219,6 @@ double FloorSeconds(const Cabinet& cab, unsigned threads) {
 double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
   platform::SetDriveTable("C=" + cab.root);
   platform::ScriptedMessageBoxes boxes;
-  platform::SetMessageBoxes(&boxes);
   platform::SetReadThreadsCap(work == Work::SortedOneReader ? 1 : 0);
   counting = peakHeap != nullptr;
   int64_t base = heapNow.load();
@@ -229,6 +228,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   {
     HeadlessFileListView view;
     RunContext run;
+    run.SetMessageBoxes(&boxes);
     FileListCore core(view, run);
     core.SetCurrentDir(cab.dosDir);
     core.SetSortOrder(SORT_SUBJECT, work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0);
@@ -240,7 +240,6 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   if (peakHeap) *peakHeap = heapPeak.load() - base;
   counting = false;
   platform::SetReadThreadsCap(0);
-  platform::SetMessageBoxes(nullptr);
   return seconds;
 }
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Workspace& workspace = TheWorkspace();
   WriteInput(workspace.root + "/IN.MSG", data, size);
   LoadedMessage message;
-  int16_t result = LoadMessage(message, "C:\\IN.MSG");
+  int16_t result = LoadMessage(message, "C:\\IN.MSG", workspace.boxes);
   if (result != 0 && result != 1) __builtin_trap();
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(workspace.root + "/PROG", ignored)) {

@@ -32,7 +32,6 @@ struct Workspace {
     ::setenv("QUIRE_PROGDIR", (root + "/PROG").c_str(), 1);
     ::setenv("QUIRE_WINDIR", (root + "/WINDOWS").c_str(), 1);
     platform::SetDriveTable("C=" + root);
-    platform::SetMessageBoxes(&boxes);
   }
   void Write(const std::string& relative, const uint8_t* data, size_t size) const {
     std::ofstream out(root + "/" + relative, std::ios::binary | std::ios::trunc);

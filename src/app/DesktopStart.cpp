@@ -108,7 +108,8 @@ std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
     if (start.dos.empty() || start.isDirectory || !list) return window;
     const FileEntry* entry = EntryNamed(list->Core(), start.dos);
     if (entry && !IsMessageKind(entry->Kind)) {
-      platform::MsgBoxWithDetail(NameOf(start.dos) + " is no message of a filing cabinet: it is a " + KindName(entry->Kind) +
+      platform::MsgBoxWithDetail(frame.Run().Boxes(),
+                                 NameOf(start.dos) + " is no message of a filing cabinet: it is a " + KindName(entry->Kind) +
                                      ".",
                                  "The list shows the directory it is in.");
       return window;

@@ -51,8 +51,7 @@ class StderrMessageBoxes : public platform::MessageBoxes {
   int Shown() const { return shown_; }
   // The host path the next boxes concern; "" for none.
   void SetSubject(const std::string& hostPath) { subject_ = hostPath; }
-  StderrMessageBoxes() { platform::SetMessageBoxes(this); }
-  ~StderrMessageBoxes() override { platform::SetMessageBoxes(nullptr); }
+  StderrMessageBoxes() = default;
   StderrMessageBoxes(const StderrMessageBoxes&) = delete;
   StderrMessageBoxes& operator=(const StderrMessageBoxes&) = delete;
 
@@ -237,6 +236,7 @@ int RunExportCommand(int argc, char** argv) {
   if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
   StderrMessageBoxes boxes;
   RunContext run;
+  run.SetMessageBoxes(&boxes);
   run.SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   std::optional<std::string> target = CheckedTarget(args.to);
   if (!target || !SingleNameFree(args, *target)) return 1;

@@ -19,6 +19,7 @@
 #include "shell/QtMessageBoxes.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
+#include "util/IniAccess.h"
 #include "util/RunContext.h"
 #include "widgets/QtUiFont.h"
 
@@ -37,8 +38,9 @@ std::string DirectoryProblem() {
   }
 }
 
-int RunFrame(QApplication& app, const StartPath& start) {
+int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& boxes) {
   RunContext run;
+  run.SetMessageBoxes(&boxes);
   OfferStartCabinet(run, start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
@@ -75,10 +77,10 @@ int RunGui(int argc, char** argv) {
   }
   QApplication::setFont(UiFont());
   QtMessageBoxes boxes;
-  platform::SetMessageBoxes(&boxes);
+  SetIniErrorBoxes(&boxes);
   QtDoEvents::Install();
-  int status = RunFrame(*app, *start);
+  int status = RunFrame(*app, *start, boxes);
   QtDoEvents::Uninstall();
-  platform::SetMessageBoxes(nullptr);
+  SetIniErrorBoxes(nullptr);
   return status;
 }

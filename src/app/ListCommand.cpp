@@ -176,9 +176,9 @@ int RunListCommand(int argc, char** argv) {
   if (!path) return 1;
 
   platform::CollectingMessageBoxes boxes;
-  platform::SetMessageBoxes(&boxes);
   HeadlessFileListView view;
   RunContext run;
+  run.SetMessageBoxes(&boxes);
   run.SetDateStyle(AmericanStyle);  // the text search reads a thread's dates as the other commands show them
   FileListCore core(view, run);
   core.SetCurrentDir(AddBackslash(path->dos));
@@ -190,7 +190,6 @@ int RunListCommand(int argc, char** argv) {
   core.BuildFileList();
   core.SetScanProbe(nullptr);
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria, verdicts ? &*verdicts : nullptr);
-  platform::SetMessageBoxes(nullptr);
   for (const std::string& text : boxes.ShownTexts()) line.Error(text);
   for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());

@@ -117,9 +117,10 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
   return error;
 }
 
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle) {
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
+                    int16_t dateStyle) {
   std::optional<ReadError> error = TryLoadMessage(message, path, dateStyle);
   if (!error) return 1;
-  platform::MsgBox(error->text);
+  platform::MsgBox(boxes, error->text);
   return 0;
 }

@@ -10,7 +10,10 @@
 #include "cabinet/MessageReader.h"
 #include "cabinet/MessageRecords.h"
 
-namespace platform { class BinaryFile; }
+namespace platform {
+class BinaryFile;
+class MessageBoxes;
+}  // namespace platform
 
 // The readers throw platform::FileError (62 when a read runs past the end, 6 "Overflow"
 // when a 16-bit position overflows); the whole message is read by MessageReader.
@@ -26,5 +29,7 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
                                         int16_t dateStyle = AmericanStyle);
 
 // Reads a whole message. Returns 1 when it ran to its end (also for a file that is not a
-// message file), 0 after an error, which it shows in a message box with the error's text.
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle = AmericanStyle);
+// message file), 0 after an error, which it shows in a message box of the boxes given with the
+// error's text.
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
+                    int16_t dateStyle = AmericanStyle);

@@ -61,9 +61,9 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
-std::optional<QString> ChangeDirForm::Choose(const QString& start) {
+std::optional<QString> ChangeDirForm::Choose(const QString& start, platform::MessageBoxes& boxes) {
   ChangeDirForm& form = Instance();
-  form.SetPath(start);
+  form.SetPath(start, boxes);
   return form.ShowModal();
 }
 
@@ -122,7 +122,15 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   connect(cancelButton_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
 }
 
-void ChangeDirForm::SetPath(const QString& start) { start_ = start; }
+platform::MessageBoxes& ChangeDirForm::Boxes() const {
+  static platform::CollectingMessageBoxes unused;  // shown before any use: nobody to tell
+  return boxes_ ? *boxes_ : unused;
+}
+
+void ChangeDirForm::SetPath(const QString& start, platform::MessageBoxes& boxes) {
+  start_ = start;
+  boxes_ = &boxes;
+}
 
 std::optional<QString> ChangeDirForm::ShowModal() {
   chosen_.reset();
@@ -151,7 +159,7 @@ bool ChangeDirForm::OpenTypedPath() {
     opened = false;
   }
   if (opened) return true;
-  platform::MsgBoxWithDetail(typed + ": no such directory",
+  platform::MsgBoxWithDetail(Boxes(), typed + ": no such directory",
                              dos ? "Type a directory that exists, as C:\\DIR\\SUB or /home/me/dir."
                                  : "The path lies on no drive of QUIRE_DRIVES; type one that does.");
   typedPathBox_->setFocus(Qt::OtherFocusReason);
@@ -162,7 +170,7 @@ bool ChangeDirForm::OpenTypedPath() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(start_));
+    std::string dir = ValidateDirectory(utf8::Encode(start_), Boxes());
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -174,7 +182,7 @@ void ChangeDirForm::Activate() {
       dirBox_->clear();
       openDir_ = "c:\\";
     }
-    platform::MsgBox("!");
+    platform::MsgBox(Boxes(), "!");
   }
 }
 
@@ -213,12 +221,12 @@ void ChangeDirForm::DriveChosen(int index) {
   if (index < 0) return;
   std::string root = std::string(1, Lower(driveBox_->itemData(index).toChar().toLatin1())) + ":\\";
   try {
-    std::string dir = ValidateDirectory(root);
-    if (dir.empty() || Lower(dir[0]) != root[0]) platform::MsgBox("Drive not responding");
+    std::string dir = ValidateDirectory(root, Boxes());
+    if (dir.empty() || Lower(dir[0]) != root[0]) platform::MsgBox(Boxes(), "Drive not responding");
     SelectDrive(dir.empty() ? 'c' : dir[0]);
     OpenInTree(dir);
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(Boxes(), error.what());
   }
 }
 

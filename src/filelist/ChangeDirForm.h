@@ -19,16 +19,21 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace platform {
+class MessageBoxes;
+}
+
 class ChangeDirForm : public QDialog {
   Q_OBJECT
 
  public:
   static ChangeDirForm& Instance();
   // The whole protocol: the start given, shown modally; the chosen directory, nothing for
-  // Cancel.
-  static std::optional<QString> Choose(const QString& start);
+  // Cancel. Its messages show in the boxes given.
+  static std::optional<QString> Choose(const QString& start, platform::MessageBoxes& boxes);
 
-  void SetPath(const QString& start);
+  // The start of one use, with the boxes its messages show in until the next use.
+  void SetPath(const QString& start, platform::MessageBoxes& boxes);
   QString StartPath() const { return start_; }
   // The answer of the last use: the chosen directory, nothing for Cancel.
   std::optional<QString> Chosen() const { return chosen_; }
@@ -52,6 +57,7 @@ class ChangeDirForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  platform::MessageBoxes& Boxes() const;
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
   bool OpenTypedPath();
@@ -68,6 +74,7 @@ class ChangeDirForm : public QDialog {
   QPushButton* okButton_;
   QPushButton* cancelButton_;
   QString start_;
+  platform::MessageBoxes* boxes_ = nullptr;  // set by SetPath
   std::optional<QString> chosen_;
   QLineEdit* typedPathBox_;
   QString openDir_;

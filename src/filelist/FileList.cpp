@@ -434,7 +434,7 @@ void FileListCore::CompactFileList() {
     }
     entries_ = std::move(kept);
   } catch (const std::bad_alloc&) {
-    platform::MsgBox(platform::ErrorText(platform::ERR_OUT_OF_MEMORY));
+    platform::MsgBox(run_.Boxes(), platform::ErrorText(platform::ERR_OUT_OF_MEMORY));
   }
 }
 

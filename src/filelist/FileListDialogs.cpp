@@ -21,7 +21,7 @@ SortForm& FileListDialogs::Sorter() {
 }
 
 SearchForm& FileListDialogs::Searcher() {
-  if (!searchForm_) searchForm_ = new SearchForm(&window_, &frame_);
+  if (!searchForm_) searchForm_ = new SearchForm(run_, &window_, &frame_);
   return *searchForm_;
 }
 
@@ -31,7 +31,7 @@ FolderForm& FileListDialogs::Folders() {
 }
 
 ExportForm& FileListDialogs::Exporter() {
-  if (!exportForm_) exportForm_ = new ExportForm(&window_);
+  if (!exportForm_) exportForm_ = new ExportForm(run_, &window_);
   return *exportForm_;
 }
 
@@ -41,7 +41,7 @@ MailboxNameForm& FileListDialogs::MailboxNamer() {
 }
 
 RenameForm& FileListDialogs::Renamer() {
-  if (!renameForm_) renameForm_ = new RenameForm(&window_);
+  if (!renameForm_) renameForm_ = new RenameForm(run_, &window_);
   return *renameForm_;
 }
 

@@ -197,7 +197,7 @@ QWidget* FileListForm::Open(Frame& frame, RunContext& run) { return OpenOn(frame
 QWidget* FileListForm::OpenOn(Frame& frame, RunContext& run, const std::string& startDir) {
   auto* form = new FileListForm(frame, run);
   form->ReadOpeningSettings();
-  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir));
+  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir, run.Boxes()));
   QMdiSubWindow* sub = frame.AddChild(form);
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
@@ -216,7 +216,7 @@ void FileListForm::ReadOpeningSettings() {
     settings.SortPriority = IniGetInt(kKeySortPriority, kDefaultSortPriority);
     settings.SortOn = IniGetInt(kKeySortOn, kDefaultSortOn);
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(core_.Run().Boxes(), error.what());
   }
   ApplyOpeningSettings(core_, settings);
   bool european = core_.Run().GetDateStyle() == EuropeanStyle;
@@ -543,7 +543,7 @@ void FileListForm::WriteSettings() {
     IniPutInt(kKeySortPriority, settings.SortPriority);
     IniPutInt(kKeySortOn, settings.SortOn);
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(core_.Run().Boxes(), error.what());
   }
 }
 
@@ -556,13 +556,13 @@ void FileListForm::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(core_.Run().Boxes(), error.what());
   }
 }
 
 void FileListForm::ChangeDirectory() {
   RunCommand([this] {
-    const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)));
+    const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)), core_.Run().Boxes());
     ApplyDirectoryChoice(core_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
   });
 }
@@ -752,9 +752,9 @@ void FileListForm::ShowFolderList(const std::vector<std::string>& lines) { dialo
 
 // The list box stays disabled; the box says why it shows no list of this directory.
 void FileListForm::ReportIncompleteList(const std::string& reason) {
-  platform::MsgBox("The list of " + core_.CurrentDir() + " is incomplete: " + reason);
+  platform::MsgBox(core_.Run().Boxes(), "The list of " + core_.CurrentDir() + " is incomplete: " + reason);
 }
 
 void FileListForm::ReportIndexProblem(const std::string& text) {
-  platform::MsgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation);
+  platform::MsgBox(core_.Run().Boxes(), text, platform::Buttons::Ok, platform::Icon::Exclamation);
 }

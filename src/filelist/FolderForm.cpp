@@ -61,7 +61,7 @@ void FolderForm::PrintList() {
   try {
     frame_.PrintText(FolderListPrintTitle(run_), FolderListPrintText(Lines()));
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(run_.Boxes(), error.what());
   }
 }
 

@@ -6,16 +6,16 @@
 #include "filelist/Searching.h"
 #include "platform/MessageBoxes.h"
 
-DateBox CheckDateBoxesOnOk(std::string& after, std::string& before) {
-  if (CheckDateBox(after)) return DateBox::After;
-  if (CheckDateBox(before)) return DateBox::Before;
+DateBox CheckDateBoxesOnOk(std::string& after, std::string& before, platform::MessageBoxes& boxes) {
+  if (CheckDateBox(after, boxes)) return DateBox::After;
+  if (CheckDateBox(before, boxes)) return DateBox::Before;
   return DateBox::None;
 }
 
-bool CheckDateBox(std::string& text) {
+bool CheckDateBox(std::string& text, platform::MessageBoxes& boxes) {
   int32_t ignored = 0;
   if (text.empty() || ParseSearchDate(text, ignored)) return false;
-  platform::MsgBoxWithDetail(kNotDateFormat, kDateForms);
+  platform::MsgBoxWithDetail(boxes, kNotDateFormat, kDateForms);
   text.clear();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtDesignLayout.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::string Bytes(const QLineEdit* box) { return cp1252::Encode(box->text()); }
 
 }  // namespace
 
-SearchForm::SearchForm(QWidget* parent, Frame* frame) : QDialog(parent), frame_(frame) {
+SearchForm::SearchForm(const RunContext& run, QWidget* parent, Frame* frame)
+    : QDialog(parent), frame_(frame), run_(run) {
   setObjectName("SearchForm");
   setWindowTitle("Search");
   new DesignLayout(this, QSize(3690, kHeight), /*fixed=*/true);
@@ -104,7 +106,7 @@ void SearchForm::OkClicked() {
   // runs here too, and a refused date keeps the dialog open on its box.
   std::string after = Bytes(afterBox_), before = Bytes(beforeBox_);
   checking_ = true;  // the message box itself takes the focus from the box
-  const DateBox refused = CheckDateBoxesOnOk(after, before);
+  const DateBox refused = CheckDateBoxesOnOk(after, before, run_.Boxes());
   checking_ = false;
   if (refused != DateBox::None) {
     QLineEdit* box = refused == DateBox::After ? afterBox_ : beforeBox_;
@@ -125,7 +127,7 @@ void SearchForm::CheckDateBox(QLineEdit* box) {
   if (checking_) return;  // the message box itself takes the focus from the box
   checking_ = true;
   std::string text = Bytes(box);
-  if (::CheckDateBox(text)) {
+  if (::CheckDateBox(text, run_.Boxes())) {
     box->setText(cp1252::Decode(text));
     // Refused: the box again for the next try, once the focus change that left it is done.
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });

@@ -11,6 +11,7 @@
 #include "filelist/Searching.h"
 
 class Frame;
+class RunContext;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +20,8 @@ class SearchForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit SearchForm(QWidget* parent = nullptr, Frame* frame = nullptr);
+  // The date boxes' messages show in the run's message boxes.
+  explicit SearchForm(const RunContext& run, QWidget* parent = nullptr, Frame* frame = nullptr);
 
   // Shows the dialog modally; true when it was left with Ok.
   bool Run();
@@ -65,5 +67,6 @@ class SearchForm : public QDialog {
   QPushButton* okButton_;
   QPushButton* cancelButton_;
   Frame* frame_;
+  const RunContext& run_;
   bool checking_ = false;
 };

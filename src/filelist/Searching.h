@@ -67,15 +67,15 @@ struct SearchOutcome {
 };
 
 // A date box lost the focus: an invalid date shows "not in date format" and empties the
-// box. Returns true when the text was changed.
-bool CheckDateBox(std::string& text);
+// box. Returns true when the text was changed. The message shows in the boxes given.
+bool CheckDateBox(std::string& text, platform::MessageBoxes& boxes);
 
 // Ok with the focus still in a date box: the same check for both boxes. A box that holds no
 // date is named (after "not in date format", emptied), After before Before; the dialog then
 // stays open with the focus in it, since a search without that bound would find more than
 // was asked for. None when both boxes are empty or hold dates.
 enum class DateBox { None, After, Before };
-DateBox CheckDateBoxesOnOk(std::string& after, std::string& before);
+DateBox CheckDateBoxesOnOk(std::string& after, std::string& before, platform::MessageBoxes& boxes);
 
 inline constexpr const char* kNotDateFormat = "not in date format";
 inline constexpr const char* kDateForms =

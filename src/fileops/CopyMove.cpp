@@ -53,9 +53,9 @@ class Directories {
 
 // Asks before a file of the same name at the target is replaced; false after No. A Yes
 // cannot replace a read-only file: that fails as the write-protected file it is.
-bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry) {
+bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry, platform::MessageBoxes& boxes) {
   if (!platform::FileExists(destination)) return true;
-  if (MsgBox("File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) != Answer::Yes)
+  if (MsgBox(boxes, "File " + entry.FileName + " exists in target directory.  Overwrite?", Buttons::YesNo) != Answer::Yes)
     return false;
   platform::RefuseReadOnlyFile(destination);
   return true;
@@ -63,9 +63,9 @@ bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry)
 
 void ShowFailure(const std::exception& failure, TransferKind kind, const RunContext& run) {
   if (auto* fileError = dynamic_cast<const platform::FileError*>(&failure))
-    MsgBox(TransferFailureText(*fileError, kind, run.SupportAddress()));
+    MsgBox(run.Boxes(), TransferFailureText(*fileError, kind, run.SupportAddress()));
   else
-    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind, run.SupportAddress()));
+    MsgBox(run.Boxes(), TransferFailureText(platform::FileError(0, failure.what()), kind, run.SupportAddress()));
 }
 
 // The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
@@ -84,7 +84,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
     if (box.StopPressed()) break;  // between two files: the rows not done stay selected
     // A copy: the window's turns may change the list meanwhile.
     const FileEntry entry = list.Entry(row);
-    if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
+    if (!MayWrite(dirs.Target().Find(entry.FileName), entry, list.Run().Boxes())) {
       list.DeselectRow(row);
       continue;
     }
@@ -109,7 +109,7 @@ void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target
     platform::DoEvents();
     if (box.StopPressed()) break;
     const FileEntry entry = list.Entry(row);
-    if (!MayWrite(dirs.Target().Find(entry.FileName), entry)) {
+    if (!MayWrite(dirs.Target().Find(entry.FileName), entry, list.Run().Boxes())) {
       list.DeselectRow(row);
       continue;
     }
@@ -154,8 +154,8 @@ void RestoreSelection(FileListCore& list, const RowList& selected) {
 int16_t IsSameDirectory(const FileListCore& list) {
   const std::string target = list.Run().GetTargetDirectory();
   if (target != list.CurrentDir() && !NameSameDirectory(target, list.CurrentDir())) return 0;
-  MsgBox(
-      "You can can't move or copy to and from the same directory.  Please change your target "
+  MsgBox(list.Run().Boxes(),
+         "You can can't move or copy to and from the same directory.  Please change your target "
       "directory.");
   return 1;
 }
@@ -163,7 +163,7 @@ int16_t IsSameDirectory(const FileListCore& list) {
 void CopyFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
   const int16_t n = static_cast<int16_t>(rows.size());
-  if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
+  if (MsgBox(list.Run().Boxes(), "Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
   platform::ProgressBox& box = list.Run().Progress();
   list.BeginBusy();
   try {
@@ -189,7 +189,7 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
     // Validated by the command's check of the directories just before.
     const std::string target = list.Run().StoredTargetDirectory();
     const int16_t n = static_cast<int16_t>(rows.size());
-    if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
+    if (MsgBox(list.Run().Boxes(), "Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
         Answer::Yes) {
       list.EndBusy();
       return;

@@ -18,10 +18,10 @@ using platform::MsgBox;
 
 namespace {
 
-bool ConfirmDelete(bool all, int16_t n) {
+bool ConfirmDelete(bool all, int16_t n, platform::MessageBoxes& boxes) {
   const std::string text = all ? "Are you sure you want to delete the whole directory of " + Count(n) + " files?"
                                : "Are you sure you want to delete these " + Count(n) + " files?";
-  return MsgBox(text, platform::Buttons::YesNo, platform::Icon::Exclamation, "Delete Files") ==
+  return MsgBox(boxes, text, platform::Buttons::YesNo, platform::Icon::Exclamation, "Delete Files") ==
          platform::Answer::Yes;
 }
 
@@ -49,7 +49,7 @@ void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
     platform::DeleteFile(*path);
     deleted = true;  // then no file of that path exists now
   } catch (const platform::FileError& error) {
-    platform::MsgBoxWithDetail("Couldn't delete " + entry.FileName, DeleteFailureReason(error));
+    platform::MsgBoxWithDetail(list.Run().Boxes(), "Couldn't delete " + entry.FileName, DeleteFailureReason(error));
   }
   if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)))
     return;
@@ -66,7 +66,7 @@ void DeleteFiles(FileListCore& list, bool all) {
   RowList rows;
   const int16_t n = list.CollectSelection(rows, all);
   if (!all && n == 0) return;
-  if (!ConfirmDelete(all, n)) return;
+  if (!ConfirmDelete(all, n, list.Run().Boxes())) return;
   platform::ProgressBox& box = list.Run().Progress();
   box.SetCaption("Deleting files");
   box.SetText("0 files out of " + Count(n));

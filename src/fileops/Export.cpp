@@ -31,6 +31,8 @@ struct ExportRun {
   const RowList& rows;
   std::string target;
   const ExportHooks& hooks;
+
+  platform::MessageBoxes& Boxes() const { return list.Run().Boxes(); }
 };
 
 void ReportWritten(const ExportRun& run, const std::string& path) {
@@ -48,7 +50,7 @@ void FinishMessage(const ExportRun& run, const LoadedMessage& record) {
     try {
       if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
     } catch (const platform::FileError& error) {
-      MsgBox(platform::LeftoverText(record.OverflowFile, error));
+      MsgBox(run.Boxes(), platform::LeftoverText(record.OverflowFile, error));
     }
   }
   if (run.hooks.exported) run.hooks.exported(record);
@@ -63,7 +65,7 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   bool loaded = false;
   try {
     const int16_t dateStyle = run.list.Run().GetDateStyle();
-    loaded = LoadMessage(record, path, dateStyle) == 1;
+    loaded = LoadMessage(record, path, run.Boxes(), dateStyle) == 1;
     if (run.hooks.reading) run.hooks.reading("");
     if (loaded) {
       out.Write(BuildHeaderText(record, dateStyle));
@@ -113,22 +115,22 @@ class NumberedNames {
 };
 
 // Removes the temporary file of a failed output; a removal that fails is reported as well.
-void DiscardReporting(PendingFile& pending) {
+void DiscardReporting(PendingFile& pending, platform::MessageBoxes& boxes) {
   try {
     pending.Discard();
   } catch (const platform::FileError& error) {
-    MsgBox(platform::LeftoverText(pending.TemporaryPath(), error));
+    MsgBox(boxes, platform::LeftoverText(pending.TemporaryPath(), error));
   }
 }
 
 // Gives the complete file the lowest free number, never over an existing file: a name taken
 // since the listing moves it on to the next number. The path, or "" after "Out of names!".
 std::string CommitNumbered(PendingFile& pending, NumberedNames& names, platform::ResolvedDirectory& target,
-                           const std::string& stub) {
+                           const std::string& stub, platform::MessageBoxes& boxes) {
   for (;;) {
     const int k = names.LowestFree();
     if (k > 9999) {
-      MsgBox("Out of names!");
+      MsgBox(boxes, "Out of names!");
       return "";
     }
     const std::string name = NumberedBase(stub, static_cast<int16_t>(k)) + ".txt";
@@ -147,23 +149,23 @@ std::string CommitNumbered(PendingFile& pending, NumberedNames& names, platform:
 bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, platform::ResolvedDirectory& target,
                        const std::string& stub, const FileEntry& entry) {
   if (names.LowestFree() > 9999) {
-    MsgBox("Out of names!");
+    MsgBox(run.Boxes(), "Out of names!");
     return false;
   }
   PendingFile pending(target);
   std::string path;
   try {
     if (!WriteMessage(run, pending.File(), entry)) {
-      DiscardReporting(pending);
+      DiscardReporting(pending, run.Boxes());
       return true;  // the others still go
     }
-    path = CommitNumbered(pending, names, target, stub);
+    path = CommitNumbered(pending, names, target, stub, run.Boxes());
   } catch (...) {
-    DiscardReporting(pending);
+    DiscardReporting(pending, run.Boxes());
     throw;
   }
   if (path.empty()) {
-    DiscardReporting(pending);
+    DiscardReporting(pending, run.Boxes());
     return false;
   }
   ReportWritten(run, path);
@@ -190,8 +192,8 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   return true;
 }
 
-bool RefuseExisting() {
-  MsgBox("A file by that name already exists.");
+bool RefuseExisting(platform::MessageBoxes& boxes) {
+  MsgBox(boxes, "A file by that name already exists.");
   return false;
 }
 
@@ -211,19 +213,19 @@ void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
 // appeared while the messages were written).
 bool ExportSingle(const ExportRun& run, const std::string& name) {
   const std::string path = run.target + name;
-  if (platform::PathExists(path)) return RefuseExisting();
+  if (platform::PathExists(path)) return RefuseExisting(run.Boxes());
   PendingFile pending(path);
   try {
     WriteAllMessages(run, pending.File());
   } catch (...) {
-    DiscardReporting(pending);
+    DiscardReporting(pending, run.Boxes());
     throw;
   }
   try {
     pending.CommitNoReplace(path);
   } catch (const platform::FileError& error) {
-    DiscardReporting(pending);
-    if (error.Number() == platform::ERR_FILE_ALREADY_EXISTS) return RefuseExisting();
+    DiscardReporting(pending, run.Boxes());
+    if (error.Number() == platform::ERR_FILE_ALREADY_EXISTS) return RefuseExisting(run.Boxes());
     throw;
   }
   ReportWritten(run, path);
@@ -231,16 +233,16 @@ bool ExportSingle(const ExportRun& run, const std::string& name) {
 }
 
 // The stub or name as the dialog's box would have left it; empty means stop.
-std::string CheckedText(const ExportChoice& choice) {
+std::string CheckedText(const ExportChoice& choice, platform::MessageBoxes& boxes) {
   std::string text = choice.multOption ? choice.stub : choice.name;
-  if (choice.multOption) ApplyStubRules(text);
-  else ApplyExportNameRules(text);
+  if (choice.multOption) ApplyStubRules(text, boxes);
+  else ApplyExportNameRules(text, boxes);
   return text;
 }
 
 // Runs one mode; false when it stopped early. Throws on a failed file system call.
 bool ExportWith(const ExportRun& run, const ExportChoice& choice, bool& busy) {
-  const std::string text = CheckedText(choice);
+  const std::string text = CheckedText(choice, run.Boxes());
   if (text.empty()) return false;
   run.list.BeginBusy();
   busy = true;
@@ -278,7 +280,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
   try {
     completed = ExportWith(run, *choice, busy);
   } catch (const std::exception& failure) {
-    MsgBox(failure.what());
+    MsgBox(list.Run().Boxes(), failure.what());
   }
   if (busy) list.EndBusy();
   box.ShowOkButton();

@@ -10,7 +10,8 @@
 #include "widgets/QtUtf8.h"
 
 // 3165 by 3465 twips outside; the client area keeps the margins of the design.
-ExportForm::ExportForm(QWidget* parent) : QtNameDialog(parent, "ExportForm", "Export", QSize(3075, 3360)) {
+ExportForm::ExportForm(const RunContext& run, QWidget* parent)
+    : QtNameDialog(parent, "ExportForm", "Export", QSize(3075, 3360), run) {
   BuildOptions();
   BuildPanels();
   AddButtons({180, 2760, 1035, 315}, {1980, 2760, 1035, 315});
@@ -69,6 +70,6 @@ void ExportForm::ChooseMult() {
   MultStubBox()->setFocus(Qt::OtherFocusReason);
 }
 
-void ExportForm::ApplyNameRules(std::string& name) const { ApplyExportNameRules(name); }
+void ExportForm::ApplyNameRules(std::string& name) const { ApplyExportNameRules(name, Boxes()); }
 
 void ExportForm::ClearOnCancel() { ClearBoxes(); }

@@ -8,7 +8,7 @@ class ExportForm : public QtNameDialog, public ExportDialog {
   Q_OBJECT
 
  public:
-  explicit ExportForm(QWidget* parent = nullptr);
+  explicit ExportForm(const RunContext& run, QWidget* parent = nullptr);
 
   std::optional<ExportChoice> ShowModal() override;
   // What activating the dialog does: both boxes emptied, MultOption chosen.

@@ -12,7 +12,7 @@ bool ConfirmTargetDirectory(RunContext& run) {
   if (vanished) {
     const std::string question =
         "The target directory " + vanished->stored + " no longer exists. Use " + vanished->fallback + " instead?";
-    if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) != platform::Answer::Yes)
+    if (platform::MsgBox(run.Boxes(), question, platform::Buttons::YesNo, platform::Icon::Exclamation) != platform::Answer::Yes)
       return false;
   }
   run.GetTargetDirectory();  // keeps the fallback and tells the frame

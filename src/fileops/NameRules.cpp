@@ -8,33 +8,33 @@
 namespace {
 
 // The name box's validity test; shows the message and empties the text when it fails.
-bool CheckValidName(std::string& name) {
+bool CheckValidName(std::string& name, platform::MessageBoxes& boxes) {
   if (IsValidFileName(name) != 0) return true;
-  platform::MsgBoxWithDetail("Not a valid filename", ValidFileNameRule());
+  platform::MsgBoxWithDetail(boxes, "Not a valid filename", ValidFileNameRule());
   name.clear();
   return false;
 }
 
 }  // namespace
 
-bool ApplyStubRules(std::string& stub) {
+bool ApplyStubRules(std::string& stub, platform::MessageBoxes& boxes) {
   if (stub.size() > 4) stub.resize(4);
   if (stub.find_first_of(kStubForbidden) == std::string::npos) return true;
-  platform::MsgBox("Not valid characters for a filename.");
+  platform::MsgBox(boxes, "Not valid characters for a filename.");
   stub.clear();
   return false;
 }
 
-bool ApplyExportNameRules(std::string& name) {
+bool ApplyExportNameRules(std::string& name, platform::MessageBoxes& boxes) {
   if (name.empty()) return true;
-  if (!CheckValidName(name)) return false;
+  if (!CheckValidName(name, boxes)) return false;
   if (name.find('.') == std::string::npos) name += ".txt";
   return true;
 }
 
-bool ApplyRenameNameRules(std::string& name, const std::string& oldName) {
+bool ApplyRenameNameRules(std::string& name, const std::string& oldName, platform::MessageBoxes& boxes) {
   if (name.empty()) return true;
-  if (!CheckValidName(name)) return false;
+  if (!CheckValidName(name, boxes)) return false;
   if (name.find('.') == std::string::npos && oldName.find('.') != std::string::npos)
     name += "." + ExtensionOf(oldName);
   return true;

@@ -13,6 +13,7 @@
 #include "widgets/QtModal.h"
 #include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ QPushButton* Button(QWidget* parent, const char* caption, const char* name, cons
 
 }  // namespace
 
-QtNameDialog::QtNameDialog(QWidget* parent, const char* name, const char* title, QSize clientTwips)
-    : QDialog(parent) {
+QtNameDialog::QtNameDialog(QWidget* parent, const char* name, const char* title, QSize clientTwips,
+                           const RunContext& run)
+    : QDialog(parent), run_(run) {
   setObjectName(name);
   setWindowTitle(title);
   setModal(true);
@@ -137,11 +139,13 @@ bool QtNameDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+platform::MessageBoxes& QtNameDialog::Boxes() const { return run_.Boxes(); }
+
 // A refused text is emptied, and the box takes the focus back for the next try.
 void QtNameDialog::CheckStubBox() {
   std::string stub = utf8::Encode(multStubBox_->text());
   const bool hadText = !stub.empty();
-  ApplyStubRules(stub);
+  ApplyStubRules(stub, Boxes());
   multStubBox_->setText(utf8::Decode(stub));
   if (hadText && stub.empty()) QTimer::singleShot(0, multStubBox_, [box = multStubBox_] { box->setFocus(Qt::OtherFocusReason); });
 }

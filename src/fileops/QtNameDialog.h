@@ -13,6 +13,11 @@
 #include <functional>
 #include <string>
 
+class RunContext;
+namespace platform {
+class MessageBoxes;
+}
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -34,8 +39,9 @@ class QtNameDialog : public QDialog {
   void reject() override;  // Escape and the frame's close button: Cancel
 
  protected:
-  // A modal dialog of the given client size in twips.
-  QtNameDialog(QWidget* parent, const char* name, const char* title, QSize clientTwips);
+  // A modal dialog of the given client size in twips; the rules of its boxes show their
+  // messages in the run's message boxes.
+  QtNameDialog(QWidget* parent, const char* name, const char* title, QSize clientTwips, const RunContext& run);
 
   // Rectangles are design measures in twips, relative to the parent.
   QFrame* AddOptionsPanel(const QRect& at);  // "Panel3D1"
@@ -56,6 +62,7 @@ class QtNameDialog : public QDialog {
   bool Cancelled() const { return result() != QDialog::Accepted; }
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  platform::MessageBoxes& Boxes() const;
   // The dialog's rule for NewNameBox; it may show a message and empty the name.
   virtual void ApplyNameRules(std::string& name) const = 0;
   // What a Cancel empties; nothing by default.
@@ -65,6 +72,7 @@ class QtNameDialog : public QDialog {
   void CheckStubBox();
   void CheckNameBox();
 
+  const RunContext& run_;
   QFrame* optionsPanel_ = nullptr;
   QFrame* singlePanel_ = nullptr;
   QLineEdit* newNameBox_ = nullptr;

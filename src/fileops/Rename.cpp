@@ -47,11 +47,11 @@ class TakenBases {
 std::string PathOf(const std::string& dir, const std::string& name) { return dir + StoredName(name); }
 
 void RenameSingle(FileListCore& list, int row, const std::string& oldName, std::string newName) {
-  ApplyRenameNameRules(newName, oldName);
+  ApplyRenameNameRules(newName, oldName, list.Run().Boxes());
   if (newName.empty()) return;
   const std::string target = PathOf(list.CurrentDir(), newName);
   if (platform::FileExists(target)) {
-    MsgBox("A file of that name already exists");
+    MsgBox(list.Run().Boxes(), "A file of that name already exists");
     return;
   }
   platform::RenameNoReplace(PathOf(list.CurrentDir(), oldName), target);
@@ -63,10 +63,10 @@ void RenameSingle(FileListCore& list, int row, const std::string& oldName, std::
 // The next number after k whose base is free in the directory as it is now: a file renamed
 // earlier in the run may have freed a number that was taken when the run began. Empty after
 // "Out of names!".
-std::string NextFreeBase(const TakenBases& taken, const std::string& stub, int16_t& k) {
+std::string NextFreeBase(const TakenBases& taken, const std::string& stub, int16_t& k, platform::MessageBoxes& boxes) {
   for (;;) {
     if (++k > 9999) {
-      MsgBox("Out of names!");
+      MsgBox(boxes, "Out of names!");
       return {};
     }
     std::string base = NumberedBase(stub, k);
@@ -87,7 +87,7 @@ bool RenameNumbered(FileListCore& list, const RowList& rows, const std::string& 
     platform::DoEvents();
     const int row = rows[static_cast<size_t>(i)];
     const FileEntry entry = list.Entry(row);
-    const std::string base = NextFreeBase(taken, stub, k);
+    const std::string base = NextFreeBase(taken, stub, k, list.Run().Boxes());
     if (base.empty()) return false;
     const std::string newName = base + "." + ExtensionOf(entry.FileName);
     // The new name is free in any case of its letters: it is taken as it is spelled.
@@ -104,7 +104,7 @@ void RenameSelection(FileListCore& list, const RenameChoice& choice) {
   RowList rows;
   if (list.CollectSelection(rows, choice.mode == RenameMode::All) == 0) return;
   std::string stub = choice.stub;
-  ApplyStubRules(stub);
+  ApplyStubRules(stub, list.Run().Boxes());
   if (stub.empty()) return;
   platform::ProgressBox& box = list.Run().Progress();
   box.SetCaption("Renaming files");

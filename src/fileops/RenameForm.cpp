@@ -23,7 +23,8 @@ QLabel* Label(const char* text, QWidget* parent, const char* name) {
 }  // namespace
 
 // 3465 by 3585 twips outside; the client area keeps the margins of the design.
-RenameForm::RenameForm(QWidget* parent) : QtNameDialog(parent, "RenameForm", "Rename Files", QSize(3375, 3480)) {
+RenameForm::RenameForm(const RunContext& run, QWidget* parent)
+    : QtNameDialog(parent, "RenameForm", "Rename Files", QSize(3375, 3480), run) {
   BuildOptions();
   BuildSinglePanel();
   AddMultPanel(kPanel,
@@ -86,5 +87,5 @@ void RenameForm::ChooseSingle() {
 void RenameForm::ChooseMult() { ShowMultPanel(); }
 
 void RenameForm::ApplyNameRules(std::string& name) const {
-  ApplyRenameNameRules(name, utf8::Encode(oldNameBox_->text()));
+  ApplyRenameNameRules(name, utf8::Encode(oldNameBox_->text()), Boxes());
 }

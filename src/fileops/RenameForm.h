@@ -9,7 +9,7 @@ class RenameForm : public QtNameDialog, public RenameDialog {
   Q_OBJECT
 
  public:
-  explicit RenameForm(QWidget* parent = nullptr);
+  explicit RenameForm(const RunContext& run, QWidget* parent = nullptr);
 
   std::optional<RenameChoice> ShowModal(const std::string& oldName) override;
   // OldNameBox's caption, set before the dialog is shown.

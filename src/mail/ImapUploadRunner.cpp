@@ -11,6 +11,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -130,12 +131,13 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
 }
 
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
-                                      platform::ProgressBox& box, bool seen) {
+                                      RunContext& run, bool seen) {
+  platform::ProgressBox& box = run.Progress();
   platform::OperationScope operation;  // holds the frame's close while the upload runs
   std::string problem;
   std::optional<mail::ImapAccount> account = panel.Account(problem);
   if (!account) {
-    platform::MsgBox(problem);
+    platform::MsgBox(run.Boxes(), problem);
     return {};
   }
   panel.SaveSettings();

@@ -10,6 +10,7 @@
 
 class ImapAccountPanel;
 namespace platform { class ProgressBox; }
+class RunContext;
 
 struct ImapUploadSummary {
   int appended = 0;
@@ -30,7 +31,7 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
                                 platform::ProgressBox& box);
 
 // The entry for a dialog: the account of the panel (a missing field is said in a box), the
-// upload, its summary in a box, and the panel's settings and remembered password kept.
-// seen: the messages arrive marked as read.
+// upload, its summary in a box, and the panel's settings and remembered password kept; the
+// boxes and the progress box are the run's. seen: the messages arrive marked as read.
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
-                                      platform::ProgressBox& box, bool seen = true);
+                                      RunContext& run, bool seen = true);

@@ -49,8 +49,8 @@ std::string DosDirectoryOf(const QString& hostDir) {
 
 }  // namespace
 
-MailboxNameForm::MailboxNameForm(const RunContext& run, QWidget* parent)
-    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", kClient), run_(run) {
+MailboxNameForm::MailboxNameForm(RunContext& run, QWidget* parent)
+    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", kClient, run), run_(run) {
   QGroupBox* scope = AddGroup(this, "Export", "ScopeGroup", {180, 120, 2940, 1380});
   selectionOption_ = AddRadio(scope, "Selected messages", "SelectionOption", 300);
   directoryOption_ = AddRadio(scope, "This directory", "DirectoryOption", 645);
@@ -177,13 +177,13 @@ void MailboxNameForm::BrowseForDirectory() {
   if (!dos.empty()) targetBox_->setText(utf8::Decode(dos));
 }
 
-void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(text); }
+void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(run_.Boxes(), text); }
 
 void MailboxNameForm::UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool markRead) {
-  UploadToImapAccount(plan, *accountPanel_, run_.Progress(), markRead);
+  UploadToImapAccount(plan, *accountPanel_, run_, markRead);
 }
 
 void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {
-  MailboxSummaryForm form(summary, parentWidget());
+  MailboxSummaryForm form(summary, run_, parentWidget());
   modal::Exec(form);
 }

@@ -22,7 +22,7 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
 
  public:
   // The run gives the progress box of an upload into an account.
-  explicit MailboxNameForm(const RunContext& run, QWidget* parent = nullptr);
+  explicit MailboxNameForm(RunContext& run, QWidget* parent = nullptr);
 
   std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override;
   void ShowMessage(const std::string& text) override;
@@ -47,7 +47,7 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   void ScopeChanged();
   void DestinationChanged();
 
-  const RunContext& run_;
+  RunContext& run_;
   QRadioButton* selectionOption_ = nullptr;
   QRadioButton* directoryOption_ = nullptr;
   QRadioButton* cabinetOption_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "widgets/QtUtf8.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ QString MailboxSummaryForm::Heading(const mail::MailboxExportSummary& summary) {
   return text;
 }
 
-MailboxSummaryForm::MailboxSummaryForm(const mail::MailboxExportSummary& summary, QWidget* parent)
-    : QDialog(parent), reportText_(summary.reportText) {
+MailboxSummaryForm::MailboxSummaryForm(const mail::MailboxExportSummary& summary, const RunContext& run,
+                                       QWidget* parent)
+    : QDialog(parent), reportText_(summary.reportText), run_(run) {
   setObjectName("MailboxSummaryForm");
   setWindowTitle("Mailbox Export");
   auto* layout = new QVBoxLayout(this);
@@ -69,6 +71,6 @@ bool MailboxSummaryForm::SaveReportTo(const QString& hostPath) {
                      file.write(reportText_.data(), static_cast<qint64>(reportText_.size())) ==
                          static_cast<qint64>(reportText_.size()) &&
                      file.flush();
-  if (!saved) platform::MsgBox(utf8::Encode(file.errorString()));
+  if (!saved) platform::MsgBox(run_.Boxes(), utf8::Encode(file.errorString()));
   return saved;
 }

@@ -7,11 +7,14 @@
 
 #include "mail/SelectionMailbox.h"
 
+class RunContext;
+
 class MailboxSummaryForm : public QDialog {
   Q_OBJECT
 
  public:
-  MailboxSummaryForm(const mail::MailboxExportSummary& summary, QWidget* parent = nullptr);
+  // A report that cannot be saved is said in the run's message boxes.
+  MailboxSummaryForm(const mail::MailboxExportSummary& summary, const RunContext& run, QWidget* parent = nullptr);
 
   // Writes the report to a host path; false (after a message box) when it could not.
   bool SaveReportTo(const QString& hostPath);
@@ -24,4 +27,5 @@ class MailboxSummaryForm : public QDialog {
   void SaveReport();
 
   std::string reportText_;
+  const RunContext& run_;
 };

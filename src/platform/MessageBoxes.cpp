@@ -13,27 +13,13 @@ std::vector<std::string> CollectingMessageBoxes::ShownTexts() const {
   return texts;
 }
 
-namespace {
-MessageBoxes*& Installed() {
-  static CollectingMessageBoxes fallback;
-  static MessageBoxes* current = &fallback;
-  return current;
-}
-}  // namespace
-
-MessageBoxes& CurrentMessageBoxes() { return *Installed(); }
-
-void SetMessageBoxes(MessageBoxes* boxes) {
-  static CollectingMessageBoxes fallback;
-  Installed() = boxes ? boxes : &fallback;
+Answer MsgBox(MessageBoxes& boxes, const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
+  return boxes.Ask({text, buttons, icon, title, ""});
 }
 
-Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
-  return CurrentMessageBoxes().Ask({text, buttons, icon, title, ""});
-}
-
-Answer MsgBoxWithDetail(const std::string& text, const std::string& detail, Buttons buttons, Icon icon) {
-  return CurrentMessageBoxes().Ask({text, buttons, icon, kAppTitle, detail});
+Answer MsgBoxWithDetail(MessageBoxes& boxes, const std::string& text, const std::string& detail, Buttons buttons,
+                        Icon icon) {
+  return boxes.Ask({text, buttons, icon, kAppTitle, detail});
 }
 
 }  // namespace platform

@@ -27,7 +27,7 @@ class MessageBoxes {
 };
 
 // Records every box and answers without asking: Ok, or No to a question. Command-line runs
-// collect the texts this way; it is also the implementation in force until one is set.
+// collect the texts this way; it is also what a run shows until it is given other boxes.
 class CollectingMessageBoxes : public MessageBoxes {
  public:
   Answer Ask(const MessageBoxRequest& request) override;
@@ -39,15 +39,11 @@ class CollectingMessageBoxes : public MessageBoxes {
   std::vector<MessageBoxRequest> shown_;
 };
 
-// The implementation in force (a CollectingMessageBoxes until one is set).
-MessageBoxes& CurrentMessageBoxes();
-void SetMessageBoxes(MessageBoxes* boxes);
-
-// Shows a box through the implementation in force.
-Answer MsgBox(const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+// Shows a box through the given boxes (the run's, or those handed to the routine).
+Answer MsgBox(MessageBoxes& boxes, const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const std::string& title = kAppTitle);
 // The same with a line under the text that says what to do (or why).
-Answer MsgBoxWithDetail(const std::string& text, const std::string& detail, Buttons buttons = Buttons::Ok,
-                        Icon icon = Icon::None);
+Answer MsgBoxWithDetail(MessageBoxes& boxes, const std::string& text, const std::string& detail,
+                        Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
 }  // namespace platform

@@ -18,7 +18,7 @@
 
 void ReadFrameSettings(RunContext& run) {
   if (std::optional<std::string> unreadable = OpenSettingsFile())
-    platform::MsgBox(*unreadable, platform::Buttons::Ok, platform::Icon::Exclamation);
+    platform::MsgBox(run.Boxes(), *unreadable, platform::Buttons::Ok, platform::Icon::Exclamation);
   run.SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
   run.SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
   run.SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));
@@ -67,7 +67,7 @@ bool WriteFrameSettings(RunContext& run) {
   if (IniPutString(kKeyLastTargetDir, run.GetTargetDirectory()) && IniPutString(kKeyCabinetDir, run.GetCabinetDirectory()) &&
       IniPutInt(kKeyDateStyle, run.GetDateStyle()))
     return true;
-  platform::MsgBox("The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
+  platform::MsgBox(run.Boxes(), "The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
   return false;
 }
 
@@ -79,7 +79,7 @@ bool EndFrameSession(RunContext& run) {
     DeleteOverflowFiles();
     return saved;
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what());
+    platform::MsgBox(run.Boxes(), error.what());
     return false;
   }
 }

@@ -182,7 +182,7 @@ bool MainForm::Start() {
     if (CabinetIndexMissing(run_) && !TakeOfferedCabinet()) AskForCabinet();
     ShowTargetDirectory();
   } catch (const std::exception& error) {
-    platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
+    platform::MsgBox(run_.Boxes(), error.what(), platform::Buttons::Ok, platform::Icon::Stop);
     return false;
   }
   started_ = true;
@@ -225,8 +225,8 @@ bool MainForm::TakeOfferedCabinet() {
 }
 
 void MainForm::AskForCabinet() {
-  ChangeDirForm::Instance().SetPath("c:\\");
-  platform::MsgBox(kCabinetPrompt);
+  ChangeDirForm::Instance().SetPath("c:\\", run_.Boxes());
+  platform::MsgBox(run_.Boxes(), kCabinetPrompt);
   const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
   TakeCabinetChoice(run_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
 }
@@ -246,7 +246,7 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()));
+  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()), run_.Boxes());
   if (!choice) return;
   run_.SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
@@ -431,14 +431,14 @@ void MainForm::DeferClose() {
 
 void MainForm::AnswerNoToAll() {
   if (noToAll_) return;
-  noToAll_ = std::make_unique<NoToAllBoxes>(platform::CurrentMessageBoxes());
-  platform::SetMessageBoxes(noToAll_.get());
+  noToAll_ = std::make_unique<NoToAllBoxes>(run_.Boxes());
+  run_.SetMessageBoxes(noToAll_.get());
 }
 
 // The boxes as before the close was asked for (the end's own boxes and any later run ask).
 void MainForm::AskAgain() {
   if (!noToAll_) return;
-  if (&platform::CurrentMessageBoxes() == noToAll_.get()) platform::SetMessageBoxes(&noToAll_->Shown());
+  if (&run_.Boxes() == noToAll_.get()) run_.SetMessageBoxes(&noToAll_->Shown());
   noToAll_.reset();
 }
 

@@ -29,7 +29,7 @@ class QPushButton;
 class RunContext;
 
 // While the program waits for an operation to end before it closes, every question is
-// answered No without being asked; other boxes are shown by the boxes in force before.
+// answered No without being asked; other boxes are shown by the run's boxes as they were before.
 class NoToAllBoxes : public platform::MessageBoxes {
  public:
   explicit NoToAllBoxes(platform::MessageBoxes& shown) : shown_(shown) {}

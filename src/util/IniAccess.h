@@ -12,10 +12,18 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class MessageBoxes;
+}
+
 void RegisterIniFile(const std::string& section, const std::string& filePath);
 // True once a settings file is registered: lets a window that may run without the frame's
 // start (a test's) skip its keys instead of showing the registration error.
 bool IniFileRegistered();
+// Where the registration error is shown. Like the registration it belongs to the process, not
+// to a run: the frame gives its boxes once at its start, a test its scripted ones; boxes that
+// only collect the texts until then.
+void SetIniErrorBoxes(platform::MessageBoxes* boxes);  // nullptr: collecting boxes
 std::string IniGetString(const std::string& key, const std::string& defaultValue);
 int16_t IniGetInt(const std::string& key, int16_t defaultValue);
 int16_t IniPutString(const std::string& key, const std::string& value);

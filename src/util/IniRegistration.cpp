@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/MessageBoxes.h"
+#include "util/IniAccess.h"
 
 namespace ini {
 
@@ -31,9 +32,23 @@ std::string Upper(std::string text) {
   return text;
 }
 
+namespace {
+
+platform::MessageBoxes*& ErrorBoxes() {
+  static platform::MessageBoxes* boxes = nullptr;
+  return boxes;
+}
+
+platform::MessageBoxes& ShownErrorBoxes() {
+  static platform::CollectingMessageBoxes collected;
+  return ErrorBoxes() ? *ErrorBoxes() : collected;
+}
+
+}  // namespace
+
 bool Registered(const Group& group) {
   if (group.registered) return true;
-  platform::MsgBox(group.notRegisteredText, platform::Buttons::Ok, platform::Icon::Stop, "IniFile Logic Error");
+  platform::MsgBox(ShownErrorBoxes(), group.notRegisteredText, platform::Buttons::Ok, platform::Icon::Stop, "IniFile Logic Error");
   return false;
 }
 
@@ -57,3 +72,5 @@ int16_t Put(const Group& group, const platform::ProfileText& key, const platform
 }
 
 }  // namespace ini
+
+void SetIniErrorBoxes(platform::MessageBoxes* boxes) { ini::ErrorBoxes() = boxes; }

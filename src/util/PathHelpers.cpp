@@ -32,7 +32,7 @@ std::string RemoveBackslash(const std::string& path) {
   return path;
 }
 
-std::string ValidateDirectory(const std::string& path) {
+std::string ValidateDirectory(const std::string& path, platform::MessageBoxes& boxes) {
   // No directory at all (a key missing from the settings file): nothing to complain about.
   if (path.empty()) return "c:\\";
   try {
@@ -43,7 +43,7 @@ std::string ValidateDirectory(const std::string& path) {
     platform::CurrentDirectoryOfDrive(p[0]);
     return std::string(1, p[0]) + ":\\";
   } catch (const platform::FileError& e) {
-    platform::MsgBox(e.what());
+    platform::MsgBox(boxes, e.what());
     return "c:\\";
   }
 }

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class MessageBoxes;
+}
+
 std::string AddBackslash(const std::string& path);
 std::string RemoveBackslash(const std::string& path);
 // An existing directory with trailing backslash, else the root of its drive when the drive
 // answers, else "c:\" (after a message box with the error's text when the check failed).
-std::string ValidateDirectory(const std::string& path);
+std::string ValidateDirectory(const std::string& path, platform::MessageBoxes& boxes);
 std::string ParentDirectory(const std::string& path);
 // The Windows directory with a trailing backslash.
 std::string GetWindowsDirectoryPath();

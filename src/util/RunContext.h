@@ -1,8 +1,8 @@
 #pragma once
 // What one run of the program holds: the date style, the cabinet and target directories, the
-// message file handed to the next viewer, the one progress box its operations share, the
-// printer in force and the support contact. The frame and each command of the command line
-// make one and hand it down to the windows and the list they make; a test makes its own.
+// message file handed to the next viewer, the one progress box its operations share, its message
+// boxes, the printer in force and the support contact. The frame and each command of the command
+// line make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/MessageBoxes.h"
 #include "platform/PrinterSurface.h"
 #include "platform/ProgressBox.h"
 
@@ -64,6 +65,11 @@ class RunContext {
   platform::ProgressBox& Progress() const { return progress_ ? *progress_ : hiddenProgress_; }
   void SetProgressBox(platform::ProgressBox* box) { progress_ = box; }  // nullptr: a hidden box
 
+  // The message boxes of the run: the frame's Qt boxes, a command's boxes on standard error,
+  // a test's scripted ones; boxes that only collect the texts until others are set.
+  platform::MessageBoxes& Boxes() const { return boxes_ ? *boxes_ : collectedBoxes_; }
+  void SetMessageBoxes(platform::MessageBoxes* boxes) { boxes_ = boxes; }  // nullptr: collecting boxes
+
   // The printer in force for the prints that ask no print dialog: a fresh surface for each
   // job, nullptr or no factory when there is no printer.
   using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;
@@ -88,6 +94,8 @@ class RunContext {
   std::function<void(const std::string&)> targetWatcher_;
   platform::ProgressBox* progress_ = nullptr;
   mutable platform::HiddenProgressBox hiddenProgress_;
+  platform::MessageBoxes* boxes_ = nullptr;
+  mutable platform::CollectingMessageBoxes collectedBoxes_;
   PrinterFactory printers_;
   std::function<std::string()> supportSource_;
 };

@@ -87,7 +87,9 @@ int ErrorNumber(const std::exception& error) {
   return 5;  // "Illegal function call", the runtime's number for anything else
 }
 
-void ShowErrorNumber(const std::exception& error) { platform::MsgBox(std::to_string(ErrorNumber(error))); }
+void ShowErrorNumber(const std::exception& error, platform::MessageBoxes& boxes) {
+  platform::MsgBox(boxes, std::to_string(ErrorNumber(error)));
+}
 
 // The DOS path of a host path the save dialog gave: the dialog may browse anywhere, and a
 // directory on no drive becomes a drive of its own.
@@ -102,8 +104,8 @@ std::string DosPathOf(const QString& hostPath) {
 }
 
 // The number, as the viewer shows its errors, and under it the path and what went wrong.
-void ShowSaveError(const std::exception& error, const QString& hostPath) {
-  platform::MsgBoxWithDetail(std::to_string(ErrorNumber(error)),
+void ShowSaveError(const std::exception& error, const QString& hostPath, platform::MessageBoxes& boxes) {
+  platform::MsgBoxWithDetail(boxes, std::to_string(ErrorNumber(error)),
                              "Could not save " + utf8::Encode(hostPath) + ": " + ErrorText(error) + ".");
 }
 
@@ -164,7 +166,7 @@ bool FileViewForm::MayDropEdits() {
   if (!messageText_->document()->isModified()) return true;
   const std::string question = "The text of " + record_.Header.Path +
                                " was changed in its viewer, and the changes are lost when it closes. Close it anyway?";
-  return platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes;
+  return platform::MsgBox(run_.Boxes(), question, platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes;
 }
 
 void FileViewForm::DropOverflowFile() {
@@ -175,7 +177,7 @@ void FileViewForm::DropOverflowFile() {
   try {
     if (platform::FileExists(path)) platform::DeleteFile(path);
   } catch (const platform::FileError& error) {
-    platform::MsgBox(platform::LeftoverText(path, error));
+    platform::MsgBox(run_.Boxes(), platform::LeftoverText(path, error));
   }
 }
 
@@ -292,13 +294,13 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    const bool whole = LoadMessage(record_, path, run_.GetDateStyle()) == 1;  // reports its own errors
+    const bool whole = LoadMessage(record_, path, run_.Boxes(), run_.GetDateStyle()) == 1;  // reports its own errors
     ShowFields();  // what it filled
     // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
     // and what leaves the viewer is the text shown.
     if (!whole) DropOverflowFile();
   } catch (const std::exception& error) {
-    platform::MsgBox(ErrorText(error));
+    platform::MsgBox(run_.Boxes(), ErrorText(error));
   }
 }
 
@@ -344,9 +346,9 @@ void FileViewForm::CopyToClipboard() {
     const std::string bytes =
         messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText(), run_.GetDateStyle());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
-    platform::MsgBox("Copied!");
+    platform::MsgBox(run_.Boxes(), "Copied!");
   } catch (const std::exception& error) {
-    platform::MsgBox(ErrorText(error));
+    platform::MsgBox(run_.Boxes(), ErrorText(error));
   }
 }
 
@@ -357,12 +359,12 @@ void FileViewForm::SaveAsText() {
   try {
     const std::string path = DosPathOf(chosen);
     if (platform::FileExists(path) &&
-        platform::MsgBox(kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
+        platform::MsgBox(run_.Boxes(), kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
             platform::Answer::Yes)
       return;
     SaveViewerText(path, record_, ShownText(), run_.GetDateStyle());
   } catch (const std::exception& error) {
-    ShowSaveError(error, chosen);
+    ShowSaveError(error, chosen, run_.Boxes());
   }
 }
 
@@ -393,7 +395,7 @@ void FileViewForm::PrintMessage() {
     BusyCursor busy;
     PrintCopies(choice, PrintDialogHook ? nullptr : &printer);
   } catch (const std::exception& error) {
-    ShowErrorNumber(error);
+    ShowErrorNumber(error, run_.Boxes());
   }
 }
 

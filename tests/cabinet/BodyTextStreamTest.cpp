@@ -159,7 +159,7 @@ TEST_F(StreamAgainstLoadTest, GivesTheTextLoadMessageMakesWithoutAnOverflowFile)
     TextStreamResult result = StreamMessageText(env.Dos("M.MSG"), streamed, style);
     ASSERT_EQ(OverflowFileCount(env), 0u);
     LoadedMessage message;
-    int16_t loaded = LoadMessage(message, env.Dos("M.MSG"), style);
+    int16_t loaded = LoadMessage(message, env.Dos("M.MSG"), env.Boxes(), style);
     ASSERT_TRUE(SameText(streamed.Text(), LoadedText(message))) << "kind " << message.Header.Kind;
     EXPECT_EQ(result == TextStreamResult::Failed, loaded == 0);
     RemoveOverflowFiles(env);
@@ -183,7 +183,7 @@ TEST_F(StreamAgainstLoadTest, PiecesAreCutWhereLoadMessageCutsThem) {
       Collector streamed;
       EXPECT_EQ(StreamMessageText(env.Dos("M.MSG"), streamed), TextStreamResult::Ended);
       LoadedMessage message;
-      ASSERT_EQ(LoadMessage(message, env.Dos("M.MSG")), 1);
+      ASSERT_EQ(LoadMessage(message, env.Dos("M.MSG"), env.Boxes()), 1);
       EXPECT_TRUE(SameText(streamed.Text(), LoadedText(message))) << "kind " << message.Header.Kind << ", " << size;
       RemoveOverflowFiles(env);
     }
@@ -198,7 +198,7 @@ TEST_F(StreamAgainstLoadTest, AThreadEndsWhereItsMessageCountOverflows) {
   Collector streamed;
   EXPECT_EQ(StreamMessageText(env.Dos("M.MSG"), streamed), TextStreamResult::Failed);
   LoadedMessage message;
-  EXPECT_EQ(LoadMessage(message, env.Dos("M.MSG")), 0);
+  EXPECT_EQ(LoadMessage(message, env.Dos("M.MSG"), env.Boxes()), 0);
   EXPECT_EQ(streamed.Text(), "");
   EXPECT_EQ(LoadedText(message), "");
 }

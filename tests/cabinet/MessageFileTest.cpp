@@ -286,7 +286,7 @@ TEST(LoadMessage, MissingFileShowsItsError) {
   env.Boxes().QueueAnswer(platform::Answer::Ok);
   LoadedMessage message;
   message.Body = "stale";
-  EXPECT_EQ(LoadMessage(message, env.Dos("NOPE.MSG")), 0);
+  EXPECT_EQ(LoadMessage(message, env.Dos("NOPE.MSG"), env.Boxes()), 0);
   EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"File not found"});
   EXPECT_EQ(message.Body, "");
   EXPECT_EQ(message.Header.Path, "C:\\NOPE.MSG");

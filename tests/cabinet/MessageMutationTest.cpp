@@ -65,7 +65,7 @@ TEST(MessageMutation, ReadersSurviveMutatedFiles) {
       std::string bytes = Mutate(seed, random);
       env.WriteFile("FUZZ.MSG", bytes);
       LoadedMessage message;
-      int16_t result = LoadMessage(message, env.Dos("FUZZ.MSG"));
+      int16_t result = LoadMessage(message, env.Dos("FUZZ.MSG"), env.Boxes());
       ASSERT_TRUE(result == 0 || result == 1);
       (result == 1 ? loaded : failed)++;
       if (result == 1 && message.Overflowed == 0) {

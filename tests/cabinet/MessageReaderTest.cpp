@@ -262,7 +262,7 @@ TEST(MessageReaderTest, AThreadGivesEachEntryWithItsFields) {
   EXPECT_EQ(reader.Fields().Forum, thread.forum);
   // The whole text is the one LoadMessage shows.
   LoadedMessage message;
-  ASSERT_EQ(LoadMessage(message, env.Dos("T.MSG")), 1);
+  ASSERT_EQ(LoadMessage(message, env.Dos("T.MSG"), env.Boxes()), 1);
   EXPECT_EQ(out.text, message.Body);
 }
 

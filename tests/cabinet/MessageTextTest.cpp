@@ -334,7 +334,7 @@ TEST_F(MessageText, ErrorInAnOverflowingBodyClosesBothFiles) {
   int before = OpenDescriptors();
   env.Boxes().QueueAnswer(platform::Answer::Ok);
   LoadedMessage message;
-  EXPECT_EQ(LoadMessage(message, env.Dos("CUT.MSG")), 0);
+  EXPECT_EQ(LoadMessage(message, env.Dos("CUT.MSG"), env.Boxes()), 0);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"Input past end of file"});
   // What was read until then stays, in Body and in the file.

@@ -140,7 +140,7 @@ TEST_F(ListKeysTest, ARefusedDateGetsTheFocusBackAndTheBoxNamesTheFormsAccepted)
 
 TEST_F(ListKeysTest, ARefusedNameGetsTheFocusBackAndTheBoxSaysTheRule) {
   Start(kFolderOne);
-  RenameForm form;
+  RenameForm form(gui.Run());
   form.SetOldName("OLD.MSG");
   form.Activate();
   form.show();

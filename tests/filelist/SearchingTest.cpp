@@ -56,13 +56,13 @@ TEST(SearchDateTest, DateBoxLosingFocusEmptiesAnInvalidDate) {
   TestEnvironment env;
   std::string month13 = "13/01/95";
   env.Boxes().QueueAnswer(platform::Answer::Ok);
-  EXPECT_TRUE(CheckDateBox(month13));
+  EXPECT_TRUE(CheckDateBox(month13, env.Boxes()));
   EXPECT_EQ(month13, "");
   EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"not in date format"});
 
   std::string good = "3/14/95", empty;
-  EXPECT_FALSE(CheckDateBox(good));
-  EXPECT_FALSE(CheckDateBox(empty));
+  EXPECT_FALSE(CheckDateBox(good, env.Boxes()));
+  EXPECT_FALSE(CheckDateBox(empty, env.Boxes()));
   EXPECT_EQ(good, "3/14/95");
   EXPECT_EQ(env.Boxes().Shown().size(), 1u);
 }
@@ -84,7 +84,7 @@ TEST(SearchDateTest, OkNamesTheFirstBoxWithoutADateSoTheDialogStaysOnIt) {
     TestEnvironment env;
     if (c.box != DateBox::None) env.Boxes().QueueAnswer(platform::Answer::Ok);
     std::string after = c.after, before = c.before;
-    EXPECT_EQ(CheckDateBoxesOnOk(after, before), c.box) << c.after << " / " << c.before;
+    EXPECT_EQ(CheckDateBoxesOnOk(after, before, env.Boxes()), c.box) << c.after << " / " << c.before;
     EXPECT_EQ(after, c.afterLeft);
     EXPECT_EQ(before, c.beforeLeft);
     EXPECT_EQ(env.Boxes().ShownTexts(),

@@ -171,9 +171,9 @@ TEST_F(WindowsInUseTest, EnterOrEscapeClosesTheProgressBoxOnceItsOkShows) {
 TEST_F(WindowsInUseTest, DialogsAndTheProgressBoxHaveNoMinimizeOrMaximizeButton) {
   Start(kFolderOne);
   SortForm sort;
-  SearchForm search;
-  ExportForm exporter;
-  RenameForm renamer;
+  SearchForm search(gui.Run());
+  ExportForm exporter(gui.Run());
+  RenameForm renamer(gui.Run());
   AboutForm about(gui.Run());
   for (QWidget* window : std::initializer_list<QWidget*>{&sort, &search, &exporter, &renamer, &about,
                                                          &ChangeDirForm::Instance(), &frame->Crier()}) {

@@ -50,7 +50,7 @@ class DialogsGuiTest : protected Harness, public ::testing::Test, public OpsWorl
 };
 
 TEST_F(DialogsGuiTest, ExportOptionsSwitchPanelsAndEmptyTheOtherBox) {
-  ExportForm form;
+  ExportForm form(gui.Run());
   form.Activate();
   ShowActive(form);
   EXPECT_TRUE(form.MultOption()->isChecked());
@@ -71,7 +71,7 @@ TEST_F(DialogsGuiTest, ExportOptionsSwitchPanelsAndEmptyTheOtherBox) {
 }
 
 TEST_F(DialogsGuiTest, ExportBoxesAreCheckedWhenTheyLoseTheFocus) {
-  ExportForm form;
+  ExportForm form(gui.Run());
   form.Activate();
   ShowActive(form);
   TypeInto(form.MultStubBox(), "abcdef");
@@ -101,7 +101,7 @@ TEST_F(DialogsGuiTest, ExportBoxesAreCheckedWhenTheyLoseTheFocus) {
 }
 
 TEST_F(DialogsGuiTest, ExportDialogResultsOkCancelAndTheFrame) {
-  ExportForm form;
+  ExportForm form(gui.Run());
   struct Case {
     const char* how;
     std::function<void(ExportForm&)> leave;
@@ -130,7 +130,7 @@ TEST_F(DialogsGuiTest, ExportDialogResultsOkCancelAndTheFrame) {
 TEST_F(DialogsGuiTest, ExportStubConfirmedWithEnterIsCheckedBeforeAnythingIsWritten) {
   WriteMails({"A.MSG"});
   Open("CAB");
-  ExportForm form;
+  ExportForm form(gui.Run());
   form.SingleOption()->setChecked(true);  // a previous use; activating chooses MultOption again
   gui.QueueDialog("ExportForm", [&](QDialog&) {
     EXPECT_TRUE(form.MultOption()->isChecked());
@@ -147,7 +147,7 @@ TEST_F(DialogsGuiTest, ExportStubConfirmedWithEnterIsCheckedBeforeAnythingIsWrit
 TEST_F(DialogsGuiTest, ExportWithTheRealDialogWritesTheSingleFile) {
   WriteMails({"A.MSG", "B.MSG"});
   Open("CAB");
-  ExportForm form;
+  ExportForm form(gui.Run());
   gui.QueueDialog("ExportForm", [&](QDialog&) {
     gui.Click(form.SingleOption());
     TypeInto(form.NewNameBox(), "both");
@@ -159,7 +159,7 @@ TEST_F(DialogsGuiTest, ExportWithTheRealDialogWritesTheSingleFile) {
 }
 
 TEST_F(DialogsGuiTest, RenameActivationChoosesTheSingleModeWithTheFocusInTheNameBox) {
-  RenameForm form;
+  RenameForm form(gui.Run());
   form.AllOption()->setChecked(true);
   form.NewNameBox()->setText("left over");
   form.SetOldName("OLD.MSG");
@@ -180,7 +180,7 @@ TEST_F(DialogsGuiTest, RenameActivationChoosesTheSingleModeWithTheFocusInTheName
 }
 
 TEST_F(DialogsGuiTest, RenameNameBoxTakesTheOldExtensionAndTheStubIsCut) {
-  RenameForm form;
+  RenameForm form(gui.Run());
   form.SetOldName("OLD.MSG");
   form.Activate();
   ShowActive(form);
@@ -202,7 +202,7 @@ TEST_F(DialogsGuiTest, RenameWithTheRealDialog) {
   WriteMails({"OLD.MSG", "B.MSG"});
   Open("CAB");
   view.Click(Row("OLD.MSG"));
-  RenameForm form;
+  RenameForm form(gui.Run());
   // A name typed and confirmed with Enter: the old extension is added all the same.
   gui.QueueDialog("RenameForm", [&](QDialog&) {
     EXPECT_EQ(form.OldNameBox()->text(), "OLD.MSG");

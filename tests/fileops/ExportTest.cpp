@@ -31,7 +31,7 @@ class ExportTest : public FileOpsTest {
   // What an export writes for one message: its header text block, then its body.
   std::string Exported(const std::string& relative) {
     LoadedMessage record;
-    LoadMessage(record, env.Dos(relative), env.Run().GetDateStyle());
+    LoadMessage(record, env.Dos(relative), env.Boxes(), env.Run().GetDateStyle());
     std::string body = record.Body;
     if (record.Overflowed != 0) body = env.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
     return BuildHeaderText(record, env.Run().GetDateStyle()) + body;

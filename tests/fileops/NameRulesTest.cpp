@@ -18,7 +18,7 @@ void CheckCases(const std::vector<RuleCase>& cases, Rule rule) {
     TestEnvironment env;
     if (!c.message.empty()) env.Boxes().QueueAnswer(platform::Answer::Ok);
     std::string text = c.typed;
-    EXPECT_EQ(rule(text), c.message.empty()) << c.typed;
+    EXPECT_EQ(rule(text, env.Boxes()), c.message.empty()) << c.typed;
     EXPECT_EQ(text, c.left) << c.typed;
     EXPECT_EQ(env.Boxes().ShownTexts(), c.message.empty() ? std::vector<std::string>{}
                                                           : std::vector<std::string>{c.message})
@@ -36,7 +36,7 @@ TEST(NameRulesTest, StubIsCutToFourAndRefusedWithAForbiddenCharacter) {
       {"ab.c", "", kBadStub}, {"a\"b", "", kBadStub}, {"a b", "", kBadStub},     {"x=", "", kBadStub},
   };
   for (char c : std::string(" |\\,.<>?/:;[]*+=\"")) cases.push_back({std::string("q") + c, "", kBadStub});
-  CheckCases(cases, [](std::string& text) { return ApplyStubRules(text); });
+  CheckCases(cases, [](std::string& text, platform::MessageBoxes& boxes) { return ApplyStubRules(text, boxes); });
 }
 
 TEST(NameRulesTest, ExportNameGetsTxtWhenItHasNoExtension) {
@@ -51,12 +51,12 @@ TEST(NameRulesTest, ExportNameGetsTxtWhenItHasNoExtension) {
           {"a.b.c", "", kBadName},
           {"name.html", "", kBadName},
       },
-      [](std::string& text) { return ApplyExportNameRules(text); });
+      [](std::string& text, platform::MessageBoxes& boxes) { return ApplyExportNameRules(text, boxes); });
 }
 
 TEST(NameRulesTest, RenameNameKeepsTheOldExtension) {
   const auto withOld = [](const std::string& oldName) {
-    return [oldName](std::string& text) { return ApplyRenameNameRules(text, oldName); };
+    return [oldName](std::string& text, platform::MessageBoxes& boxes) { return ApplyRenameNameRules(text, oldName, boxes); };
   };
   CheckCases({{"new", "new.MSG", ""}, {"new.txt", "new.txt", ""}, {"", "", ""}, {"n w", "", kBadName}},
              withOld("OLD.MSG"));

@@ -74,7 +74,7 @@ class WatchingExportDialog : public ExportDialog {
 
 class WatchingMailboxDialog : public ScriptedMailboxDialog {
  public:
-  explicit WatchingMailboxDialog(Watch& watch) {
+  WatchingMailboxDialog(Watch& watch, platform::MessageBoxes& boxes) : ScriptedMailboxDialog(boxes) {
     onAsk = [&watch] { watch.Look(); };
   }
 };
@@ -95,11 +95,11 @@ class OperationsHeldTest : public FileOpsTest {
  protected:
   void SetUp() override {
     platform::SetDoEventsHook([this] { watch.Look(); });
-    platform::SetMessageBoxes(&boxes);
+    env.Run().SetMessageBoxes(&boxes);
   }
   void TearDown() override {
     platform::SetDoEventsHook({});
-    platform::SetMessageBoxes(&env.Boxes());
+    env.Run().SetMessageBoxes(&env.Boxes());
   }
   // Fresh files and list for the next case, the watch reset.
   void Reset() {
@@ -120,7 +120,7 @@ class OperationsHeldTest : public FileOpsTest {
 TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
   WatchingRenameDialog renameDialog(watch);
   WatchingExportDialog exportDialog(watch);
-  WatchingMailboxDialog mailboxDialog(watch);
+  WatchingMailboxDialog mailboxDialog(watch, boxes);
   const std::vector<std::pair<const char*, std::function<void()>>> operations = {
       {"copy", [&] { Answer(Answer::Yes); RunCopyCommand(list, 0); }},
       {"copy refused", [&] { env.Run().SetTargetDirectory(list.CurrentDir()); Answer(Answer::Ok); RunCopyCommand(list, 0);
@@ -133,7 +133,7 @@ TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
       {"build of the list", [&] { list.BuildFileList(); }},
       {"sort", [&] { ApplySortChoice(list, SortChoice{true, SORT_DATE}); }},
       {"search", [&] { SearchFileList(list, SearchCriteria{"Subject", "", "", "", ""}); }},
-      {"viewer load", [&] { LoadedMessage record; LoadMessage(record, env.Dos("CAB/A.MSG")); }},
+      {"viewer load", [&] { LoadedMessage record; LoadMessage(record, env.Dos("CAB/A.MSG"), boxes); }},
       {"print", [&] { WatchingPrinterSurface printer(watch); PrintText(printer, "Title", "Line\r\n"); }},
   };
   for (const auto& [name, run] : operations) {

@@ -70,7 +70,7 @@ class ImapAccountGuiTest : public ::testing::Test {
     return ticks;
   }
   ImapUploadSummary Upload() {
-    return UploadToImapAccount(mail::PlanMailboxes({gui_.Env().Dos("CAB/Inbox")}, problems_), panel_, gui_.Run().Progress());
+    return UploadToImapAccount(mail::PlanMailboxes({gui_.Env().Dos("CAB/Inbox")}, problems_), panel_, gui_.Run());
   }
 
   GuiHarness gui_;

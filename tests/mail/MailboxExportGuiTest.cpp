@@ -140,6 +140,7 @@ TEST_F(MailboxExportGuiTest, ANameThatExistsIsRefusedAndCancelWritesNothing) {
 #include <QTemporaryDir>
 
 #include "mail/MailboxSummaryForm.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ TEST(MailboxSummaryGuiTest, ListsTheMailboxesAndDoubtfulItemsAndSavesTheReport) 
   summary.doubtful = {"C:\\CAB\\H.MSG: date from second stamp"};
   summary.errors = {"Vintage: Disk full"};
   summary.reportText = "Source\tMailbox\tNumber\tMessage-ID\tNotes\nC:\\CAB\\H.MSG\tGeneral\t1\t<a@b>\tdate\n";
-  MailboxSummaryForm form(summary);
+  RunContext run;  // a report that saves: no box
+  MailboxSummaryForm form(summary, run);
   EXPECT_EQ(form.findChild<QLabel*>("SummaryHeading")->text(), "13 messages exported into 2 mailboxes.");
   auto* mailboxes = form.findChild<QListWidget*>("MailboxList");
   ASSERT_EQ(mailboxes->count(), 2);

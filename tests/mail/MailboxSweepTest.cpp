@@ -186,7 +186,7 @@ TEST(MailboxSweep, SelectionOfTheFileList) {
       env.MakeDir(ref);
       env.Run().SetTargetDirectory(env.DosDir(ref));
       world.Select({name});
-      NameDialog dialog;
+      NameDialog dialog(env.Boxes());
       mail::RunExportMailboxCommand(world.list, 0, dialog);
       singles.push_back(faultsweep::TakeSnapshot(env.Host(ref)));
       ASSERT_EQ(singles.back().size(), 1u);
@@ -196,7 +196,7 @@ TEST(MailboxSweep, SelectionOfTheFileList) {
     const std::vector<Snapshot> candidates = Candidates(singles);
     const Snapshot complete = candidates.back();
     const Snapshot sources = faultsweep::TakeSnapshot(env.Host("CAB"));
-    NameDialog dialog;
+    NameDialog dialog(env.Boxes());
     arm();
     mail::RunExportMailboxCommand(world.list, 1, dialog);
     EXPECT_EQ(faultsweep::TakeSnapshot(env.Host("CAB")), sources);

@@ -27,7 +27,7 @@ size_t MessagesIn(const std::string& mbox) {
 
 class SelectionMailboxTest : public FileOpsTest {
  protected:
-  ScriptedMailboxDialog dialog;
+  ScriptedMailboxDialog dialog{env.Boxes()};
 };
 
 TEST_F(SelectionMailboxTest, SelectedMessageLinesGoIntoOneNewMbox) {

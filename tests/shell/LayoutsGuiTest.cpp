@@ -204,11 +204,11 @@ RunContext& EmptyRun() {
 
 const Window kWindows[] = {
     {"SortForm", [] { return new SortForm(); }},
-    {"SearchForm", [] { return new SearchForm(); }},
+    {"SearchForm", [] { return new SearchForm(EmptyRun()); }},
     {"ChangeDirForm", [] { return &ChangeDirForm::Instance(); }},
-    {"RenameForm", [] { return new RenameForm(); }},
-    {"RenameFormMult", [] { return WithOption(new RenameForm(), "AllOption"); }},
-    {"ExportForm", [] { return new ExportForm(); }},
+    {"RenameForm", [] { return new RenameForm(EmptyRun()); }},
+    {"RenameFormMult", [] { return WithOption(new RenameForm(EmptyRun()), "AllOption"); }},
+    {"ExportForm", [] { return new ExportForm(EmptyRun()); }},
     {"MailboxNameForm", [] { return new MailboxNameForm(EmptyRun()); }},
     {"MailboxNameFormAccount", [] { return WithOption(new MailboxNameForm(EmptyRun()), "ImapOption"); }},
     {"AboutForm", [] { return new AboutForm(EmptyRun()); }},

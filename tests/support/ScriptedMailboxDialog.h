@@ -13,6 +13,9 @@
 
 class ScriptedMailboxDialog : public mail::MailboxExportDialog {
  public:
+  // The messages and the summary's lines show in the boxes given (the test's run's).
+  explicit ScriptedMailboxDialog(platform::MessageBoxes& boxes) : boxes_(boxes) {}
+
   std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override {
     proposals.push_back(proposed);
     if (onAsk) onAsk();
@@ -27,11 +30,11 @@ class ScriptedMailboxDialog : public mail::MailboxExportDialog {
     choice.toAccount = toAccount;
     return choice;
   }
-  void ShowMessage(const std::string& text) override { platform::MsgBox(text); }
+  void ShowMessage(const std::string& text) override { platform::MsgBox(boxes_, text); }
   void ShowSummary(const mail::MailboxExportSummary& shown) override {
     summaries.push_back(shown);
-    for (const std::string& error : shown.errors) platform::MsgBox(error);
-    for (const std::string& doubtful : shown.doubtful) platform::MsgBox(doubtful);
+    for (const std::string& error : shown.errors) platform::MsgBox(boxes_, error);
+    for (const std::string& doubtful : shown.doubtful) platform::MsgBox(boxes_, doubtful);
   }
 
   std::vector<std::optional<std::string>> answers{std::string(mail::kDefaultMailboxName)};
@@ -44,4 +47,7 @@ class ScriptedMailboxDialog : public mail::MailboxExportDialog {
   std::vector<std::vector<mail::PlannedMailbox>> uploads;
   std::vector<mail::MailboxExportChoice> proposals;
   std::vector<mail::MailboxExportSummary> summaries;
+
+ private:
+  platform::MessageBoxes& boxes_;
 };

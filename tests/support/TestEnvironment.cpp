@@ -12,6 +12,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileError.h"
+#include "util/IniAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,8 @@ TestEnvironment::TestEnvironment(const std::string& parentDir) {
   ::setenv("QUIRE_WINDIR", (root_ + "/WINDOWS").c_str(), 1);
   ::setenv("QUIRE_PROGDIR", (root_ + "/QUIRE").c_str(), 1);
   platform::SetDriveTable("C=" + root_);
-  platform::SetMessageBoxes(&boxes_);
+  SetIniErrorBoxes(&boxes_);
+  run_.SetMessageBoxes(&boxes_);
   run_.SetProgressBox(&progress_);
 }
 
@@ -55,7 +57,7 @@ TestEnvironment::~TestEnvironment() {
                                            return all;
                                          }();
   }
-  platform::SetMessageBoxes(nullptr);
+  SetIniErrorBoxes(nullptr);
   platform::SetDriveTable("");
   std::error_code ignored;
   fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -41,7 +41,8 @@ class TestEnvironment {
 
   platform::ScriptedMessageBoxes& Boxes() { return boxes_; }
   platform::RecordingProgressBox& Progress() { return progress_; }
-  // The values of this test's run: the date style, the cabinet and target directories.
+  // The values of this test's run: the date style, the cabinet and target directories, and
+  // the scripted boxes (Boxes()) as its message boxes.
   RunContext& Run() { return run_; }
   // Set when the test expects boxes it did not script (they are answered Ok / No).
   void AllowUnexpectedBoxes() { allowUnexpected_ = true; }

@@ -91,13 +91,13 @@ TEST_F(ValidateDirectoryTest, KeepsAnExistingDirectoryOrFile) {
       {"C:", "C:\\"},
       {"C:\\CAB\\CABINET.DAT", "C:\\CAB\\CABINET.DAT\\"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ValidateDirectory(c.path), c.result) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(ValidateDirectory(c.path, env.Boxes()), c.result) << c.path;
 }
 
 TEST_F(ValidateDirectoryTest, FallsBackToTheRootOfAUsableDrive) {
-  EXPECT_EQ(ValidateDirectory("D:\\NOPE"), "D:\\");
-  EXPECT_EQ(ValidateDirectory("d:\\nope\\deeper\\"), "d:\\");
-  EXPECT_EQ(ValidateDirectory("C:\\CAB\\GONE\\"), "C:\\");
+  EXPECT_EQ(ValidateDirectory("D:\\NOPE", env.Boxes()), "D:\\");
+  EXPECT_EQ(ValidateDirectory("d:\\nope\\deeper\\", env.Boxes()), "d:\\");
+  EXPECT_EQ(ValidateDirectory("C:\\CAB\\GONE\\", env.Boxes()), "C:\\");
 }
 
 TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
@@ -113,7 +113,7 @@ TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
   for (const auto& c : cases) {
     env.Boxes().Clear();
     env.Boxes().QueueAnswer(platform::Answer::Ok);
-    EXPECT_EQ(ValidateDirectory(c.path), "c:\\");
+    EXPECT_EQ(ValidateDirectory(c.path, env.Boxes()), "c:\\");
     ASSERT_EQ(env.Boxes().Shown().size(), 1u) << c.path;
     EXPECT_EQ(env.Boxes().Shown()[0].text, c.text);
     EXPECT_EQ(env.Boxes().Shown()[0].buttons, platform::Buttons::Ok);
@@ -121,7 +121,7 @@ TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
 }
 
 TEST_F(ValidateDirectoryTest, AnEmptyValueGivesCQuietly) {
-  EXPECT_EQ(ValidateDirectory(""), "c:\\");
+  EXPECT_EQ(ValidateDirectory("", env.Boxes()), "c:\\");
   EXPECT_TRUE(env.Boxes().Shown().empty());
 }
 

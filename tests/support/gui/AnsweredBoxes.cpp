@@ -5,12 +5,12 @@
 
 AnsweredBoxes::AnsweredBoxes(GuiHarness& gui, std::deque<QMessageBox::StandardButton> answers)
     : gui_(gui), answers_(std::move(answers)) {
-  platform::SetMessageBoxes(&boxes_);
+  gui_.Run().SetMessageBoxes(&boxes_);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   timer_.start(10);
 }
 
-AnsweredBoxes::~AnsweredBoxes() { platform::SetMessageBoxes(&gui_.Boxes()); }
+AnsweredBoxes::~AnsweredBoxes() { gui_.Run().SetMessageBoxes(&gui_.Boxes()); }
 
 void AnsweredBoxes::Tick() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
