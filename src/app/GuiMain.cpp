@@ -47,7 +47,7 @@ int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& 
   QPrinter printer(QPrinter::HighResolution);
   run.SetPrinterFactory(QtPrinterFactory(printer));
   // The hourglass while a job prints, whichever window started it.
-  SetPrintBusyHook([](bool busy) {
+  run.SetPrintBusyHook([](bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
   });
@@ -57,7 +57,6 @@ int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& 
   run.SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
   run.SetProgressBox(nullptr);
-  SetPrintBusyHook({});
   return status;
 }
 

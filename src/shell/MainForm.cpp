@@ -329,7 +329,7 @@ void MainForm::PrintText(const std::string& title, const std::string& text) {
   if (modal::Exec(dialog) != QDialog::Accepted) return;
   const int copies = printer.copyCount();
   printer.setCopyCount(1);  // the copies are printed here, not multiplied again
-  PrintCopiesOn(printer, title, text, copies);
+  PrintCopiesOn(printer, title, text, copies, run_.PrintBusy());
 }
 
 void MainForm::UpdateMenuBar() {

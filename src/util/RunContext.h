@@ -1,7 +1,8 @@
 #pragma once
 // What one run of the program holds: the date style, the cabinet and target directories, the
 // message file handed to the next viewer, the one progress box its operations share, its message
-// boxes, the printer in force and the support contact. The frame and each command of the command
+// boxes, the printer in force with the hook that shows a job is printing, and the support
+// contact. The frame and each command of the command
 // line make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
@@ -76,6 +77,12 @@ class RunContext {
   const PrinterFactory& Printers() const { return printers_; }
   void SetPrinterFactory(PrinterFactory factory) { printers_ = std::move(factory); }  // empty: no printer
 
+  // Told true when a print job starts and false when it ends (also when the printer fails):
+  // the frame shows the hourglass for the time of the job.
+  using PrintBusyHook = std::function<void(bool busy)>;
+  const PrintBusyHook& PrintBusy() const { return printBusy_; }
+  void SetPrintBusyHook(PrintBusyHook hook) { printBusy_ = std::move(hook); }  // empty: none
+
   // The support contact that the about box and the message of an unexpected copy or move
   // failure name. The frame installs a source (the setting "SupportAddress", read each time,
   // so an edited address shows without a restart); no source or an empty answer gives
@@ -97,5 +104,6 @@ class RunContext {
   platform::MessageBoxes* boxes_ = nullptr;
   mutable platform::CollectingMessageBoxes collectedBoxes_;
   PrinterFactory printers_;
+  PrintBusyHook printBusy_;
   std::function<std::string()> supportSource_;
 };

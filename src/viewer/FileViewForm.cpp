@@ -425,7 +425,8 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
   const std::string text = BuildHeaderText(record_, run_.GetDateStyle()) + (choice.selectionOnly ? SelectedText() : ShownText());
   if (printer) {
-    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
+    PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, run_.PrintBusy(), choice.firstPage,
+                  choice.lastPage);
     return;
   }
   for (int copy = 0; copy < choice.copies; ++copy) PrintText(run_, record_.Header.Path, text);

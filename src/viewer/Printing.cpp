@@ -10,23 +10,20 @@
 
 namespace {
 
-std::function<void(bool)>& BusyHook() {
-  static std::function<void(bool)> hook;
-  return hook;
-}
-
 // Shows the busy pointer for its lifetime, so a failing printer does not leave it behind.
 class BusyPointer {
  public:
-  BusyPointer() { Set(true); }
+  explicit BusyPointer(const PrintBusy& hook) : hook_(hook) { Set(true); }
   ~BusyPointer() { Set(false); }
   BusyPointer(const BusyPointer&) = delete;
   BusyPointer& operator=(const BusyPointer&) = delete;
 
  private:
-  static void Set(bool busy) {
-    if (BusyHook()) BusyHook()(busy);
+  void Set(bool busy) const {
+    if (hook_) hook_(busy);
   }
+
+  const PrintBusy& hook_;
 };
 
 // The running state of one job: the surface, the title, the print position and the page.
@@ -147,18 +144,21 @@ void PageRangeSurface::NewPage() {
   started_ = true;
 }
 
-void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text) {
-  PrintTextCopies(printer, title, text, 1);
+void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
+               const PrintBusy& busy) {
+  PrintTextCopies(printer, title, text, 1, busy);
 }
 
 void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
-                     int copies) {
-  PrintTextPieces(printer, title, [&text](const std::function<void(std::string_view)>& take) { take(text); }, copies);
+                     int copies, const PrintBusy& busy) {
+  PrintTextPieces(
+      printer, title, [&text](const std::function<void(std::string_view)>& take) { take(text); }, copies, busy);
 }
 
-void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text, int copies) {
+void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text, int copies,
+                     const PrintBusy& busy) {
   platform::OperationScope operation;
-  BusyPointer busy;
+  BusyPointer pointer(busy);
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) printer.NewPage();
     TextPrinter job(printer, title);
@@ -181,11 +181,10 @@ std::unique_ptr<platform::PrinterSurface> PrinterInForce(const RunContext& run) 
 }  // namespace
 
 void PrintText(const RunContext& run, const std::string& title, const std::string& text) {
-  PrintText(*PrinterInForce(run), title, text);
+  PrintText(*PrinterInForce(run), title, text, run.PrintBusy());
 }
 
 void PrintTextPieces(const RunContext& run, const std::string& title, const TextPieces& text) {
-  PrintTextPieces(*PrinterInForce(run), title, text, 1);
+  PrintTextPieces(*PrinterInForce(run), title, text, 1, run.PrintBusy());
 }
 
-void SetPrintBusyHook(std::function<void(bool busy)> hook) { BusyHook() = std::move(hook); }

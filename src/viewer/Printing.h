@@ -12,8 +12,8 @@
 //   per call, so every call is its own print job (`quire print` prints this way; tests
 //   install a factory that records).
 //   Without a factory they throw FileError 482 "Printer error".
-// While a job runs the busy hook is called with true, and with false when it ends (also when
-// the printer fails); the GUI sets the hourglass there.
+// While a job runs the busy hook given (the run's, RunContext::PrintBusy) is called with true,
+// and with false when it ends (also when the printer fails); the GUI sets the hourglass there.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +22,9 @@
 #include "platform/PrinterSurface.h"
 
 class RunContext;
+
+// Told true before the first page of a job and false after its end; empty: nobody is told.
+using PrintBusy = std::function<void(bool busy)>;
 
 inline constexpr int PRINT_LEFT_MARGIN = 720;
 inline constexpr int PRINT_RIGHT_MARGIN = 720;
@@ -43,7 +46,8 @@ PrintPosition PrintPageFrame(platform::PrinterSurface& printer, const std::strin
 
 // Prints text (bytes of code page 1252) as one complete document, pages numbered from 1,
 // and ends the document. Printer errors pass to the caller.
-void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text);
+void PrintText(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
+               const PrintBusy& busy = {});
 
 // Pages first to last (1-based) of what is printed on it reach the printer; the others are
 // laid out the same way and dropped, so the pages kept look as in the whole document.
@@ -70,17 +74,16 @@ class PageRangeSurface : public platform::PrinterSurface {
 // from 1, as separate jobs would print them. One document, so that a printer that writes a
 // file (a PDF) keeps every copy instead of the last one.
 void PrintTextCopies(platform::PrinterSurface& printer, const std::string& title, const std::string& text,
-                     int copies);
+                     int copies, const PrintBusy& busy = {});
 
 // A text given in parts from its start each time it is called, so that a long text is printed
 // without being held whole: the parts are printed as their joined text would be.
 using TextPieces = std::function<void(const std::function<void(std::string_view)>& take)>;
 void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text,
-                     int copies = 1);
+                     int copies = 1, const PrintBusy& busy = {});
 
-// On the run's printer in force (RunContext::Printers); FileError "Printer error" without one.
+// On the run's printer in force (RunContext::Printers), telling the run's busy hook;
+// FileError "Printer error" without a printer.
 void PrintText(const RunContext& run, const std::string& title, const std::string& text);
 void PrintTextPieces(const RunContext& run, const std::string& title, const TextPieces& text);
 
-// Busy pointer around a job: called with true before the first page, false after the end.
-void SetPrintBusyHook(std::function<void(bool busy)> hook);  // empty: none

@@ -62,24 +62,24 @@ void QtPrinterSurface::EndDoc() {
   if (painter_.isActive() && !painter_.end()) ThrowPrinterError();
 }
 
-void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies, int firstPage,
-                   int lastPage) {
+void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies,
+                   const std::function<void(bool busy)>& busy, int firstPage, int lastPage) {
   const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
   const bool ranged = firstPage > 0 && lastPage >= firstPage;
   if (toFile && !ranged) {
     QtPrinterSurface surface(printer);
-    PrintTextCopies(surface, title, text, copies);
+    PrintTextCopies(surface, title, text, copies, busy);
     return;
   }
   // One job per copy; a file written again holds one copy of the range.
   for (int copy = 0; copy < (toFile ? 1 : copies); ++copy) {
     QtPrinterSurface surface(printer);
     if (!ranged) {
-      PrintText(surface, title, text);
+      PrintText(surface, title, text, busy);
       continue;
     }
     PageRangeSurface pages(surface, firstPage, lastPage);
-    PrintText(pages, title, text);
+    PrintText(pages, title, text, busy);
   }
 }
 

@@ -48,9 +48,10 @@ class QtPrinterSurface : public platform::PrinterSurface {
 // Prints copies of a text on printer: one job per copy, as a printer takes them, or, when the
 // printer writes a file (a PDF), every copy in the one document, which each further job
 // would overwrite.
-// With a page range (first and last from 1; 0, 0 for all) only those pages are printed.
-void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies, int firstPage = 0,
-                   int lastPage = 0);
+// With a page range (first and last from 1; 0, 0 for all) only those pages are printed. busy
+// is told of each job (the run's hook, RunContext::PrintBusy).
+void PrintCopiesOn(QPrinter& printer, const std::string& title, const std::string& text, int copies,
+                   const std::function<void(bool busy)>& busy, int firstPage = 0, int lastPage = 0);
 
 // A printer factory for PrintText over one QPrinter: every job begins a new document on it.
 std::function<std::unique_ptr<platform::PrinterSurface>()> QtPrinterFactory(QPrinter& printer);

@@ -224,18 +224,34 @@ class FailingSurface : public RecordingPrinterSurface {
 
 TEST_F(PrintingTest, BusyPointerIsShownForTheJobAndRestoredWhenThePrinterFails) {
   std::vector<bool> calls;
-  SetPrintBusyHook([&](bool busy) { calls.push_back(busy); });
+  const PrintBusy busy = [&](bool on) { calls.push_back(on); };
   RecordingPrinterSurface good;
-  PrintText(good, "T", "x");
+  PrintText(good, "T", "x", busy);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 
   calls.clear();
   FailingSurface failing;
   failing.SetPageSize(12240, kShortHeight);
-  EXPECT_THROW(PrintText(failing, "T", "1\n2\n3\n4\n5\n6"), platform::FileError);
+  EXPECT_THROW(PrintText(failing, "T", "1\n2\n3\n4\n5\n6", busy), platform::FileError);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
   EXPECT_EQ(failing.Record().endDocs, 0);
-  SetPrintBusyHook({});
+}
+
+// The prints on the printer in force tell the run's hook, once per job; one run's hook hears
+// nothing of another run's jobs.
+TEST_F(PrintingTest, ThePrinterInForceTellsTheRunsBusyHookOfEachJob) {
+  std::vector<bool> calls;
+  run.SetPrintBusyHook([&](bool on) { calls.push_back(on); });
+  RecordingPrinters printers(run, 12240, kShortHeight);
+  PrintText(run, "T", "x");
+  PrintTextPieces(run, "T", [](const std::function<void(std::string_view)>& take) { take("y"); });
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false}));
+
+  calls.clear();
+  RunContext other;
+  RecordingPrinters otherPrinters(other, 12240, kShortHeight);
+  PrintText(other, "T", "x");
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
