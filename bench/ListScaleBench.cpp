@@ -69,7 +69,7 @@ struct Window {
     platform::SetDriveTable("C=" + gui.Env().HostRoot() + ";D=" + shm);
     gui.MakeCabinet("BIG");  // an index without folders: no question for the cabinet
     WriteFiles(gui.Env(), "BIG", kLines - 1);
-    QtDoEvents::Install();  // the program's own interval
+    gui.Run().SetEventTurnHook(QtDoEvents::Hook());  // the program's own interval
     gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     Start();
     FileListCore& core = form->Core();

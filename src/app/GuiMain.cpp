@@ -41,6 +41,7 @@ std::string DirectoryProblem() {
 int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& boxes) {
   RunContext run;
   run.SetMessageBoxes(&boxes);
+  run.SetEventTurnHook(QtDoEvents::Hook());
   OfferStartCabinet(run, start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
@@ -77,9 +78,7 @@ int RunGui(int argc, char** argv) {
   QApplication::setFont(UiFont());
   QtMessageBoxes boxes;
   SetIniErrorBoxes(&boxes);
-  QtDoEvents::Install();
   int status = RunFrame(*app, *start, boxes);
-  QtDoEvents::Uninstall();
   SetIniErrorBoxes(nullptr);
   return status;
 }

@@ -19,8 +19,8 @@ constexpr size_t kWritePiece = 1 << 18;
 
 // Kinds 1 and 2: the piece that takes the bytes read past 30,000 is the first one that goes
 // only to the file.
-void FillChunkedBody(MessageReader& reader, BodyTarget& target) {
-  platform::DoEvents();
+void FillChunkedBody(MessageReader& reader, BodyTarget& target, const platform::EventTurn& turn) {
+  platform::GiveTurn(turn);
   int64_t total = 0;
   for (BodyPiece piece; reader.Next(piece);) {
     total += piece.storedBytes;
@@ -40,11 +40,11 @@ void FillCountedBody(MessageReader& reader, BodyTarget& target) {
   while (reader.Next(piece)) target.Append(piece.text);
 }
 
-void FillThread(MessageReader& reader, BodyTarget& target) {
+void FillThread(MessageReader& reader, BodyTarget& target, const platform::EventTurn& turn) {
   LoadedMessage& message = target.Message();
   BodyPiece piece;
   for (;;) {
-    platform::DoEvents();
+    platform::GiveTurn(turn);
     const bool more = reader.Next(piece);
     message.MessageCount = static_cast<int16_t>(reader.EntriesRead());
     if (!more) break;
@@ -107,12 +107,12 @@ void BodyTarget::Abandon() {
   }
 }
 
-std::optional<ReadError> FillBody(MessageReader& reader, BodyTarget& target) {
+std::optional<ReadError> FillBody(MessageReader& reader, BodyTarget& target, const platform::EventTurn& turn) {
   std::optional<ReadError> error;
   try {
     const int16_t kind = reader.Fields().Header.Kind;
-    if (kind == KIND_EMAIL || kind == KIND_FORUM_MESSAGE) FillChunkedBody(reader, target);
-    else if (kind == KIND_FORUM_THREAD) FillThread(reader, target);
+    if (kind == KIND_EMAIL || kind == KIND_FORUM_MESSAGE) FillChunkedBody(reader, target, turn);
+    else if (kind == KIND_FORUM_THREAD) FillThread(reader, target, turn);
     else FillCountedBody(reader, target);
     error = reader.Error();
     if (!error) target.Finish();

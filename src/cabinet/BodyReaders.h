@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DoEvents.h"
 #include "cabinet/MessageReader.h"
 #include "cabinet/MessageRecords.h"
 #include "platform/BinaryFile.h"
@@ -36,6 +37,7 @@ class BodyTarget {
 
 // Reads the pieces of the reader's text into the target by the rules of the message's kind,
 // and a thread's message count into the record. The error that ended it, if any.
-std::optional<ReadError> FillBody(MessageReader& reader, BodyTarget& target);
+// turn: the window's turn, given now and then.
+std::optional<ReadError> FillBody(MessageReader& reader, BodyTarget& target, const platform::EventTurn& turn);
 
 }  // namespace cabinet_detail

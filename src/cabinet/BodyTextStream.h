@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DoEvents.h"
 #include "cabinet/BodyTextDecoder.h"
 #include "cabinet/MessageReader.h"
 
@@ -27,11 +28,12 @@ enum class TextStreamResult {
 };
 
 // Streams the text of a message into the sink, from its first piece on. Reads the file only,
-// never shows a message box, and gives the window its turn (DoEvents) now and then.
-TextStreamResult StreamMessageText(MessageReader& reader, MessageTextSink& sink);
+// never shows a message box, and gives the window its turn (turn, none by default) now and then.
+TextStreamResult StreamMessageText(MessageReader& reader, MessageTextSink& sink, const platform::EventTurn& turn = {});
 // The same for a file opened by the caller (positioned anywhere), which the read takes over.
-TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink, int16_t dateStyle = AmericanStyle);
+TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink, int16_t dateStyle = AmericanStyle,
+                                   const platform::EventTurn& turn = {});
 // The same for the file at a DOS path; a file that cannot be opened has Failed.
 constexpr size_t kTextReadAhead = MessageReader::kReadAhead;
 TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink,
-                                   int16_t dateStyle = AmericanStyle);
+                                   int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});

@@ -102,7 +102,8 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   return 1;
 }
 
-std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle) {
+std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle,
+                                        const platform::EventTurn& turn) {
   platform::OperationScope operation;  // the body's reading yields to the window system
   ResetMessage(message, path);
   MessageReader reader(path, PieceDecoding::Separately, dateStyle);
@@ -110,7 +111,7 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
   std::string overflowName;
   cabinet_detail::BodyTarget target(message, overflowName);
   std::optional<ReadError> error = reader.Error();
-  if (!error) error = cabinet_detail::FillBody(reader, target);
+  if (!error) error = cabinet_detail::FillBody(reader, target, turn);
   // Both files are closed by now, or when the reader goes. A partly written overflow file
   // keeps what it got, and its name goes with the flag that says it exists.
   if (message.Overflowed == 1) message.OverflowFile = overflowName;
@@ -118,8 +119,8 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
 }
 
 int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
-                    int16_t dateStyle) {
-  std::optional<ReadError> error = TryLoadMessage(message, path, dateStyle);
+                    int16_t dateStyle, const platform::EventTurn& turn) {
+  std::optional<ReadError> error = TryLoadMessage(message, path, dateStyle, turn);
   if (!error) return 1;
   platform::MsgBox(boxes, error->text);
   return 0;

@@ -9,6 +9,7 @@
 #include "cabinet/MessageFields.h"
 #include "cabinet/MessageReader.h"
 #include "cabinet/MessageRecords.h"
+#include "platform/DoEvents.h"
 
 namespace platform {
 class BinaryFile;
@@ -25,11 +26,12 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file);
 // whole into an overflow file and Body keeps its first part. The error that ended it, if any;
 // the fields filled until then keep their values. Shows nothing. A thread's dates show in
 // dateStyle.
+// turn: the window's turn, given now and then (none by default).
 std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path,
-                                        int16_t dateStyle = AmericanStyle);
+                                        int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});
 
 // Reads a whole message. Returns 1 when it ran to its end (also for a file that is not a
 // message file), 0 after an error, which it shows in a message box of the boxes given with the
 // error's text.
 int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
-                    int16_t dateStyle = AmericanStyle);
+                    int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});

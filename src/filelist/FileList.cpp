@@ -324,7 +324,7 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
         for (size_t i = begin; i < end; ++i)
           entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);
       },
-      [] { platform::DoEvents(); });
+      [this] { run_.DoEvents(); });
   return entries;
 }
 

@@ -65,8 +65,8 @@ constexpr size_t kTextChunk = 8;
 // threads only read `stopped`.
 class TextSearchProgress {
  public:
-  TextSearchProgress(platform::ProgressBox& box, size_t total)
-      : box_(box), total_(total), longRun_(total >= kLongTextSearch) {
+  TextSearchProgress(platform::ProgressBox& box, const platform::EventTurn& turn, size_t total)
+      : turn_(turn), box_(box), total_(total), longRun_(total >= kLongTextSearch) {
     if (!longRun_) return;
     box_.SetCaption("Searching");
     ShowTextProgress(box_, 0, total_);
@@ -75,9 +75,11 @@ class TextSearchProgress {
   }
   // On the window's thread, before each of its messages: false once Stop was pressed.
   bool Turn() {
-    platform::DoEvents();
+    platform::GiveTurn(turn_);
     return !Stopped(true);
   }
+  // The run's turn, which the reading of a long message gives too.
+  const platform::EventTurn& turn_;
   // The window's thread also looks at the box itself (a long message turns the window).
   bool Stopped(bool windowThread) {
     if (windowThread && longRun_ && box_.StopPressed()) stopped = true;
@@ -103,7 +105,7 @@ class TextSearchProgress {
 void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, int16_t dateStyle,
                const TextVerdicts* known, TextSearchProgress& progress, bool windowThread, size_t begin, size_t end,
                std::vector<char>& matched) {
-  MessageTextTester tester(query, dateStyle);
+  MessageTextTester tester(query, dateStyle, progress.turn_);
   const std::function<bool()> stop = [&progress, windowThread] { return progress.Stopped(windowThread); };
   for (size_t i = begin; i < end; ++i) {
     if (windowThread ? !progress.Turn() : stop()) return;
@@ -122,7 +124,7 @@ bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, co
                      const TextVerdicts* known) {
   const int16_t dateStyle = run.GetDateStyle();
   const size_t total = entries.size() - 1;
-  TextSearchProgress progress(run.Progress(), total);
+  TextSearchProgress progress(run.Progress(), run.Turn(), total);
   std::vector<char> matched(total, 0);
   const std::thread::id windowThread = std::this_thread::get_id();
   platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {

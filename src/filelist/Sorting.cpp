@@ -103,9 +103,9 @@ void SiftDown(std::vector<Item>& items, size_t last, const Order& order, platfor
 }
 
 template <typename Item, typename Order>
-void HeapSortItems(std::vector<Item>& items, const Order& order) {
+void HeapSortItems(std::vector<Item>& items, const Order& order, const platform::EventTurn& turn) {
   const size_t m = items.size() - 1;
-  platform::EventTurns turns;
+  platform::EventTurns turns(turn);
   for (size_t c = 1; c <= m; ++c) SiftUp(items, c, order, turns);
   for (size_t i = m; i >= 1; --i) {
     turns.Step();
@@ -242,13 +242,13 @@ void SetSortKeys(const FileListCore& core, std::vector<SortRecord>& records) {
 
 // The heap compares light items (a number or a rank, and a position), so a swap moves a few
 // bytes and a comparison touches no text.
-void HeapSortDescending(std::vector<SortRecord>& records) {
+void HeapSortDescending(std::vector<SortRecord>& records, const platform::EventTurn& turn) {
   if (records.size() < 2) return;
   std::vector<uint32_t> order(records.size());
   const KeyKind kind = KindOfKeys(records);
   if (kind == KeyKind::Mixed) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+    HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); }, turn);
   } else {
     std::vector<int64_t> ranks;
     if (kind == KeyKind::Texts) ranks = TextRanks(records);
@@ -256,7 +256,7 @@ void HeapSortDescending(std::vector<SortRecord>& records) {
     for (size_t i = 0; i < items.size(); ++i) {
       items[i] = {kind == KeyKind::Texts ? ranks[i] : NumberOf(records[i].Key), static_cast<uint32_t>(i)};
     }
-    HeapSortItems(items, [](const KeyedItem& a, const KeyedItem& b) { return CompareNumbers(a.key, b.key); });
+    HeapSortItems(items, [](const KeyedItem& a, const KeyedItem& b) { return CompareNumbers(a.key, b.key); }, turn);
     for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
   }
   PermuteInPlace(records.data(), order);
@@ -319,14 +319,14 @@ std::vector<uint32_t> KeyRanks(const std::vector<SortRecord>& records) {
 
 // Ascending, the loop swaps only strictly smaller keys: the stable ascending order. Descending,
 // the order of the loop is found from the key ranks (BubbleOrder.cpp).
-void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction) {
+void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction, const platform::EventTurn& turn) {
   if ((direction != 0 && direction != 1) || records.size() < 2) return;
   if (direction == 0) {
     std::stable_sort(records.begin(), records.end(),
                      [](const SortRecord& a, const SortRecord& b) { return CompareSortKeys(a.Key, b.Key) < 0; });
     return;
   }
-  platform::EventTurns turns;
+  platform::EventTurns turns(turn);
   PermuteInPlace(records.data(), DescendingBubbleOrder(KeyRanks(records), turns));
 }
 
@@ -338,12 +338,12 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
   if (core.SortEnabled() != 0) {
     progress.SetText("Sorting");
     progress.Show();
-    platform::DoEvents();
+    core.Run().DoEvents();
     SetSortKeys(core, records);
-    platform::DoEvents();
-    HeapSortDescending(records);
+    core.Run().DoEvents();
+    HeapSortDescending(records, core.Run().Turn());
   }
-  platform::DoEvents();
+  core.Run().DoEvents();
   // The groups in list order first: the records come in the order of the keys, and a look
   // into the entries in that order would jump all over them.
   std::vector<int16_t> groups(n + 1);
@@ -351,9 +351,9 @@ void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
   for (SortRecord& record : records) record.Key = static_cast<int32_t>(groups[static_cast<size_t>(record.Index)]);
   progress.SetText("Shuffling Files");
   progress.Show();
-  platform::DoEvents();
-  BubbleSortByKey(records, 1);
-  platform::DoEvents();
+  core.Run().DoEvents();
+  BubbleSortByKey(records, 1, core.Run().Turn());
+  core.Run().DoEvents();
 }
 
 }  // namespace
@@ -368,7 +368,7 @@ void SortFileList(FileListCore& core) {
     }
     const size_t n = core.Entries().size() - 1;
     std::vector<SortRecord> records(n);
-    platform::DoEvents();
+    core.Run().DoEvents();
     for (size_t i = 1; i <= n; ++i) records[i - 1].Index = static_cast<int16_t>(i);
     OrderRecords(core, records);
     std::vector<uint32_t> order(n);

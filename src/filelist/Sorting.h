@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/DoEvents.h"
 #include "filelist/FileList.h"
 
 constexpr int16_t SORT_SUBJECT = 1;
@@ -28,10 +29,11 @@ int CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b);
 // The key of an entry for a SortKey; empty for a SortKey outside 1..5.
 SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey);
 
-// Largest key first, by the heap of positions 0, 1 and 2p, 2p+1.
-void HeapSortDescending(std::vector<SortRecord>& records);
+// Largest key first, by the heap of positions 0, 1 and 2p, 2p+1. turn: the window's turn,
+// given now and then (none by default).
+void HeapSortDescending(std::vector<SortRecord>& records, const platform::EventTurn& turn = {});
 // direction 0 ascending, 1 descending (swapping equal keys too); other values: no change.
-void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction);
+void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction, const platform::EventTurn& turn = {});
 
 // Orders entries 1..n of core.FileList; entry 0 stays. Does not refill the list box.
 void SortFileList(FileListCore& core);

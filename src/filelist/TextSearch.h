@@ -51,9 +51,10 @@ class TextMatcher : public MessageTextSink {
 // opened without resolving the directory again for each.
 class MessageTextTester {
  public:
-  // A thread's headings are read with their dates in dateStyle.
-  explicit MessageTextTester(const TextQuery& query, int16_t dateStyle = AmericanStyle)
-      : matcher_(query), dateStyle_(dateStyle) {}
+  // A thread's headings are read with their dates in dateStyle; turn is given the window now
+  // and then while a text is read.
+  explicit MessageTextTester(const TextQuery& query, int16_t dateStyle = AmericanStyle, platform::EventTurn turn = {})
+      : matcher_(query), dateStyle_(dateStyle), turn_(std::move(turn)) {}
 
   // True when the text of the message file contains every term. A file that is not a
   // message file never matches; one whose reading fails matches on what was read before the
@@ -65,6 +66,7 @@ class MessageTextTester {
  private:
   TextMatcher matcher_;
   int16_t dateStyle_;
+  platform::EventTurn turn_;
   std::optional<platform::ResolvedDirectory> directory_;  // of the last file, kept open
   std::string directoryDos_;
 };

@@ -80,7 +80,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
   box.ShowStopButton();
   Directories dirs(target);
   for (const int row : rows) {
-    platform::DoEvents();
+    list.Run().DoEvents();
     if (box.StopPressed()) break;  // between two files: the rows not done stay selected
     // A copy: the window's turns may change the list meanwhile.
     const FileEntry entry = list.Entry(row);
@@ -106,7 +106,7 @@ void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target
   box.ShowStopButton();
   Directories dirs(target);
   for (const int row : rows) {
-    platform::DoEvents();
+    list.Run().DoEvents();
     if (box.StopPressed()) break;
     const FileEntry entry = list.Entry(row);
     if (!MayWrite(dirs.Target().Find(entry.FileName), entry, list.Run().Boxes())) {

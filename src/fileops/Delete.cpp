@@ -75,7 +75,7 @@ void DeleteFiles(FileListCore& list, bool all) {
   list.BeginBusy();
   int done = 0;
   for (const int row : rows) {
-    platform::DoEvents();
+    list.Run().DoEvents();
     if (list.Find(row)) DeleteOne(list, dir ? &*dir : nullptr, row);
     box.SetText(Count(++done) + " files out of " + Count(n));
   }

@@ -65,7 +65,7 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   bool loaded = false;
   try {
     const int16_t dateStyle = run.list.Run().GetDateStyle();
-    loaded = LoadMessage(record, path, run.Boxes(), dateStyle) == 1;
+    loaded = LoadMessage(record, path, run.Boxes(), dateStyle, run.list.Run().Turn()) == 1;
     if (run.hooks.reading) run.hooks.reading("");
     if (loaded) {
       out.Write(BuildHeaderText(record, dateStyle));
@@ -181,7 +181,7 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   platform::ProgressBox& box = run.list.Run().Progress();
   box.ShowStopButton();
   for (int i = 0; i < n; ++i) {
-    platform::DoEvents();
+    run.list.Run().DoEvents();
     if (box.StopPressed()) break;
     // A copy: reading a long message lets the window act, which may change the list.
     const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
@@ -201,7 +201,7 @@ bool RefuseExisting(platform::MessageBoxes& boxes) {
 void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
   const int n = static_cast<int>(run.rows.size());
   for (int i = 0; i < n; ++i) {
-    platform::DoEvents();
+    run.list.Run().DoEvents();
     const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
     WriteMessage(run, out, entry);

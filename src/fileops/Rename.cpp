@@ -84,7 +84,7 @@ bool RenameNumbered(FileListCore& list, const RowList& rows, const std::string& 
   platform::ResolvedDirectory resolved(dir);
   int16_t k = 0;
   for (int i = 0; i < n; ++i) {
-    platform::DoEvents();
+    list.Run().DoEvents();
     const int row = rows[static_cast<size_t>(i)];
     const FileEntry entry = list.Entry(row);
     const std::string base = NextFreeBase(taken, stub, k, list.Run().Boxes());

@@ -73,13 +73,13 @@ std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan) 
   return names;
 }
 
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead) {
+PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead, const platform::EventTurn& turn) {
   PreparedMailbox prepared;
   prepared.name = planned.name;
   MailOptions options;
   options.markRead = markRead;
   for (const std::string& path : planned.messagePaths) {
-    platform::DoEvents();
+    platform::GiveTurn(turn);
     try {
       for (const MailItem& item : ReadMailItems(path)) {
         RenderedMessage rendered = RenderMessage(item, options);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DoEvents.h"
 #include "mail/ImapAccount.h"
 #include "mail/ImapSession.h"
 #include "mail/MailboxPlan.h"
@@ -75,7 +76,8 @@ struct PreparedMailbox {
   std::vector<UploadMessage> messages;
   std::vector<std::pair<std::string, std::string>> loadFailures;
 };
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead);
+// turn: the window's turn, given before each message (none by default).
+PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead, const platform::EventTurn& turn = {});
 
 // The folder names of the mailboxes: their names, numbered " (2)" ... where two are alike.
 std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan);

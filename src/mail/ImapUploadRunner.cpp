@@ -73,12 +73,13 @@ void Add(ImapUploadSummary& summary, const mail::FolderOutcome& outcome) {
 
 // Reads every mailbox's messages first, so that "n of N" counts messages.
 std::vector<mail::PreparedMailbox> PrepareAll(const std::vector<mail::PlannedMailbox>& plan, bool markRead,
-                                              ImapUploadSummary& summary, platform::ProgressBox& box) {
+                                              ImapUploadSummary& summary, const RunContext& run) {
+  platform::ProgressBox& box = run.Progress();
   const std::vector<std::string> names = mail::FolderNamesOf(plan);
   std::vector<mail::PreparedMailbox> prepared;
   for (size_t i = 0; i < plan.size(); ++i) {
     box.SetText("Reading " + std::to_string(i + 1) + " of " + std::to_string(plan.size()) + " mailboxes");
-    prepared.push_back(mail::PrepareMailbox(plan[i], markRead));
+    prepared.push_back(mail::PrepareMailbox(plan[i], markRead, run.Turn()));
     prepared.back().name = names[i];
     for (const auto& [path, text] : prepared.back().loadFailures) summary.problems.push_back(path + ": " + text);
     summary.failedLoads += static_cast<int>(prepared.back().loadFailures.size());
@@ -101,13 +102,14 @@ std::string ImapSummaryText(const ImapUploadSummary& summary) {
 
 ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, const mail::ImapAccount& account,
                                 const std::string& password, const mail::UploadOptions& options,
-                                platform::ProgressBox& box) {
+                                const RunContext& run) {
+  platform::ProgressBox& box = run.Progress();
   ImapUploadSummary summary;
   box.SetCaption(kCaption);
   box.SetText("Reading the messages");
   box.ShowStopButton();
   box.Show();
-  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, options.seen, summary, box);
+  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, options.seen, summary, run);
   int total = 0;
   for (const mail::PreparedMailbox& mailbox : prepared) total += static_cast<int>(mailbox.messages.size());
   SharedReport report(0);
@@ -132,7 +134,6 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
 
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
                                       RunContext& run, bool seen) {
-  platform::ProgressBox& box = run.Progress();
   platform::OperationScope operation;  // holds the frame's close while the upload runs
   std::string problem;
   std::optional<mail::ImapAccount> account = panel.Account(problem);
@@ -145,7 +146,7 @@ ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& p
   options.folderPrefix = panel.FolderPrefix();
   options.seen = seen;
   std::string password = panel.Password();
-  ImapUploadSummary summary = RunImapUpload(plan, *account, password, options, box);
+  ImapUploadSummary summary = RunImapUpload(plan, *account, password, options, run);
   mail::WipePassword(password);
   if (!summary.failure || summary.failure->kind != mail::ImapFailureKind::Login) panel.StoreRememberedPassword();
   return summary;

@@ -25,10 +25,11 @@ struct ImapUploadSummary {
 // The summary's text for the user: what was appended, what was already there, and what not.
 std::string ImapSummaryText(const ImapUploadSummary& summary);
 
-// Uploads the plan into the account; shows progress in the run's progress box.
+// Uploads the plan into the account; shows progress in the run's progress box and gives the
+// window the run's turns while the messages are read.
 ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, const mail::ImapAccount& account,
                                 const std::string& password, const mail::UploadOptions& options,
-                                platform::ProgressBox& box);
+                                const RunContext& run);
 
 // The entry for a dialog: the account of the panel (a missing field is said in a box), the
 // upload, its summary in a box, and the panel's settings and remembered password kept; the

@@ -285,7 +285,7 @@ void AddItem(const std::string& path, const MailItem& item, const MailboxJob& jo
 bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
   for (int i = 0; i < total; ++i) {
-    platform::DoEvents();
+    platform::GiveTurn(job.turn);
     if (report.StopRequested()) return false;
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::optional<MailSource> source;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DoEvents.h"
 #include "mail/MailMessage.h"
 
 namespace mail {
@@ -43,6 +44,8 @@ struct MailboxJob {
   bool numberWhenTaken = false;
   // Names that count as taken besides those in the target directory (earlier mailboxes).
   std::vector<std::string> reservedNames;
+  // The window's turn, given before each message (the run's; none from the command line).
+  platform::EventTurn turn{};
 };
 
 struct MailboxResult {

@@ -74,7 +74,7 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
 }
 
 MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice,
-                              platform::ProgressBox& box) {
+                              platform::ProgressBox& box, const platform::EventTurn& turn) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   box.SetText(MailboxProgressText(0, total));
@@ -84,7 +84,7 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
   int done = 0;
   for (const PlannedMailbox& planned : plan) {
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
-                   choice.scope != ExportScope::Selection, written};
+                   choice.scope != ExportScope::Selection, written, turn};
     ProgressBoxReport progress(box, done, total);
     MailboxResult result = WriteMailbox(job, progress);
     done += static_cast<int>(planned.messagePaths.size());
@@ -151,7 +151,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
     progress.SetCaption("Exporting Mailboxes");
     progress.ShowStopButton();
     progress.Show();
-    summary = WriteAll(plan, *choice, progress);
+    summary = WriteAll(plan, *choice, progress, list.Run().Turn());
     summary.errors.insert(summary.errors.begin(), planErrors.begin(), planErrors.end());
   } catch (const platform::FileError& error) {
     summary.errors.push_back(error.what());

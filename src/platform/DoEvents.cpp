@@ -2,24 +2,18 @@
 
 namespace platform {
 namespace {
-std::function<void()>& Hook() {
-  static std::function<void()> hook;
-  return hook;
-}
 thread_local bool helperThread = false;
 }  // namespace
 
-void DoEvents() {
-  if (!helperThread && Hook()) Hook()();
+void GiveTurn(const EventTurn& turn) {
+  if (!helperThread && turn) turn();
 }
 
 void MarkHelperThread() { helperThread = true; }
 
-void SetDoEventsHook(std::function<void()> hook) { Hook() = std::move(hook); }
-
 void EventTurns::Turn() {
   left_ = stepsPerTurn_;
-  DoEvents();
+  GiveTurn(turn_);
 }
 
 }  // namespace platform

@@ -1,15 +1,19 @@
 #pragma once
-// The process-wide yield: long loops of the core give the window its turn through DoEvents().
-// The GUI installs a hook that processes pending events, throttled by the clock. Tight loops
-// (the sort's steps) count with EventTurns instead, so a step costs a decrement.
+// The window's turn inside a long loop: the run's event-turn hook (RunContext::DoEvents), handed
+// down as an argument to the loops below a run. The GUI's hook processes pending events,
+// throttled by the clock. Tight loops (the sort's steps) count with EventTurns instead, so a
+// step costs a decrement.
 #include <functional>
 
 namespace platform {
 
-void DoEvents();
-void SetDoEventsHook(std::function<void()> hook);  // empty: no-op
-// Marks the calling thread as one of the helpers of a batch (ParallelChunks): DoEvents does
-// nothing there, so a reader shared with the window's thread never calls into the window.
+// Gives the window its turn; empty: nobody waits for one.
+using EventTurn = std::function<void()>;
+
+// Calls turn, unless it is empty or this is a helper thread of a batch.
+void GiveTurn(const EventTurn& turn);
+// Marks the calling thread as one of the helpers of a batch (ParallelChunks): no turn is
+// given there, so a reader shared with the window's thread never calls into the window.
 void MarkHelperThread();
 
 // Gives the window its turn once every kStepsPerTurn steps (or as many as given). Steps of a
@@ -18,16 +22,17 @@ void MarkHelperThread();
 class EventTurns {
  public:
   static constexpr unsigned kStepsPerTurn = 4096;
-  EventTurns() = default;
-  explicit EventTurns(unsigned stepsPerTurn) : stepsPerTurn_(stepsPerTurn ? stepsPerTurn : 1), left_(stepsPerTurn_) {}
+  explicit EventTurns(const EventTurn& turn, unsigned stepsPerTurn = kStepsPerTurn)
+      : turn_(turn), stepsPerTurn_(stepsPerTurn ? stepsPerTurn : 1), left_(stepsPerTurn_) {}
   void Step() {
     if (--left_ == 0) Turn();
   }
 
  private:
   void Turn();
-  unsigned stepsPerTurn_ = kStepsPerTurn;
-  unsigned left_ = kStepsPerTurn;
+  const EventTurn& turn_;
+  unsigned stepsPerTurn_;
+  unsigned left_;
 };
 
 }  // namespace platform

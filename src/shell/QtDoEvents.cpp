@@ -15,18 +15,16 @@ struct DepthGuard {
 };
 }  // namespace
 
-void QtDoEvents::Install(int intervalMs) {
+platform::EventTurn QtDoEvents::Hook(int intervalMs) {
   auto last = std::make_shared<QElapsedTimer>();
-  platform::SetDoEventsHook([last, intervalMs] {
+  return [last, intervalMs] {
     if (last->isValid() && last->elapsed() < intervalMs) return;
     {
       DepthGuard guard;
       QCoreApplication::processEvents();
     }
     last->start();
-  });
+  };
 }
-
-void QtDoEvents::Uninstall() { platform::SetDoEventsHook({}); }
 
 int QtDoEvents::Depth() { return depth; }

@@ -1,8 +1,8 @@
 #pragma once
 // What one run of the program holds: the date style, the cabinet and target directories, the
 // message file handed to the next viewer, the one progress box its operations share, its message
-// boxes, the printer in force with the hook that shows a job is printing, and the support
-// contact. The frame and each command of the command
+// boxes, the window's turn in its long loops, the printer in force with the hook that shows a
+// job is printing, and the support contact. The frame and each command of the command
 // line make one and hand it down to the windows and the list they make; a test makes its own.
 // Nothing of it is process-wide.
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PrinterSurface.h"
 #include "platform/ProgressBox.h"
@@ -77,6 +78,12 @@ class RunContext {
   const PrinterFactory& Printers() const { return printers_; }
   void SetPrinterFactory(PrinterFactory factory) { printers_ = std::move(factory); }  // empty: no printer
 
+  // The window's turn in the long loops of the run (the frame processes pending events); the
+  // loops below a run are given Turn() as an argument. None until a hook is set.
+  const platform::EventTurn& Turn() const { return eventTurn_; }
+  void SetEventTurnHook(platform::EventTurn hook) { eventTurn_ = std::move(hook); }  // empty: none
+  void DoEvents() const { platform::GiveTurn(eventTurn_); }
+
   // Told true when a print job starts and false when it ends (also when the printer fails):
   // the frame shows the hourglass for the time of the job.
   using PrintBusyHook = std::function<void(bool busy)>;
@@ -105,5 +112,6 @@ class RunContext {
   mutable platform::CollectingMessageBoxes collectedBoxes_;
   PrinterFactory printers_;
   PrintBusyHook printBusy_;
+  platform::EventTurn eventTurn_;
   std::function<std::string()> supportSource_;
 };

@@ -294,7 +294,7 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    const bool whole = LoadMessage(record_, path, run_.Boxes(), run_.GetDateStyle()) == 1;  // reports its own errors
+    const bool whole = LoadMessage(record_, path, run_.Boxes(), run_.GetDateStyle(), run_.Turn()) == 1;  // reports its own errors
     ShowFields();  // what it filled
     // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
     // and what leaves the viewer is the text shown.

@@ -258,7 +258,6 @@ void BodyTarget::Abandon() {
 }
 
 void ReadChunkedBody(platform::BinaryFile& file, int64_t length, BodyTarget& target) {
-  platform::DoEvents();
   int64_t total = 0;
   // A file that ends within the three trailing bytes gives a length of zero or less: no body.
   while (length > 0) {
@@ -300,7 +299,6 @@ void ReadThreadEntries(platform::BinaryFile& file, BodyTarget& target, int16_t d
   message.MessageCount = 0;
   int32_t count = 0;
   while (file.Position() < file.Length()) {
-    platform::DoEvents();
     std::string entry = ReadThreadEntry(file, dateStyle);
     // The count is a 16-bit integer, as in the record.
     message.MessageCount = CheckedWord(++count);

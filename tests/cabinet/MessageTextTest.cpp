@@ -44,7 +44,6 @@ class MessageText : public ::testing::Test {
  protected:
   void TearDown() override {
     platform::SetRandomSource({});
-    platform::SetDoEventsHook({});
   }
   void ScriptRandom(std::vector<double> values) {
     auto queue = std::make_shared<std::vector<double>>(std::move(values));
@@ -306,7 +305,7 @@ TEST_F(MessageText, OverflowFileIsCreatedExclusively) {
   // The name chosen at the start gets taken before the body overflows: the load must draw
   // another one and leave the other file alone.
   ScriptRandom({0.0, 0.5});
-  platform::SetDoEventsHook([this] {
+  env.Run().SetEventTurnHook([this] {
     if (!env.Exists("QUIRE/" + Ovf(1000))) env.WriteFile("QUIRE/" + Ovf(1000), "someone else's");
   });
   Loaded loaded = LoadBytes(env, fixture::MakeMail(Email(std::string(30001, 'z'))));
@@ -345,7 +344,7 @@ TEST_F(MessageText, ErrorInAnOverflowingBodyClosesBothFiles) {
 
 TEST_F(MessageText, DoEventsBeforeEveryThreadEntryAndOnceForAMailBody) {
   int calls = 0;
-  platform::SetDoEventsHook([&] { ++calls; });
+  env.Run().SetEventTurnHook([&] { ++calls; });
   LoadBytes(env, fixture::MakeThread(Thread()));
   EXPECT_EQ(calls, 3);
   calls = 0;

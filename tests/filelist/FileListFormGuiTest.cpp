@@ -540,7 +540,7 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
   std::vector<Snapshot> seen;
   const char* const buttons[] = {"ChangeDirButton", "SortButton", "SearchButton", "CabButton",
                                  "CopyButton",      "MoveButton", "UnsearchButton", "ExportButton"};
-  platform::SetDoEventsHook([&] {
+  gui.Run().SetEventTurnHook([&] {
     bool anyButton = false;
     for (const char* name : buttons) anyButton = anyButton || Button(name)->isEnabled();
     seen.push_back({list->isEnabled(), anyButton, form->cursor().shape() == Qt::WaitCursor,
@@ -548,7 +548,7 @@ TEST_F(FileListWindowTest, WhileTheListIsBuiltTheListAndButtonsAreDisabledAndThe
                     FormAction("CopySelectedMenu")->isEnabled()});
   });
   gui.Click(Button("UnsearchButton"));
-  platform::SetDoEventsHook({});
+  gui.Run().SetEventTurnHook({});
   ASSERT_FALSE(seen.empty());
   for (const Snapshot& s : seen) {
     EXPECT_FALSE(s.listEnabled);

@@ -193,12 +193,12 @@ TEST_F(ScanTest, BusyStateBracketsScanSortAndFillAndTheScanYieldsWhileBusy) {
   env.WriteFile("D/B.MSG", Mail("Two", "x", "y"));
   int yields = 0;
   bool yieldedWhileIdle = false;
-  platform::SetDoEventsHook([&] {
+  env.Run().SetEventTurnHook([&] {
     ++yields;
     if (!view.busy) yieldedWhileIdle = true;
   });
   Build("D");
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
 
   EXPECT_GT(yields, 0);
   EXPECT_FALSE(yieldedWhileIdle);
@@ -451,10 +451,10 @@ TEST_F(ScanTest, TheScanGivesTheWindowATurnEveryFewFiles) {
   constexpr int kFiles = 256;
   for (int i = 0; i < kFiles; ++i) env.WriteFile("MANY/M" + std::to_string(i) + ".MSG", Mail("S", "Ann", "Bob"));
   int turns = 0;
-  platform::SetDoEventsHook([&turns] { ++turns; });
+  env.Run().SetEventTurnHook([&turns] { ++turns; });
   core.SetCurrentDir(env.DosDir("MANY"));
   core.ScanDirectory();
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
   ASSERT_EQ(core.Entries().size(), static_cast<size_t>(kFiles) + 1);
   EXPECT_GE(turns, kFiles / 64);
   EXPECT_LE(turns, kFiles / 8);

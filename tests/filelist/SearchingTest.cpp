@@ -293,11 +293,11 @@ TEST_F(TextCriterionTest, StopLeavesTheListAsItWas) {
   const auto linesBefore = view.Captions();
   ASSERT_EQ(before.size(), 121u);
   int turns = 0;
-  platform::SetDoEventsHook([this, &turns] {
+  env.Run().SetEventTurnHook([this, &turns] {
     if (++turns == 30) env.Progress().PressStop();
   });
   std::vector<std::string> after = Search(TextOnly("marmalade"));
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
   EXPECT_GE(turns, 30);
   EXPECT_EQ(after, before);
   EXPECT_EQ(view.Captions(), linesBefore);
@@ -330,7 +330,7 @@ TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTur
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int> foreignTurns{0};
   int turns = 0;
-  platform::SetDoEventsHook([&] {
+  env.Run().SetEventTurnHook([&] {
     if (std::this_thread::get_id() != caller) ++foreignTurns;
     else ++turns;
   });
@@ -338,13 +338,13 @@ TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTur
   EXPECT_EQ(Search(TextOnly("MARMALADE")), oneThread);
   EXPECT_EQ(foreignTurns.load(), 0);
   EXPECT_GT(turns, 0);
-  platform::SetDoEventsHook([&] {
+  env.Run().SetEventTurnHook([&] {
     if (++turns == 40) env.Progress().PressStop();
   });
   core.SetEntries(all);
   turns = 0;
   EXPECT_EQ(Search(TextOnly("marmalade")), Captions(all));
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
   EXPECT_FALSE(env.Progress().IsVisible());
 }
 

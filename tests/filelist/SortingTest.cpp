@@ -393,12 +393,12 @@ TEST_F(SortFileListTest, DontSortShowsAMessagesOnlyDirectoryInReverseListingOrde
 TEST_F(SortFileListTest, TheSortYieldsOnlyWhileTheWindowIsBusy) {
   bool yieldedWhileIdle = false;
   int yields = 0;
-  platform::SetDoEventsHook([&] {
+  env.Run().SetEventTurnHook([&] {
     ++yields;
     if (!view.busy) yieldedWhileIdle = true;
   });
   SortedCaptions({Entry("b", 20), Entry("a", 20), Entry("c", 0, 0)}, SORT_SUBJECT, 1);
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
   EXPECT_GT(yields, 0);
   EXPECT_FALSE(yieldedWhileIdle);
 }

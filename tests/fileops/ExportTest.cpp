@@ -68,11 +68,11 @@ TEST_F(ExportTest, NumberedFilesTakeTheLowestFreeNumbersEachTime) {
 TEST_F(ExportTest, StopEndsANumberedExportBetweenTwoFiles) {
   WriteMails({"A.MSG", "B.MSG", "C.MSG", "D.MSG"});
   Open("CAB");
-  platform::SetDoEventsHook([this] {
+  env.Run().SetEventTurnHook([this] {
     if (env.Progress().Text() == "2 files exported out of 4") env.Progress().PressStop();
   });
   Run(1, Numbered("part"));
-  platform::SetDoEventsHook({});
+  env.Run().SetEventTurnHook({});
   EXPECT_EQ(HostNames("TARGET"), (std::vector<std::string>{"part0001.txt", "part0002.txt"}));
   EXPECT_EQ(env.ReadFile("TARGET/part0002.txt"), Exported("CAB/B.MSG"));
   EXPECT_EQ(env.Progress().Text(), "2 files exported out of 4");

@@ -94,11 +94,11 @@ class WatchingPrinterSurface : public RecordingPrinterSurface {
 class OperationsHeldTest : public FileOpsTest {
  protected:
   void SetUp() override {
-    platform::SetDoEventsHook([this] { watch.Look(); });
+    env.Run().SetEventTurnHook([this] { watch.Look(); });
     env.Run().SetMessageBoxes(&boxes);
   }
   void TearDown() override {
-    platform::SetDoEventsHook({});
+    env.Run().SetEventTurnHook({});
     env.Run().SetMessageBoxes(&env.Boxes());
   }
   // Fresh files and list for the next case, the watch reset.
@@ -133,7 +133,7 @@ TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
       {"build of the list", [&] { list.BuildFileList(); }},
       {"sort", [&] { ApplySortChoice(list, SortChoice{true, SORT_DATE}); }},
       {"search", [&] { SearchFileList(list, SearchCriteria{"Subject", "", "", "", ""}); }},
-      {"viewer load", [&] { LoadedMessage record; LoadMessage(record, env.Dos("CAB/A.MSG"), boxes); }},
+      {"viewer load", [&] { LoadedMessage record; LoadMessage(record, env.Dos("CAB/A.MSG"), boxes, AmericanStyle, env.Run().Turn()); }},
       {"print", [&] { WatchingPrinterSurface printer(watch); PrintText(printer, "Title", "Line\r\n"); }},
   };
   for (const auto& [name, run] : operations) {

@@ -137,7 +137,7 @@ TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   CrierForm& crier = frame->Crier();
   gui.Run().SetProgressBox(&crier);
   bool pressed = false;
-  platform::SetDoEventsHook([&] {
+  gui.Run().SetEventTurnHook([&] {
     if (pressed || crier.CrierBox()->text() != "2 files copied out of 6") return;
     pressed = true;
     EXPECT_EQ(crier.OkButton()->text(), "Stop");
@@ -146,7 +146,7 @@ TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   gui.Boxes().QueueAnswer(Answer::Yes);  // copy 6 files?
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
-  platform::SetDoEventsHook({});
+  gui.Run().SetEventTurnHook({});
   gui.Run().SetProgressBox(&gui.Env().Progress());
   EXPECT_TRUE(pressed);
   EXPECT_EQ(crier.CrierBox()->text(), "2 files copied out of 6");

@@ -215,7 +215,7 @@ TEST_F(FrameTest, CloseDuringAnOperationWaitsUntilTheOperationHasEnded) {
     platform::OperationScope operation;
     for (; steps < 20; ++steps) {
       if (steps == 5) QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
-      platform::DoEvents();
+      gui.Run().DoEvents();
       endedDuringLoop = endedDuringLoop || frame.Ended();
     }
   }
@@ -232,7 +232,7 @@ TEST_F(FrameTest, CloseFromInsideDoEventsIsDeferredEvenWithoutAnOperationScope) 
   bool endedDuringLoop = false;
   QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
   for (int i = 0; i < 10; ++i) {
-    platform::DoEvents();
+    gui.Run().DoEvents();
     endedDuringLoop = endedDuringLoop || frame.Ended();
   }
   EXPECT_FALSE(endedDuringLoop);

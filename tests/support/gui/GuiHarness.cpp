@@ -69,7 +69,7 @@ GuiHarness::GuiHarness() {
   App();
   fileListFactory_ = DefaultFrameHooks().fileList;
   modal::SetRunner([this](QDialog& dialog) { return RunDialog(dialog); });
-  QtDoEvents::Install(0);
+  env_.Run().SetEventTurnHook(QtDoEvents::Hook(0));
   platform::CurrentPrinterFont() = platform::PrinterFont{};
 }
 
@@ -79,7 +79,6 @@ GuiHarness::~GuiHarness() {
   for (const DialogScript& left : dialogs_)
     ADD_FAILURE() << "a script for the dialog " << left.name.toStdString() << " was never used";
   modal::SetRunner({});
-  QtDoEvents::Uninstall();
 }
 
 void GuiHarness::WriteSettings(const std::vector<std::string>& lines) {
