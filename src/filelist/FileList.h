@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "filelist/FoldedText.h"
+
 namespace platform {
 class BinaryFile;
 class ResolvedDirectory;
@@ -118,7 +120,10 @@ class FileListCore {
   // Hands the entries over; the list starts again with its ".." line alone.
   std::vector<FileEntry> ReleaseEntries();
   // Rows 1..n, to be put in another order (the ".." line cannot move).
-  std::span<FileEntry> EntriesAfterParent() { return std::span<FileEntry>(entries_).subspan(1); }
+  std::span<FileEntry> EntriesAfterParent() {
+    ForgetScanKeys();
+    return std::span<FileEntry>(entries_).subspan(1);
+  }
   void SetFileName(int row, const std::string& name);
   // ClearEntry on the entry of a row: CompactFileList drops it, CollectSelection skips it.
   void ClearEntry(int row);
@@ -162,6 +167,9 @@ class FileListCore {
   void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
   // The directory had more names than the list holds (the last scan kept the first ones).
   bool TooManyEntries() const { return tooMany_; }
+  // The folded sort texts of entries 1..n that the last scan made for the sort key in force,
+  // handed to the sort that follows it; empty once the entries or the key changed since.
+  std::vector<FoldedText> TakeScanKeys();
 
  private:
   void StartList();
@@ -172,6 +180,7 @@ class FileListCore {
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
+  void ForgetScanKeys() { std::vector<FoldedText>().swap(scanKeys_); }
 
   FileListView& view_;
   std::vector<FileEntry> entries_;
@@ -184,5 +193,8 @@ class FileListCore {
   std::string detailPath_;
   std::string indexNote_;
   ScanProbe* probe_ = nullptr;
+  std::vector<FoldedText> scanKeys_;
+  int16_t scanKeysFor_ = 0;
+  const FileEntry* scanKeysOf_ = nullptr;
 };
 

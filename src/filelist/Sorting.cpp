@@ -179,6 +179,15 @@ int CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b) {
   return CompareNumbers(NumberOf(a), NumberOf(b));
 }
 
+const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
+  switch (sortKey) {
+    case SORT_SUBJECT: return &entry.Caption;
+    case SORT_TO: return &entry.To;
+    case SORT_FROM: return &entry.From;
+    default: return nullptr;
+  }
+}
+
 SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
   switch (sortKey) {
     case SORT_SUBJECT: return entry.Caption;
@@ -193,22 +202,8 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
 namespace {
 
 // Dense ranks of text keys, ordered as CompareTextNoCase orders the texts (equal texts share
-// a rank). Each key holds the first 16 folded bytes of its text as two big-endian numbers:
-// most comparisons end there, and only texts that agree that far are compared in full.
-struct FoldedKey {
-  uint64_t head[2];
-  std::string_view text;
-  uint32_t at;
-};
-
-FoldedKey KeyOfFolded(std::string_view text, uint32_t at) {
-  FoldedKey key{{0, 0}, text, at};
-  unsigned char bytes[16] = {};
-  const size_t count = std::min<size_t>(16, text.size());
-  for (size_t i = 0; i < count; ++i) bytes[i] = textcase::Fold(text[i]);
-  for (size_t i = 0; i < 16; ++i) key.head[i / 8] |= uint64_t{bytes[i]} << (56 - 8 * (i % 8));
-  return key;
-}
+// a rank), found from their folded heads.
+using FoldedKey = FoldedText;
 
 // Equal heads of two texts of 16 bytes or more hold the same first 16 folded bytes: the rest
 // decides. A shorter text is compared in full, as a NUL byte and its end give the same head.
@@ -256,17 +251,12 @@ uint32_t RankRange(const std::vector<FoldedKey>& keys, const std::vector<FoldedK
   return mine.empty() ? 0 : rank + 1;
 }
 
-// The keys are made on a few threads, then split by their heads into as many ranges as there
-// are threads: a range holds only texts smaller than those of the next, so each is sorted
-// and ranked on its own thread, and its ranks follow the distinct texts of the ranges before.
-std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
-  constexpr size_t kKeysPerChunk = 2048;
-  const size_t n = texts.size();
+// The keys are split by their heads into as many ranges as there are threads: a range holds
+// only texts smaller than those of the next, so each is sorted and ranked on its own thread,
+// and its ranks follow the distinct texts of the ranges before.
+std::vector<uint32_t> RanksOfKeys(const std::vector<FoldedKey>& keys) {
+  const size_t n = keys.size();
   const auto threads = static_cast<unsigned>(std::max<size_t>(1, platform::ReadThreadsFor(n)));
-  std::vector<FoldedKey> keys(n);
-  platform::ForEachChunk(n, kKeysPerChunk, threads, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) keys[i] = KeyOfFolded(texts[i], static_cast<uint32_t>(i));
-  });
   const std::vector<FoldedKey> splitters = Splitters(keys, threads);
   std::vector<std::vector<FoldedKey>> ranges(threads);
   std::vector<uint32_t> ranks(n), distinct(threads);
@@ -281,25 +271,21 @@ std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
   return ranks;
 }
 
+std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
+  std::vector<FoldedKey> keys(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) keys[i] = FoldText(texts[i], static_cast<uint32_t>(i));
+  return RanksOfKeys(keys);
+}
+
 std::vector<uint32_t> TextRanks(const std::vector<SortRecord>& records) {
   std::vector<std::string_view> texts(records.size());
   for (size_t i = 0; i < records.size(); ++i) texts[i] = TextOf(records[i].Key);
   return TextRanks(texts);
 }
 
-// The text an entry is sorted by, for the keys that are texts.
-const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
-  switch (sortKey) {
-    case SORT_SUBJECT: return &entry.Caption;
-    case SORT_TO: return &entry.To;
-    case SORT_FROM: return &entry.From;
-    default: return nullptr;
-  }
-}
-
 // The keys of entries 1..n as the heap compares them: a text as its rank among the list's
 // texts, a number as its ordered bits (the empty key of a SortKey outside 1..5 is 0).
-std::vector<uint32_t> EntryKeys(const FileListCore& core) {
+std::vector<uint32_t> EntryKeys(FileListCore& core) {
   const std::vector<FileEntry>& entries = core.Entries();
   const size_t n = entries.size() - 1;
   if (!SortTextOf(entries[0], core.SortKey())) {
@@ -308,9 +294,12 @@ std::vector<uint32_t> EntryKeys(const FileListCore& core) {
       keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(SortKeyOf(entries[i + 1], core.SortKey()))));
     return keys;
   }
-  std::vector<std::string_view> texts(n);
-  for (size_t i = 0; i < n; ++i) texts[i] = *SortTextOf(entries[i + 1], core.SortKey());
-  return TextRanks(texts);
+  std::vector<FoldedKey> keys = core.TakeScanKeys();
+  if (keys.size() != n) {
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
+  }
+  return RanksOfKeys(keys);
 }
 
 }  // namespace
@@ -407,7 +396,7 @@ namespace {
 // Where entries 1..n go, as positions 0..n-1: result[i] is the entry that ends at row i + 1.
 // The key pass and the group pass work on the entries' positions with their keys beside them;
 // the composed order moves the entries once.
-std::vector<uint32_t> ListOrder(const FileListCore& core) {
+std::vector<uint32_t> ListOrder(FileListCore& core) {
   platform::ProgressBox& progress = platform::CurrentProgressBox();
   const size_t n = core.Entries().size() - 1;
   std::vector<uint32_t> byKey;
