@@ -214,12 +214,13 @@ int CompareFolded(const FoldedKey& a, const FoldedKey& b) {
   return CompareTextNoCase(a.text.substr(known), b.text.substr(known));
 }
 
-bool FoldedLess(const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; }
+// As objects, not functions: the sorts inline their comparisons.
+constexpr auto FoldedLess = [](const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; };
 
 // By the heads alone: texts of equal heads are never told apart here.
-bool HeadLess(const FoldedKey& a, const FoldedKey& b) {
+constexpr auto HeadLess = [](const FoldedKey& a, const FoldedKey& b) {
   return a.head[0] != b.head[0] ? a.head[0] < b.head[0] : a.head[1] < b.head[1];
-}
+};
 
 // Heads that split the keys into `parts` ranges of about equal size, from a sample of them.
 std::vector<FoldedKey> Splitters(const std::vector<FoldedKey>& keys, size_t parts) {
