@@ -294,11 +294,15 @@ void FileListCore::ScanDirectory() {
 namespace {
 
 // Writes a byte into each page of new storage, on the scan's threads: the faults of megabytes
-// of fresh memory, taken on one thread while it makes the entries, would hold up the scan.
+// of fresh memory, taken on one thread while it makes the entries, would hold up the scan. The
+// pages come in a few large chunks: in small ones the calling thread would take most of them
+// before the other threads have started.
 void TouchPages(void* storage, size_t bytes, unsigned threads) {
-  constexpr size_t kPage = 4096, kPagesPerChunk = 64;
+  constexpr size_t kPage = 4096, kLeastPagesPerChunk = 64;
+  const size_t pages = (bytes + kPage - 1) / kPage;
+  const size_t pagesPerChunk = std::max(kLeastPagesPerChunk, pages / (2 * size_t{threads}));
   auto* const start = static_cast<volatile char*>(storage);
-  platform::ForEachChunk((bytes + kPage - 1) / kPage, kPagesPerChunk, threads, [start](size_t begin, size_t end) {
+  platform::ForEachChunk(pages, pagesPerChunk, threads, [start](size_t begin, size_t end) {
     for (size_t page = begin; page < end; ++page) start[page * kPage] = 0;
   });
 }
@@ -320,7 +324,8 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
   // The sort that follows orders by a text: each is folded here, while it is at hand.
   const int16_t textKey = sortEnabled_ != 0 && SortTextOf(entries[0], sortKey_) ? sortKey_ : 0;
-  scanKeys_.resize(textKey ? count : 0);
+  scanKeys_.reset(textKey ? new FoldedText[count] : nullptr);
+  scanKeyCount_ = textKey ? count : 0;
   scanKeysFor_ = textKey;
   dir.OpenForNames();
   platform::ForEachChunk(
@@ -335,10 +340,10 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   return entries;
 }
 
-std::vector<FoldedText> FileListCore::TakeScanKeys() {
-  std::vector<FoldedText> keys;
-  const bool current = scanKeysFor_ == sortKey_ && scanKeysOf_ == entries_.data() && scanKeys_.size() + 1 == entries_.size();
-  if (current) keys.swap(scanKeys_);
+std::unique_ptr<FoldedText[]> FileListCore::TakeScanKeys() {
+  std::unique_ptr<FoldedText[]> keys;
+  const bool current = scanKeysFor_ == sortKey_ && scanKeysOf_ == entries_.data() && scanKeyCount_ + 1 == entries_.size();
+  if (current) keys = std::move(scanKeys_);
   ForgetScanKeys();
   return keys;
 }

@@ -3,6 +3,7 @@
 // shows it implements FileListView; tests drive the list headless through a fake view.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -168,8 +169,8 @@ class FileListCore {
   // The directory had more names than the list holds (the last scan kept the first ones).
   bool TooManyEntries() const { return tooMany_; }
   // The folded sort texts of entries 1..n that the last scan made for the sort key in force,
-  // handed to the sort that follows it; empty once the entries or the key changed since.
-  std::vector<FoldedText> TakeScanKeys();
+  // handed to the sort that follows it; nullptr once the entries or the key changed since.
+  std::unique_ptr<FoldedText[]> TakeScanKeys();
 
  private:
   void StartList();
@@ -180,7 +181,10 @@ class FileListCore {
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
-  void ForgetScanKeys() { std::vector<FoldedText>().swap(scanKeys_); }
+  void ForgetScanKeys() {
+    scanKeys_.reset();
+    scanKeyCount_ = 0;
+  }
 
   FileListView& view_;
   std::vector<FileEntry> entries_;
@@ -193,7 +197,9 @@ class FileListCore {
   std::string detailPath_;
   std::string indexNote_;
   ScanProbe* probe_ = nullptr;
-  std::vector<FoldedText> scanKeys_;
+  // Not written before the scan's threads fold the texts into it: they take its page faults.
+  std::unique_ptr<FoldedText[]> scanKeys_;
+  size_t scanKeyCount_ = 0;
   int16_t scanKeysFor_ = 0;
   const FileEntry* scanKeysOf_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "cabinet/DateStamps.h"
@@ -223,7 +224,7 @@ constexpr auto HeadLess = [](const FoldedKey& a, const FoldedKey& b) {
 };
 
 // Heads that split the keys into `parts` ranges of about equal size, from a sample of them.
-std::vector<FoldedKey> Splitters(const std::vector<FoldedKey>& keys, size_t parts) {
+std::vector<FoldedKey> Splitters(std::span<const FoldedKey> keys, size_t parts) {
   constexpr size_t kSamplesPerPart = 64;
   const size_t step = std::max<size_t>(1, keys.size() / (kSamplesPerPart * parts));
   std::vector<FoldedKey> sample;
@@ -236,7 +237,7 @@ std::vector<FoldedKey> Splitters(const std::vector<FoldedKey>& keys, size_t part
 
 // The keys of one range, sorted, with their dense ranks within it; the number of distinct
 // texts of the range.
-uint32_t RankRange(const std::vector<FoldedKey>& keys, const std::vector<FoldedKey>& splitters, size_t range,
+uint32_t RankRange(std::span<const FoldedKey> keys, const std::vector<FoldedKey>& splitters, size_t range,
                    std::vector<FoldedKey>& mine, std::vector<uint32_t>& ranks) {
   mine.reserve(keys.size());  // only the pages written are taken from the system
   for (const FoldedKey& key : keys) {
@@ -255,7 +256,7 @@ uint32_t RankRange(const std::vector<FoldedKey>& keys, const std::vector<FoldedK
 // The keys are split by their heads into as many ranges as there are threads: a range holds
 // only texts smaller than those of the next, so each is sorted and ranked on its own thread,
 // and its ranks follow the distinct texts of the ranges before.
-std::vector<uint32_t> RanksOfKeys(const std::vector<FoldedKey>& keys) {
+std::vector<uint32_t> RanksOfKeys(std::span<const FoldedKey> keys) {
   const size_t n = keys.size();
   const auto threads = static_cast<unsigned>(std::max<size_t>(1, platform::ReadThreadsFor(n)));
   const std::vector<FoldedKey> splitters = Splitters(keys, threads);
@@ -295,11 +296,9 @@ std::vector<uint32_t> EntryKeys(FileListCore& core) {
       keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(SortKeyOf(entries[i + 1], core.SortKey()))));
     return keys;
   }
-  std::vector<FoldedKey> keys = core.TakeScanKeys();
-  if (keys.size() != n) {
-    keys.resize(n);
-    for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
-  }
+  if (std::unique_ptr<FoldedKey[]> scanned = core.TakeScanKeys()) return RanksOfKeys({scanned.get(), n});
+  std::vector<FoldedKey> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
   return RanksOfKeys(keys);
 }
 
