@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "filelist/ChangeDirForm.h"
+#include "filelist/FileListForm.h"
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
 #include "fileops/ExportForm.h"
@@ -22,6 +25,8 @@
 #include "mail/MailboxNameForm.h"
 #include "shell/AboutForm.h"
 #include "shell/CrierForm.h"
+#include "shell/MainForm.h"
+#include "support/SampleMessages.h"
 #include "support/gui/GuiHarness.h"
 #include "widgets/QtDesignLayout.h"
 #include "widgets/QtTwips.h"
@@ -257,6 +262,35 @@ TEST_F(LayoutsTest, AtTwiceTheFontTheFramesStripGrowsAndItsHintBarKeepsItsSize) 
   ExpectGrowsWhole(*strip, "Picture1");
   SetLargeFont(true);
   EXPECT_EQ(gui.Find<QWidget>("HintBox")->size(), twips::Size(4035, 615));
+}
+
+}  // namespace
+
+namespace {
+
+// The list's window with the details of a forum message clicked: captions and values grow
+// with the font, the long values still end in "…" within their boxes.
+TEST_F(LayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
+  fixture::MailSpec mail = sample::ForumMessage();
+  mail.header.subject = "A subject long enough to be cut at twice the font, and then some more words";
+  gui.Env().WriteFile("CAB/FORUM.MSG", fixture::MakeMail(mail));
+  gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\CAB\\", "LastDir=C:\\CAB\\", "DateStyle=2"});
+  MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
+  gui.StartFrame();
+  auto* form = gui.Find<FileListForm>("FileListForm");
+  ASSERT_NE(form, nullptr);
+  auto* list = gui.Find<QListView>("FileListBox", form);
+  const QModelIndexList lines = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "A subject");
+  ASSERT_EQ(lines.size(), 1);
+  const QModelIndex line = lines.front();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+  ASSERT_EQ(gui.Find<QLabel>("FileBox", form)->text(), "FORUM.MSG");
+  ExpectGrowsWhole(*form, "FileListForm");
+  SetLargeFont(true);
+  auto* subject = gui.Find<QLabel>("SubjectBox", form);
+  EXPECT_TRUE(subject->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(subject->fontMetrics().horizontalAdvance(subject->text()), subject->contentsRect().width());
+  EXPECT_GT(form->height() - gui.Find<QWidget>("DetailFrame", form)->geometry().bottom(), 0);
 }
 
 }  // namespace
