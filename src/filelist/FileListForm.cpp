@@ -325,6 +325,10 @@ void FileListForm::BuildDetailFrame() {
   const std::pair<QLabel*, const char*> captions[] = {
       {subjectLabel_, "Subj:"}, {dateLabel_, "Date:"}, {toLabel_, "To:"}, {fromLabel_, "From:"}};
   for (const auto& [label, caption] : captions) layout->KeepRoomFor(label, {caption});
+  // Each placing of the panel (a new font or width) cuts the values anew.
+  layout->OnPlaced([this] {
+    for (QLabel* box : ValueBoxes()) elided::Reelide(*box);
+  });
 }
 
 std::array<QLabel*, 7> FileListForm::ValueBoxes() const {
@@ -356,7 +360,7 @@ void FileListForm::changeEvent(QEvent* event) {
 }
 
 // After the layout has placed the controls: the problem's panel takes the foot of the list's
-// place while it is shown, and the values are cut anew to their widths and font.
+// place while it is shown.
 void FileListForm::FollowLayout() {
   if (listProblemBox_->isVisibleTo(this)) {
     const QRect list = fileListBox_->geometry();
@@ -364,7 +368,6 @@ void FileListForm::FollowLayout() {
     fileListBox_->setGeometry(list.adjusted(0, 0, 0, -height));
     listProblemBox_->setGeometry(list.x(), list.bottom() + 1 - height, list.width(), height);
   }
-  for (QLabel* box : ValueBoxes()) elided::Reelide(*box);
 }
 
 // ---- Menus ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "filelist/ChangeDirForm.h"
 #include "filelist/FileListForm.h"
+#include "viewer/FileViewForm.h"
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
 #include "fileops/ExportForm.h"
@@ -268,21 +269,33 @@ TEST_F(LayoutsTest, AtTwiceTheFontTheFramesStripGrowsAndItsHintBarKeepsItsSize) 
 
 namespace {
 
-// The list's window with the details of a forum message clicked: captions and values grow
-// with the font, the long values still end in "…" within their boxes.
-TEST_F(LayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
-  fixture::MailSpec mail = sample::ForumMessage();
-  mail.header.subject = "A subject long enough to be cut at twice the font, and then some more words";
-  gui.Env().WriteFile("CAB/FORUM.MSG", fixture::MakeMail(mail));
-  gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\CAB\\", "LastDir=C:\\CAB\\", "DateStyle=2"});
-  MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
-  gui.StartFrame();
-  auto* form = gui.Find<FileListForm>("FileListForm");
-  ASSERT_NE(form, nullptr);
-  auto* list = gui.Find<QListView>("FileListBox", form);
-  const QModelIndexList lines = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "A subject");
-  ASSERT_EQ(lines.size(), 1);
-  const QModelIndex line = lines.front();
+// The frame with its list on a forum message whose subject is too long for its boxes.
+class ListLayoutsTest : public LayoutsTest {
+ protected:
+  void SetUp() override {
+    fixture::MailSpec mail = sample::ForumMessage();
+    mail.header.subject = "A subject long enough to be cut at twice the font, and then some more words";
+    gui.Env().WriteFile("CAB/FORUM.MSG", fixture::MakeMail(mail));
+    gui.MakeCabinet("CAB");
+    gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\CAB\\", "LastDir=C:\\CAB\\", "DateStyle=2"});
+    MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
+    frame = &gui.StartFrame();
+    form = gui.Find<FileListForm>("FileListForm");
+    ASSERT_NE(form, nullptr);
+    list = gui.Find<QListView>("FileListBox", form);
+    const QModelIndexList lines = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "A subject");
+    ASSERT_EQ(lines.size(), 1);
+    line = lines.front();
+  }
+  MainForm* frame = nullptr;
+  FileListForm* form = nullptr;
+  QListView* list = nullptr;
+  QModelIndex line;
+};
+
+// The list's window with the details of the message clicked: captions and values grow with
+// the font, the long values still end in "…" within their boxes.
+TEST_F(ListLayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
   ASSERT_EQ(gui.Find<QLabel>("FileBox", form)->text(), "FORUM.MSG");
   ExpectGrowsWhole(*form, "FileListForm");
@@ -291,6 +304,21 @@ TEST_F(LayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
   EXPECT_TRUE(subject->text().endsWith(QChar(0x2026)));
   EXPECT_LE(subject->fontMetrics().horizontalAdvance(subject->text()), subject->contentsRect().width());
   EXPECT_GT(form->height() - gui.Find<QWidget>("DetailFrame", form)->geometry().bottom(), 0);
+}
+
+// The viewer at twice the font: the header's captions and the buttons grow whole, the text
+// and the buttons keep the window's resize rule without overlapping.
+TEST_F(ListLayoutsTest, AtTwiceTheFontTheViewersHeaderAndButtonsGrowWhole) {
+  QWidget* viewer = FileViewForm::Open(*frame, "C:\\CAB\\FORUM.MSG");
+  ASSERT_NE(viewer, nullptr);
+  ExpectGrowsWhole(*viewer, "FileViewForm");
+  SetLargeFont(true);
+  QWidget* window = viewer->parentWidget();
+  auto* close = gui.Find<QWidget>("CloseButton", viewer);
+  auto* text = gui.Find<QWidget>("Text1", viewer);
+  EXPECT_EQ(close->geometry().bottom() + 1, window->height() - twips::ToPixelsY(525)) << "its bottom's distance kept";
+  EXPECT_EQ(text->width(), window->width() - twips::ToPixelsX(245));
+  EXPECT_GT(text->y(), gui.Find<QWidget>("Panel3D1", viewer)->geometry().bottom());
 }
 
 }  // namespace
