@@ -159,7 +159,9 @@ QSize DesignLayout::Need(const Cell& cell) const {
   if (!widget) return need;
   QSize content = ContentNeed(*widget, cell.design.size());
   if (auto* label = qobject_cast<const QLabel*>(widget)) {
-    for (const QString& caption : cell.captions) content = content.expandedTo(CaptionRoom(*label, caption));
+    // A pixel more than the rounded advance: an elided caption is measured unrounded.
+    for (const QString& caption : cell.captions)
+      content = content.expandedTo(CaptionRoom(*label, caption) + QSize(1, 0));
     if (cell.keepWidth) content = content.expandedTo(CaptionRoom(*label, " "));
   }
   if (cell.keepWidth) content.setWidth(0);
