@@ -325,6 +325,9 @@ void FileListForm::BuildDetailFrame() {
   const std::pair<QLabel*, const char*> captions[] = {
       {subjectLabel_, "Subj:"}, {dateLabel_, "Date:"}, {toLabel_, "To:"}, {fromLabel_, "From:"}};
   for (const auto& [label, caption] : captions) layout->KeepRoomFor(label, {caption});
+  // The date box holds a date; the type box reaches under "Date:" in the design, so it keeps
+  // its width and cuts a long kind's name.
+  layout->KeepRoomFor(dateBox_, {"00-00-0000"});
   // Each placing of the panel (a new font or width) cuts the values anew.
   layout->OnPlaced([this] {
     for (QLabel* box : ValueBoxes()) elided::Reelide(*box);

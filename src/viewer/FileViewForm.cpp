@@ -24,6 +24,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "cabinet/MessageKinds.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
@@ -72,6 +73,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   button->setObjectName(name);
   design::Place(button, left, kButtonTop, width, kButtonHeight);
   return button;
+}
+
+// Every kind's name, as the type box shows it.
+QStringList KindNames() {
+  QStringList names;
+  for (int16_t kind = 0; kind <= 13; ++kind) names << QString::fromStdString(KindName(kind));
+  return names;
 }
 
 // Text of the box as bytes: blocks are separated by CR LF, whatever line end made them.
@@ -240,6 +248,8 @@ void FileViewForm::BuildPanel() {
   layout->KeepRoomFor(fromLabel_, {"From:", "Thread:", "Service:"});
   layout->KeepRoomFor(forumLabel_, {"Forum:"});
   layout->KeepRoomFor(sectionLabel_, {"Section:"});
+  layout->KeepRoomFor(typeBox_, KindNames());
+  layout->KeepRoomFor(dateBox_, {"00:00:00  00-00-0000"});
   // Each placing of the panel (a new font or width) cuts its texts anew.
   layout->OnPlaced([this] {
     for (QLabel* box : ValueBoxes()) elided::Reelide(*box);

@@ -154,18 +154,19 @@ void DesignLayout::StretchAt(int xTwips, int yTwips) {
 }
 
 QSize DesignLayout::Need(const Cell& cell) const {
-  QSize need = cell.design.size();
+  const QSize need = cell.design.size();
   QWidget* widget = cell.item->widget();
   if (!widget) return need;
   QSize content = ContentNeed(*widget, cell.design.size());
-  if (auto* label = qobject_cast<const QLabel*>(widget)) {
-    // A pixel more than the rounded advance: an elided caption is measured unrounded.
-    for (const QString& caption : cell.captions)
-      content = content.expandedTo(CaptionRoom(*label, caption) + QSize(1, 0));
-    if (cell.keepWidth) content = content.expandedTo(CaptionRoom(*label, " "));
-  }
   if (cell.keepWidth) content.setWidth(0);
   if (cell.keepHeight) content.setHeight(0);
+  if (auto* label = qobject_cast<const QLabel*>(widget)) {
+    QSize room = cell.keepWidth ? QSize(0, CaptionRoom(*label, " ").height()) : QSize();
+    // A pixel more than the rounded advance: an elided caption is measured unrounded.
+    for (const QString& caption : cell.captions) room = room.expandedTo(CaptionRoom(*label, caption) + QSize(1, 0));
+    if (cell.keepHeight) room.setHeight(0);
+    content = content.expandedTo(room);
+  }
   return need.expandedTo(content);
 }
 

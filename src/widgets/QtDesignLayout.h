@@ -26,7 +26,9 @@ class DesignLayout : public QLayout {
   void KeepWidth(QWidget* widget);
   void KeepSize(QWidget* widget);
   // A label whose caption changes: room for the widest of these, whichever it shows (or
-  // none), so that what stands right of it does not move with its caption.
+  // none), so that what stands right of it does not move with its caption. With KeepWidth,
+  // a value of a known form (a date, a kind's name): the room of these at the font in force,
+  // the design's at least, whatever it holds.
   void KeepRoomFor(QWidget* label, const QStringList& captions);
   // Runs after every placing, for the rules a window adds to its design.
   void OnPlaced(std::function<void()> placed);
