@@ -110,6 +110,58 @@ TEST_F(DesignLayoutTest, ALargerOwnerStretchesOnlyTheMarkedControl) {
   EXPECT_EQ(button->geometry(), twips::Rect(120, 600, 900, 315));
 }
 
+// A caption that comes and goes (or changes) keeps the room of the widest it can show, so
+// the box beside it stays put whichever it shows.
+TEST_F(DesignLayoutTest, AKeptRoomHoldsTheWidestCaptionWhicheverIsShown) {
+  Build("Name:");
+  const QString longest = "A caption a good deal longer than its design";
+  layout->KeepRoomFor(label, {"Name:", longest});
+  layout->activate();
+  const QPoint boxAt = box->pos();
+  EXPECT_GT(boxAt.x(), label->fontMetrics().horizontalAdvance(longest));
+  for (const QString& shown : {QString(), longest, QString("Name:")}) {
+    label->setText(shown);
+    gui.ProcessEvents();
+    EXPECT_EQ(box->pos(), boxAt) << shown.toStdString();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(longest)) << shown.toStdString();
+  }
+}
+
+// A value keeps its design width whatever it holds, and is a line of its font high even
+// while empty: the rows below do not move when it is filled.
+TEST_F(DesignLayoutTest, AValueKeepsItsWidthAndHoldsALineOfItsFontEmptyOrNot) {
+  Build("");
+  layout->KeepWidth(label);
+  QFont large = QApplication::font();
+  large.setPointSizeF(large.pointSizeF() * 3);
+  label->setFont(large);
+  layout->activate();
+  const QRect empty = label->geometry();
+  EXPECT_GE(empty.height(), label->fontMetrics().height());
+  EXPECT_EQ(empty.width(), twips::ToPixelsX(600));
+  const int buttonTop = button->y();
+  label->setText("A value a good deal longer than its design");
+  gui.ProcessEvents();
+  EXPECT_EQ(label->geometry(), empty);
+  EXPECT_EQ(button->y(), buttonTop);
+}
+
+// An owner placed smaller than its least size (a frame that sized its child by hand) takes
+// the room from the stretching control; the others keep theirs.
+TEST_F(DesignLayoutTest, AnOwnerBelowItsLeastSizeTakesTheRoomFromTheStretchingControlOnly) {
+  Build("Name:");
+  const QSize least = layout->minimumSize();
+  layout->setGeometry(QRect(QPoint(), least - QSize(10, 6)));
+  EXPECT_EQ(list->size(), twips::Size(2760, 1260) - QSize(10, 6));
+  EXPECT_EQ(box->geometry(), twips::Rect(780, 120, 2100, 285)) << "it spans the stretching column";
+  EXPECT_EQ(button->geometry(), twips::Rect(120, 600, 900, 315));
+  layout->setGeometry(QRect(QPoint(), QSize(1, 1)));
+  EXPECT_GE(list->width(), 1) << "its stretching gap goes down to a pixel, no further";
+  EXPECT_GE(list->height(), 1);
+  EXPECT_LT(list->width(), twips::ToPixelsX(2760) - 10);
+  EXPECT_EQ(button->size(), twips::Size(900, 315));
+}
+
 // --- the dialogs at a large font ---
 
 struct Window {
