@@ -18,7 +18,6 @@
 
 #include "filelist/ChangeDirForm.h"
 #include "filelist/FileListForm.h"
-#include "viewer/FileViewForm.h"
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
 #include "fileops/ExportForm.h"
@@ -361,7 +360,8 @@ TEST_F(ListLayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
 // The viewer at twice the font: the header's captions and the buttons grow whole, the text
 // and the buttons keep the window's resize rule without overlapping.
 TEST_F(ListLayoutsTest, AtTwiceTheFontTheViewersHeaderAndButtonsGrowWhole) {
-  QWidget* viewer = FileViewForm::Open(*frame, "C:\\CAB\\FORUM.MSG");
+  frame->OpenViewer("C:\\CAB\\FORUM.MSG");
+  auto* viewer = gui.Find<QWidget>("FileViewForm");
   ASSERT_NE(viewer, nullptr);
   ExpectGrowsWhole(*viewer, "FileViewForm");
   SetLargeFont(true);
