@@ -334,7 +334,7 @@ class ListLayoutsTest : public LayoutsTest {
     gui.Env().WriteFile("CAB/FORUM.MSG", fixture::MakeMail(mail));
     gui.MakeCabinet("CAB");
     gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\CAB\\", "LastDir=C:\\CAB\\", "DateStyle=2"});
-    MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     frame = &gui.StartFrame();
     form = gui.Find<FileListForm>("FileListForm");
     ASSERT_NE(form, nullptr);
