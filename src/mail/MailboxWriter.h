@@ -89,7 +89,8 @@ class MailboxFile {
   // Removes what was written; what cannot be removed is added to leftovers. Never throws.
   virtual void Discard(std::vector<std::string>& leftovers) noexcept = 0;
 };
-// expected: the number of messages it will probably hold (the EML names' width).
+// expected: the number of messages it will probably hold (the EML names' width; a large
+// directory is written on a few threads).
 std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected = 0);
 
 }  // namespace mail

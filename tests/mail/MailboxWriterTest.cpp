@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mail/MailboxWriter.h"
 #include "platform/HostCalls.h"
+#include "platform/ParallelChunks.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/ScratchMount.h"
@@ -225,6 +229,86 @@ TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
     ASSERT_EQ(listed.size(), c.added) << c.expected;
     EXPECT_EQ((std::vector<std::string>{listed.front(), listed.back()}), c.firstAndLast) << c.expected;
     std::filesystem::remove_all(env.Host("OUT/Box"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A directory of many messages is written on threads beside the reading: the same files, and
+// a failure on one of those threads is reported as the writing of the first failed file, with
+// nothing left behind, as when the files are written one after the other.
+class ThreadedDirectoryTest : public ::testing::Test {
+ protected:
+  static constexpr int kMessages = 600;  // enough for the writing threads
+  void SetUp() override {
+    for (int i = 1; i <= kMessages; ++i) {
+      const std::string name = "MSG/M" + std::to_string(i) + ".MSG";
+      // Every tenth is a thread: more messages than files.
+      env_.WriteFile(name, i % 10 ? fixture::MakeMail(sample::Email(Body(1 + i % 7))) : fixture::MakeThread(sample::Thread()));
+      paths_.push_back(env_.Dos(name));
+    }
+  }
+  void TearDown() override { platform::SetReadThreadsCap(0); }
+
+  mail::MailboxResult Write(mail::MailFormat format, const std::string& dir, const std::string& name) {
+    mail::MailboxJob job;
+    job.messagePaths = paths_;
+    job.targetDir = env_.DosDir(dir);
+    job.name = name;
+    job.format = format;
+    RecordingReport report;
+    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    EXPECT_TRUE(report.failures.empty());
+    return result;
+  }
+
+  TestEnvironment env_;
+  std::vector<std::string> paths_;
+};
+
+std::map<std::string, std::string> FilesOf(const std::string& hostDir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(hostDir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), hostDir).string();
+    // A Maildir name holds the time and the process: the number after M orders them.
+    if (name.rfind("cur/", 0) == 0) name = "cur/" + name.substr(name.find(".M") + 1);
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST_F(ThreadedDirectoryTest, FilesAreThoseOfOneThread) {
+  for (mail::MailFormat format : {mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
+    env_.MakeDir("SERIAL");
+    env_.MakeDir("THREADS");
+    platform::SetReadThreadsCap(1);
+    mail::MailboxResult serial = Write(format, "SERIAL", "Box");
+    platform::SetReadThreadsCap(0);
+    mail::MailboxResult threaded = Write(format, "THREADS", "Box");
+    ASSERT_TRUE(serial.written && threaded.written) << serial.errorText << threaded.errorText;
+    EXPECT_GT(threaded.messages, kMessages);
+    EXPECT_EQ(threaded.messages, serial.messages);
+    const auto files = FilesOf(env_.Host("THREADS/Box"));
+    EXPECT_EQ(files.size(), static_cast<size_t>(threaded.messages));
+    EXPECT_TRUE(files == FilesOf(env_.Host("SERIAL/Box")));
+    fs::remove_all(env_.Host("SERIAL"));
+    fs::remove_all(env_.Host("THREADS"));
+  }
+}
+
+TEST_F(ThreadedDirectoryTest, FullDiskLeavesNothingBehindAndSaysSo) {
+  for (mail::MailFormat format : {mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
+    ScratchMount mount;
+    SKIP_UNLESS_MOUNTED(mount.Tmpfs(env_.Host("SMALL"), "256k"));
+    mail::MailboxResult result = Write(format, "SMALL", "Box");
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.errorText, "Disk full");
+    EXPECT_TRUE(result.leftovers.empty());
+    EXPECT_TRUE(fs::is_empty(env_.Host("SMALL")));
   }
 }
 
