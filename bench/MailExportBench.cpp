@@ -4,6 +4,8 @@
 // writing their bytes once. Each run writes into a fresh directory; the ratios are printed at
 // the end with their bounds.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,6 +68,18 @@ TestEnvironment& Cabinet() {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// Clears a run's output and lets the disk finish the removal (its journal, the discard of
+// the blocks) before the next run is timed: otherwise the next export's sync pays for it.
+void ClearOutput(const std::string& hostDir) {
+  std::filesystem::remove_all(hostDir);
+  const std::string parent = std::filesystem::path(hostDir).parent_path();
+  const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::syncfs(fd);
+    ::close(fd);
+  }
+}
+
 std::string FolderPaths(const TestEnvironment& env, int first, int last) {
   std::string paths;
   for (int folder = first; folder <= last; ++folder) {
@@ -83,7 +97,7 @@ void RunExport(benchmark::State& state, const std::string& key, const std::vecto
   for (auto _ : state) {
     const std::string out = "OUT-" + key + std::to_string(++run);
     state.PauseTiming();
-    std::filesystem::remove_all(env.Host(out));
+    ClearOutput(env.Host(out));
     env.MakeDir(out);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
@@ -96,7 +110,7 @@ void RunExport(benchmark::State& state, const std::string& key, const std::vecto
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    std::filesystem::remove_all(env.Host(out));
+    ClearOutput(env.Host(out));
     state.ResumeTiming();
   }
   g_secondsPerRun[key] = seconds / static_cast<double>(state.iterations());
@@ -129,7 +143,7 @@ void BM_CatFloor(benchmark::State& state) {
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    std::filesystem::remove(out);
+    ClearOutput(out);
     state.ResumeTiming();
   }
   g_secondsPerRun["cat"] = seconds / static_cast<double>(state.iterations());

@@ -107,9 +107,9 @@ int DigitsOf(size_t count) {
 
 // Threads that write the files of a directory of `expected` messages beside the reading: none
 // for a small one, or while a fault plan numbers the calls. The creations in one directory
-// wait for its lock in turn: a second thread writes and closes while the first creates, and
-// more would only wait.
-constexpr unsigned kWriteThreads = 2;
+// wait for its lock in turn: the other threads write, start the writeback and close while one
+// creates, and more would only wait.
+constexpr unsigned kWriteThreads = 3;
 unsigned WriteThreadsFor(size_t expected) {
   const unsigned threads = platform::ReadThreadsFor(expected);
   return threads > 1 ? std::min(threads, kWriteThreads) : 0;
