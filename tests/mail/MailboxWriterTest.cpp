@@ -313,3 +313,31 @@ TEST_F(ThreadedDirectoryTest, FullDiskLeavesNothingBehindAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message files of a mailbox are looked up in their directory once: each then costs one
+// open and one stat (its date of last resort), not a walk of its whole path.
+TEST(MailboxSources, EachMessageFileCostsOneOpenAndOneStat) {
+  constexpr int kMessages = 40;
+  TestEnvironment env;
+  env.MakeDir("OUT");
+  mail::MailboxJob job;
+  for (int i = 1; i <= kMessages; ++i) {
+    env.WriteFile("CAB/SUB/M" + std::to_string(i) + ".MSG", fixture::MakeMail(sample::Email(Body(2))));
+    job.messagePaths.push_back(env.Dos("CAB/SUB/M" + std::to_string(i) + ".MSG"));
+  }
+  job.targetDir = env.DosDir("OUT");
+  job.name = "Box";
+  RecordingReport report;
+  const platform::host::CallCounts before = platform::host::Counts();
+  mail::MailboxResult result = mail::WriteMailbox(job, report);
+  const platform::host::CallCounts after = platform::host::Counts();
+  ASSERT_TRUE(result.written) << result.errorText;
+  EXPECT_EQ(result.messages, kMessages);
+  // A few more for the directory, the mailbox, its temporary name and its target.
+  EXPECT_LE(after.opens - before.opens, kMessages + 6);
+  EXPECT_LE(after.stats - before.stats, kMessages + 20);
+}
+
+}  // namespace
