@@ -357,6 +357,31 @@ bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
   return true;
 }
 
+// The messages of one thread file; none when it cannot be read (the export reports it).
+size_t EntriesOfThread(const std::string& path) {
+  try {
+    MailSource source(path);
+    size_t entries = 0;
+    source.ForEachEntry([&](const MailEntry&) { ++entries; });
+    return entries;
+  } catch (const platform::FileError&) {
+    return 0;
+  }
+}
+
+// How many messages the mailbox will hold: for EML, whose names take the width of the count,
+// the count itself where the scan told the kinds (a thread is read ahead for its entries),
+// else the number of files.
+size_t ExpectedMessages(const MailboxJob& job) {
+  if (job.format != MailFormat::Eml || job.kinds.size() != job.messagePaths.size()) return job.messagePaths.size();
+  size_t count = 0;
+  for (size_t i = 0; i < job.kinds.size(); ++i) {
+    if (job.kinds[i] == KIND_FORUM_THREAD) count += EntriesOfThread(job.messagePaths[i]);
+    else if (job.kinds[i] > KIND_NONCABINET && job.kinds[i] < KIND_DIRECTORY) ++count;  // one message each
+  }
+  return count;
+}
+
 constexpr size_t kNameLimit = 255;  // bytes of a file name
 
 // The longest start of a UTF-8 name within limit bytes that ends at a whole character.
@@ -409,7 +434,7 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(job.format, job.targetDir, job.messagePaths.size());
+    mailbox = BeginMailboxFile(job.format, job.targetDir, ExpectedMessages(job));
     if (AddMessages(job, *mailbox, report, result)) {
       result.name = PlaceMailbox(job, *mailbox);
       result.written = true;

@@ -43,6 +43,9 @@ struct MailboxJob {
   bool numberWhenTaken = false;
   // Names that count as taken besides those in the target directory (earlier mailboxes).
   std::vector<std::string> reservedNames;
+  // The kind the scan found for each message file, when known: an EML mailbox then counts
+  // its messages (the entries of its threads) before it names them.
+  std::vector<int16_t> kinds;
 };
 
 struct MailboxResult {

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cabinet/MessageKinds.h"
+#include "mail/MailboxPlan.h"
 #include "mail/MailboxWriter.h"
+#include "platform/FaultInjection.h"
 #include "platform/HostCalls.h"
 #include "platform/ParallelChunks.h"
 #include "support/MessageFileWriter.h"
@@ -338,6 +341,89 @@ TEST(MailboxSources, EachMessageFileCostsOneOpenAndOneStat) {
   // A few more for the directory, the mailbox, its temporary name and its target.
   EXPECT_LE(after.opens - before.opens, kMessages + 6);
   EXPECT_LE(after.stats - before.stats, kMessages + 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the scan told the kinds, an EML mailbox counts its messages before naming them: the
+// names have the width of the count from the start, with no second pass of renames, whether
+// threads make the count wider than the number of files or unreadable files narrower.
+// The mailboxes go to a tmpfs: ten thousand files take long to remove from a disk.
+TEST(EmlMailboxTest, KindsFromTheScanGiveTheWidthBeforeTheFirstName) {
+  constexpr int kMails = 9998;
+  TestEnvironment env;
+  ScratchMount mount;
+  SKIP_UNLESS_MOUNTED(mount.Tmpfs(env.Host("OUT"), "256m"));
+  env.WriteFile("MSG/MAIL.MSG", fixture::MakeMail(sample::Email(Body(1))));
+  const std::vector<std::string> mails(kMails, env.Dos("MSG/MAIL.MSG"));  // one file, many times
+  env.WriteFile("MSG/THREAD.MSG", fixture::MakeThread(sample::Thread()));  // two messages
+  env.WriteFile("MSG/BAD.MSG", "VIS\x01\x02");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int16_t>> extra;  // files after the mails, with their kinds
+    int messages;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"Threads", {{env.Dos("MSG/THREAD.MSG"), KIND_FORUM_THREAD}}, 10000, "10000.eml"},
+      {"Unreadable",
+       {{env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}, {env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}, {env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}},
+       kMails, "9998.eml"}};
+  for (const Case& c : cases) {
+    mail::MailboxJob job;
+    job.messagePaths = mails;
+    job.kinds.assign(mails.size(), KIND_EMAIL);
+    for (const auto& [path, kind] : c.extra) {
+      job.messagePaths.push_back(path);
+      job.kinds.push_back(kind);
+    }
+    job.targetDir = env.DosDir("OUT");
+    job.name = c.name;
+    job.format = mail::MailFormat::Eml;
+    RecordingReport report;
+    platform::faults::StartTrace();
+    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    const std::vector<platform::FsCall> trace = platform::faults::Trace();
+    platform::faults::Reset();
+    ASSERT_TRUE(result.written) << result.errorText;
+    EXPECT_EQ(result.messages, c.messages) << c.name;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), platform::FsCall::Rename), 1) << c.name << ": only the mailbox's own";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env.Host("OUT/" + std::string(c.name)))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), static_cast<size_t>(c.messages)) << c.name;
+    EXPECT_EQ(names.back(), c.last) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan hands on the kind the scan found for each message file, beside its path, for
+// directories as for files named alone.
+TEST(MailboxPlanKinds, EachPathHasTheKindOfItsFile) {
+  TestEnvironment env;
+  env.WriteFile("DIR/MAIL.MSG", fixture::MakeMail(sample::Email(Body(1))));
+  env.WriteFile("DIR/THREAD.MSG", fixture::MakeThread(sample::Thread()));
+  env.WriteFile("DIR/BAD.MSG", "VIS\x01\x02");
+  const std::map<std::string, int16_t> expected = {
+      {"MAIL.MSG", KIND_EMAIL}, {"THREAD.MSG", KIND_FORUM_THREAD}, {"BAD.MSG", KIND_UNREADABLE}};
+  std::vector<mail::PlanProblem> problems;
+  const std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(
+      {env.Dos("DIR"), env.Dos("DIR/THREAD.MSG"), env.Dos("DIR/MAIL.MSG")}, problems);
+  ASSERT_EQ(plan.size(), 2u);
+  for (const mail::PlannedMailbox& mailbox : plan) {
+    ASSERT_EQ(mailbox.kinds.size(), mailbox.messagePaths.size()) << mailbox.name;
+    for (size_t i = 0; i < mailbox.kinds.size(); ++i) {
+      const std::string& path = mailbox.messagePaths[i];
+      EXPECT_EQ(mailbox.kinds[i], expected.at(path.substr(path.find_last_of('\\') + 1))) << path;
+    }
+  }
+  EXPECT_EQ(plan[0].messagePaths.size(), 3u);
+  EXPECT_EQ(plan[1].messagePaths.size(), 2u);  // the files named alone
 }
 
 }  // namespace
