@@ -46,6 +46,19 @@ std::string Body(size_t lines) {
   return text;
 }
 
+// A job for count short mails written into dir, to a directory OUT.
+mail::MailboxJob JobOfMails(TestEnvironment& env, const std::string& dir, int count) {
+  env.MakeDir("OUT");
+  mail::MailboxJob job;
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = dir + "/M" + std::to_string(i) + ".MSG";
+    env.WriteFile(name, fixture::MakeMail(sample::Email(Body(2))));
+    job.messagePaths.push_back(env.Dos(name));
+  }
+  job.targetDir = env.DosDir("OUT");
+  return job;
+}
+
 class MailboxWriterTest : public ::testing::TestWithParam<mail::MailFormat> {
  protected:
   void SetUp() override { env_.MakeDir("OUT"); }
@@ -176,13 +189,7 @@ namespace {
 TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
   constexpr int kMessages = 60;
   TestEnvironment env;
-  env.MakeDir("OUT");
-  mail::MailboxJob job;
-  for (int i = 1; i <= kMessages; ++i) {
-    env.WriteFile("MSG/M" + std::to_string(i) + ".MSG", fixture::MakeMail(sample::Email(Body(2))));
-    job.messagePaths.push_back(env.Dos("MSG/M" + std::to_string(i) + ".MSG"));
-  }
-  job.targetDir = env.DosDir("OUT");
+  mail::MailboxJob job = JobOfMails(env, "MSG", kMessages);
   RecordingReport report;
   auto listingsOf = [&](mail::MailFormat format, const std::string& name) {
     job.format = format;
@@ -324,13 +331,7 @@ namespace {
 TEST(MailboxSources, EachMessageFileCostsOneOpenAndOneStat) {
   constexpr int kMessages = 40;
   TestEnvironment env;
-  env.MakeDir("OUT");
-  mail::MailboxJob job;
-  for (int i = 1; i <= kMessages; ++i) {
-    env.WriteFile("CAB/SUB/M" + std::to_string(i) + ".MSG", fixture::MakeMail(sample::Email(Body(2))));
-    job.messagePaths.push_back(env.Dos("CAB/SUB/M" + std::to_string(i) + ".MSG"));
-  }
-  job.targetDir = env.DosDir("OUT");
+  mail::MailboxJob job = JobOfMails(env, "CAB/SUB", kMessages);
   job.name = "Box";
   RecordingReport report;
   const platform::host::CallCounts before = platform::host::Counts();
