@@ -152,6 +152,7 @@ class MessageDirectory : public MailboxFile {
   void WriteFile(const std::string& relative, const MailItem& item, MailFormat format, const MailOptions& options) {
     if (writes_.Threaded() && !item.bodyPieces) {
       std::string bytes;
+      bytes.reserve(item.body.size() + item.body.size() / 8 + 2048);  // the headers, and line ends that grow
       WriteMessage(item, format, options, [&](std::string_view part) { bytes.append(part); });
       files_.push_back(relative);  // before it exists: a failure removes it, or finds it gone
       writes_.Write(PathOf(relative), std::move(bytes));
@@ -244,15 +245,18 @@ class EmlDirectory : public MessageDirectory {
 class MaildirDirectory : public MessageDirectory {
  public:
   MaildirDirectory(const std::string& targetDir, size_t expected)
-      : MessageDirectory(targetDir, expected), time_(static_cast<long long>(std::time(nullptr))), host_(HostName()) {
+      : MessageDirectory(targetDir, expected),
+        time_(static_cast<long long>(std::time(nullptr))),
+        pid_(static_cast<int>(::getpid())),
+        host_(HostName()) {
     MakeSubdirectory("cur");
     MakeSubdirectory("new");
     MakeSubdirectory("tmp");
   }
   void Add(const MailItem& item, const MailOptions& options) override {
     char name[320];
-    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1,
-                  static_cast<int>(::getpid()), host_.c_str(), options.markRead ? "S" : "");
+    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1, pid_, host_.c_str(),
+                  options.markRead ? "S" : "");
     WriteFile(name, item, MailFormat::Maildir, options);
   }
 
@@ -270,6 +274,7 @@ class MaildirDirectory : public MessageDirectory {
     return name;
   }
   long long time_;
+  int pid_;
   std::string host_;
 };
 
