@@ -381,8 +381,10 @@ size_t ExpectedMessages(const MailboxJob& job) {
   if (job.format != MailFormat::Eml || job.kinds.size() != job.messagePaths.size()) return job.messagePaths.size();
   size_t count = 0;
   for (size_t i = 0; i < job.kinds.size(); ++i) {
-    if (job.kinds[i] == KIND_FORUM_THREAD) count += EntriesOfThread(job.messagePaths[i]);
-    else if (job.kinds[i] > KIND_NONCABINET && job.kinds[i] < KIND_DIRECTORY) ++count;  // one message each
+    if (job.kinds[i] == KIND_FORUM_THREAD) {
+      platform::DoEvents();  // a folder of threads reads each of them ahead
+      count += EntriesOfThread(job.messagePaths[i]);
+    } else if (job.kinds[i] > KIND_NONCABINET && job.kinds[i] < KIND_DIRECTORY) ++count;  // one message each
   }
   return count;
 }
