@@ -14,7 +14,7 @@
 #include "support/FakeFileListView.h"
 #include "support/MessageFileWriter.h"
 #include "support/TestEnvironment.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ std::string Mail(int i) {
 struct World {
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore list{view};
+  FileListCore list{view, env.Run()};
   RowList rows;
   World() {
     env.AllowUnexpectedBoxes();
@@ -58,7 +58,7 @@ struct World {
     }
     list.SetEntries(std::move(entries));
     env.MakeDir("OUT");
-    SetTargetDirectory(env.DosDir("OUT"));
+    env.Run().SetTargetDirectory(env.DosDir("OUT"));
   }
   void EmptyTarget() {
     fs::remove_all(env.Host("OUT"));

@@ -61,7 +61,8 @@ const std::vector<FileEntry>& SortEntries() {
 
 void SortRepeatedly(benchmark::State& state) {
   FakeFileListView view;
-  FileListCore core(view);
+  RunContext run;
+  FileListCore core(view, run);
   core.SetSortOrder(static_cast<int16_t>(state.range(0)), core.SortEnabled());
   for (auto _ : state) {
     state.PauseTiming();
@@ -108,7 +109,8 @@ void BM_BuildFileList(benchmark::State& state) {
     env.WriteFile("CAB/GENERAL/M" + std::to_string(i) + ".MSG", fixture::MakeMail(mail));
   }
   FakeFileListView view;
-  FileListCore core(view);
+  RunContext run;
+  FileListCore core(view, run);
   core.SetCurrentDir(env.DosDir("CAB/GENERAL"));
   for (auto _ : state) {
     core.BuildFileList();

@@ -33,7 +33,7 @@
 #include "support/SampleMessages.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/GuiHarness.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ struct Window {
     gui.MakeCabinet("BIG");  // an index without folders: no question for the cabinet
     WriteFiles(gui.Env(), "BIG", kLines - 1);
     QtDoEvents::Install();  // the program's own interval
-    MainForm::FileListFactory = &FileListForm::Open;
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     Start();
     FileListCore& core = form->Core();
     core.SetSortOrder(SORT_SUBJECT, 0);
@@ -122,9 +122,10 @@ void BM_Operation(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     FreshDrive(files);
-    SetTargetDirectory("D:\\TARGET\\");
+    RunContext run;
+    run.SetTargetDirectory("D:\\TARGET\\");
     FakeFileListView view;
-    FileListCore core(view);
+    FileListCore core(view, run);
     core.SetCurrentDir("D:\\CAB\\");
     core.BuildFileList();
     view.lastClicked = 1;
@@ -195,7 +196,8 @@ BENCHMARK(BM_ResortInWindow)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repet
 void BM_CoreSortAlone(benchmark::State& state) {
   const std::vector<FileEntry>& unsorted = TheWindow().unsorted;
   FakeFileListView view;
-  FileListCore core(view);
+  RunContext run;
+  FileListCore core(view, run);
   core.SetSortOrder(SORT_SUBJECT, -1);
   for (auto _ : state) {
     state.PauseTiming();

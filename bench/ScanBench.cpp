@@ -228,7 +228,8 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   double seconds = 0;
   {
     HeadlessFileListView view;
-    FileListCore core(view);
+    RunContext run;
+    FileListCore core(view, run);
     core.SetCurrentDir(cab.dosDir);
     core.SetSortOrder(SORT_SUBJECT, work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0);
     if (work == Work::Scan) core.ScanDirectory();

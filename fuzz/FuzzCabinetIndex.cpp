@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)folders;
   workspace.Write("CAB/CABINET.DAT", data, size);
   FakeFileListView view;
-  FileListCore core(view);
+  RunContext run;
+  FileListCore core(view, run);
   core.SetCurrentDir("C:\\CAB\\");
   core.BuildFileList();
   if (core.Entries().size() != 7) __builtin_trap();  // "..", five directories, the index

@@ -9,20 +9,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 256) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (int16_t style : {AmericanStyle, EuropeanStyle}) {
-    SetDateStyle(style);
     int32_t day = 0;
     // Every accepted date is a real day of a year that four digits can name.
     if (ParseSearchDate(text, day) && (day < DayNumberOfDate(1, 1, 1) || day > DayNumberOfDate(9999, 12, 31)))
       __builtin_trap();
     const std::string stamp = StampText(text.substr(0, 6));
     if (size < 6 && !stamp.empty()) __builtin_trap();
-    DateForDisplay(stamp);
-    DateOnlyForDisplay(stamp);
+    DateForDisplay(stamp, style);
+    DateOnlyForDisplay(stamp, style);
     StampDayNumber(stamp);
-    DateForDisplay(text);
-    DateOnlyForDisplay(text);
+    DateForDisplay(text, style);
+    DateOnlyForDisplay(text, style);
     StampDayNumber(text);
   }
-  SetDateStyle(AmericanStyle);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
 #include "shell/MainForm.h"
+#include "util/RunContext.h"
 
 namespace fs = std::filesystem;
 
@@ -102,7 +103,7 @@ std::unique_ptr<QApplication> MakeApplication() {
 
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   return [start](MainForm& frame) {
-    QWidget* window = FileListForm::OpenOn(frame, start.isDirectory ? start.dos : DirectoryOf(start.dos));
+    QWidget* window = FileListForm::OpenOn(frame, frame.Run(), start.isDirectory ? start.dos : DirectoryOf(start.dos));
     auto* list = qobject_cast<FileListForm*>(window);
     if (start.dos.empty() || start.isDirectory || !list) return window;
     const FileEntry* entry = EntryNamed(list->Core(), start.dos);
@@ -117,6 +118,6 @@ std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start) {
   };
 }
 
-void OfferStartCabinet(const StartPath& start) {
-  MainForm::OfferedCabinet = start.isDirectory ? start.dos : DirectoryOf(start.dos);
+void OfferStartCabinet(RunContext& run, const StartPath& start) {
+  run.OfferCabinet(start.isDirectory ? start.dos : DirectoryOf(start.dos));
 }

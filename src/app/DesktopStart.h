@@ -9,6 +9,7 @@
 #include <string>
 
 class MainForm;
+class RunContext;
 class QWidget;
 
 // "quire DIR" or "quire FILE": the DOS path of the host path given, empty for none.
@@ -30,5 +31,5 @@ std::unique_ptr<QApplication> MakeApplication();
 // A message file that is not a message says what it is, and the list shows its directory.
 std::function<QWidget*(MainForm&)> FileListFactoryFor(const StartPath& start);
 // The directory of the start path offered to the frame as the cabinet, for a start whose
-// settings name none (MainForm::OfferedCabinet).
-void OfferStartCabinet(const StartPath& start);
+// settings name none (RunContext::OfferCabinet).
+void OfferStartCabinet(RunContext& run, const StartPath& start);

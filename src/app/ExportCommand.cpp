@@ -117,7 +117,8 @@ bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
 bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::vector<FileEntry>& entries) {
   if (!CheckListable(dosDir, hostDir)) return false;
   HeadlessFileListView view;
-  FileListCore directory(view);
+  RunContext scan;  // read for its entries only
+  FileListCore directory(view, scan);
   directory.SetCurrentDir(AddBackslash(dosDir));
   directory.BuildFileList();
   if (view.ScanFailure()) return ReportPathError("export", hostDir, "could not be read: " + *view.ScanFailure()) == 0;
@@ -235,13 +236,14 @@ int RunExportCommand(int argc, char** argv) {
   ExportArguments args;
   if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
   StderrMessageBoxes boxes;
-  SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
+  RunContext run;
+  run.SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
   std::optional<std::string> target = CheckedTarget(args.to);
   if (!target || !SingleNameFree(args, *target)) return 1;
   platform::RemoveAbandonedTemporaries(*target);
 
   HeadlessFileListView view;
-  FileListCore list(view);
+  FileListCore list(view, run);
   std::vector<FileEntry> entries = list.ReleaseEntries();  // the ".." line, which never takes part
   bool allTaken = CollectEntries(args.paths, entries);
   if (entries.size() - 1 > static_cast<size_t>(kMaxListEntries))

@@ -12,7 +12,6 @@
 #include "filelist/FileListForm.h"
 #include "platform/DoEvents.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgressBox.h"
 #include "platform/SystemServices.h"
 #include "shell/CrierForm.h"
 #include "shell/MainForm.h"
@@ -20,6 +19,7 @@
 #include "shell/QtMessageBoxes.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
+#include "util/RunContext.h"
 #include "widgets/QtUiFont.h"
 
 namespace {
@@ -38,23 +38,24 @@ std::string DirectoryProblem() {
 }
 
 int RunFrame(QApplication& app, const StartPath& start) {
-  MainForm::FileListFactory = FileListFactoryFor(start);
-  OfferStartCabinet(start);
+  RunContext run;
+  OfferStartCabinet(run, start);
   // The printer in force for the prints that ask no print dialog (the folder list): the
   // system's default printer, with the font chosen with Select Font.
   QPrinter printer(QPrinter::HighResolution);
-  SetPrinterFactory(QtPrinterFactory(printer));
+  run.SetPrinterFactory(QtPrinterFactory(printer));
   // The hourglass while a job prints, whichever window started it.
   SetPrintBusyHook([](bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
   });
-  MainForm frame;
-  platform::SetProgressBox(&frame.Crier());
+  FrameHooks hooks = DefaultFrameHooks();
+  hooks.fileList = FileListFactoryFor(start);
+  MainForm frame(run, hooks);
+  run.SetProgressBox(&frame.Crier());
   int status = frame.Start() ? app.exec() : 1;
-  platform::SetProgressBox(nullptr);
+  run.SetProgressBox(nullptr);
   SetPrintBusyHook({});
-  SetPrinterFactory({});
   return status;
 }
 

@@ -195,7 +195,6 @@ int RunImapExportCommand(int argc, char** argv) {
   }
   std::optional<std::string> password = ReadPassword(args, *account, problem);
   if (!password) return Usage(problem);
-  SetDateStyle(AmericanStyle);
   mail::UploadOptions options;
   options.folderPrefix = args.prefix;
   options.seen = !args.unread;

@@ -178,12 +178,14 @@ int RunListCommand(int argc, char** argv) {
   platform::CollectingMessageBoxes boxes;
   platform::SetMessageBoxes(&boxes);
   HeadlessFileListView view;
-  FileListCore core(view);
+  RunContext run;
+  run.SetDateStyle(AmericanStyle);  // the text search reads a thread's dates as the other commands show them
+  FileListCore core(view, run);
   core.SetCurrentDir(AddBackslash(path->dos));
   core.SetSortOrder(options.sortKey, options.sortEnabled);
   // The text criterion is tested while the scan has each message open.
   std::optional<TextVerdicts> verdicts;
-  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir());
+  if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir(), run.GetDateStyle());
   core.SetScanProbe(verdicts ? &*verdicts : nullptr);
   core.BuildFileList();
   core.SetScanProbe(nullptr);

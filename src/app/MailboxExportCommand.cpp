@@ -172,7 +172,6 @@ int RunMailboxExportCommand(int argc, char** argv) {
     if (!path) return 1;
     dosPaths.push_back(path->dos);
   }
-  SetDateStyle(AmericanStyle);
   platform::RemoveAbandonedTemporaries(target->dos);
   std::vector<mail::PlanProblem> problems;
   std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);

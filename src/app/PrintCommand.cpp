@@ -34,6 +34,7 @@
 #include "platform/PendingFile.h"
 #include "platform/Temporaries.h"
 #include "util/PathHelpers.h"
+#include "util/RunContext.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 
@@ -66,7 +67,7 @@ std::optional<std::string> ParseOptions(CommandLine& line, int argc, char** argv
 // thrown as the FileError it is.
 TextPieces MessageText(MessageStream& message) {
   return [&message](const std::function<void(std::string_view)>& take) {
-    take(BuildHeaderText(message.Record()));
+    take(BuildHeaderText(message.Record(), message.DateStyle()));
     if (!message.ForEachPiece(take)) throw platform::FileError(message.Error()->number, message.Error()->text);
   };
 }
@@ -170,17 +171,16 @@ int PrintToPdf(MessageStream& message, const std::string& pdf, QPrinter& printer
   }
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(DescriptorName(*pending));
-  SetPrinterFactory(QtPrinterFactory(printer));
+  RunContext run;
+  run.SetPrinterFactory(QtPrinterFactory(printer));
   std::string problem;
   try {
-    PrintTextPieces(record.Header.Path, MessageText(message));
+    PrintTextPieces(run, record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
-    SetPrinterFactory({});
     if (error.Number() != ERR_PRINTER) return Fail(PrinterProblem(error, record, pdf));
     // The printer's own number says nothing of a file; a full disk is what it usually means.
     problem = DiskFull(pdf) ? std::strerror(ENOSPC) : PdfProblem(pdf);
   }
-  SetPrinterFactory({});
   if (problem.empty()) problem = CommitPdf(*pending, dosTarget, pdf);
   if (!problem.empty())
     return Fail(PathError(pdf, "could not be written: " + problem + "; an old file of that name is kept"));
@@ -199,14 +199,13 @@ int PrintRecord(MessageStream& message, const std::string& pdf) {
   if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail("there is no default printer (use --pdf OUT.pdf)");
   }
-  SetPrinterFactory(QtPrinterFactory(printer));
+  RunContext run;
+  run.SetPrinterFactory(QtPrinterFactory(printer));
   try {
-    PrintTextPieces(record.Header.Path, MessageText(message));
+    PrintTextPieces(run, record.Header.Path, MessageText(message));
   } catch (const platform::FileError& error) {
-    SetPrinterFactory({});
     return Fail(PrinterProblem(error, record, pdf));
   }
-  SetPrinterFactory({});
   return 0;
 }
 
@@ -218,8 +217,7 @@ int RunPrintCommand(int argc, char** argv) {
   if (auto problem = ParseOptions(line, argc, argv, options)) return line.UsageError(*problem);
   std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
   if (!path) return 1;
-  SetDateStyle(options.european ? EuropeanStyle : AmericanStyle);
   std::string error;
-  MessageStream message(path->dos);
+  MessageStream message(path->dos, options.european ? EuropeanStyle : AmericanStyle);
   return CheckLoaded(message, options.file, error) ? PrintRecord(message, options.pdf) : Fail(error);
 }

@@ -29,7 +29,7 @@ bool ShowMessage(MessageStream& message, const std::string& hostPath) {
     ReportPathError("show", hostPath, message.Error()->text);
     return false;
   }
-  std::string out = BuildHeaderText(message.Record());
+  std::string out = BuildHeaderText(message.Record(), message.DateStyle());
   out.reserve(kWriteSize + 65536);
   bool written = true;
   const bool read = message.ForEachPiece([&](std::string_view piece) {
@@ -55,8 +55,7 @@ int RunShowCommand(int argc, char** argv) {
   const std::string& file = operands.front();
   std::optional<CommandPath> path = ResolveCommandPath("show", file, PathUse::File);
   if (!path) return 1;
-  SetDateStyle(european ? EuropeanStyle : AmericanStyle);
-  MessageStream message(path->dos);
+  MessageStream message(path->dos, european ? EuropeanStyle : AmericanStyle);
   // The viewer shows such a file with its own header; as a command's output it is no message.
   if (!message.Error() && message.Record().Header.Kind == 0) {
     ReportPathError("show", file, "not a message file");

@@ -14,15 +14,15 @@ TextStreamResult StreamMessageText(MessageReader& reader, MessageTextSink& sink)
   return reader.Error() ? TextStreamResult::Failed : TextStreamResult::Ended;
 }
 
-TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink) {
+TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink, int16_t dateStyle) {
   const std::string path = file.DosPath();
-  MessageReader reader(std::move(file), path);
+  MessageReader reader(std::move(file), path, PieceDecoding::Separately, dateStyle);
   TextStreamResult result = StreamMessageText(reader, sink);
   return result;
 }
 
-TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink) {
+TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink, int16_t dateStyle) {
   if (dosPath.find('\\') == std::string::npos) return TextStreamResult::Failed;
-  MessageReader reader(dosPath);
+  MessageReader reader(dosPath, PieceDecoding::Separately, dateStyle);
   return StreamMessageText(reader, sink);
 }

@@ -30,7 +30,8 @@ enum class TextStreamResult {
 // never shows a message box, and gives the window its turn (DoEvents) now and then.
 TextStreamResult StreamMessageText(MessageReader& reader, MessageTextSink& sink);
 // The same for a file opened by the caller (positioned anywhere), which the read takes over.
-TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink);
+TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink, int16_t dateStyle = AmericanStyle);
 // The same for the file at a DOS path; a file that cannot be opened has Failed.
 constexpr size_t kTextReadAhead = MessageReader::kReadAhead;
-TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink);
+TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink,
+                                   int16_t dateStyle = AmericanStyle);

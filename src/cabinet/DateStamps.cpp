@@ -6,8 +6,6 @@
 
 namespace {
 
-int16_t g_dateStyle = 0;  // 0 until the settings have been read
-
 // The pieces of a date text: the time with two of its three blanks, and month, day, year.
 struct DateParts {
   std::string timePart;
@@ -49,9 +47,6 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
 
 }  // namespace
 
-int16_t GetDateStyle() { return g_dateStyle; }
-void SetDateStyle(int16_t style) { g_dateStyle = style; }
-
 std::string StampText(std::string_view bytes) {
   if (bytes.size() < 6) return "";
   auto field = [&](int index) { return static_cast<int>(static_cast<uint8_t>(bytes[index])); };
@@ -81,17 +76,17 @@ std::string StampText(std::string_view bytes) {
 
 std::string ReadStamp(platform::BinaryFile& file) { return StampText(file.ReadUpToView(6)); }
 
-std::string DateForDisplay(const std::string& dateText) {
-  if (GetDateStyle() == AmericanStyle) return dateText;
+std::string DateForDisplay(const std::string& dateText, int16_t dateStyle) {
+  if (dateStyle == AmericanStyle) return dateText;
   DateParts parts = SplitDateText(dateText);
   if (!parts.valid) return dateText;
   return parts.timePart + parts.day + "-" + parts.month + "-" + parts.year;
 }
 
-std::string DateOnlyForDisplay(const std::string& dateText) {
+std::string DateOnlyForDisplay(const std::string& dateText, int16_t dateStyle) {
   DateParts parts = SplitDateText(dateText);
   if (!parts.valid) return dateText;
-  if (GetDateStyle() == AmericanStyle) return parts.month + "-" + parts.day + "-" + parts.year;
+  if (dateStyle == AmericanStyle) return parts.month + "-" + parts.day + "-" + parts.year;
   return parts.day + "-" + parts.month + "-" + parts.year;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// 6-byte date stamps, their fixed date text ("9:05:07   3-14-1995"), the process-wide date
-// style and the values derived from a date text.
+// 6-byte date stamps, their fixed date text ("9:05:07   3-14-1995"), the date style codes
+// and the values derived from a date text. The style in force is the run's (RunContext).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +10,6 @@ namespace platform { class BinaryFile; }
 constexpr int16_t AmericanStyle = 2;
 constexpr int16_t EuropeanStyle = 1;
 
-int16_t GetDateStyle();
-void SetDateStyle(int16_t style);
 
 // The date text of 6 stamp bytes (seconds, minutes, hours, day, month, year - 1970); an
 // empty text when fewer than 6 bytes are given.
@@ -19,8 +17,9 @@ std::string StampText(std::string_view bytes);
 // Reads the next 6 bytes; fewer than 6 give an empty text (no error).
 std::string ReadStamp(platform::BinaryFile& file);
 
-std::string DateForDisplay(const std::string& dateText);
-std::string DateOnlyForDisplay(const std::string& dateText);
+// The date text as the style shows it; every code other than AmericanStyle shows day first.
+std::string DateForDisplay(const std::string& dateText, int16_t dateStyle);
+std::string DateOnlyForDisplay(const std::string& dateText, int16_t dateStyle);
 // Days from 30 December 1899; 0 when the text is not a date text.
 int32_t StampDayNumber(const std::string& dateText);
 // The day number of a calendar date; month and day roll over as in calendar arithmetic.

@@ -102,10 +102,10 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   return 1;
 }
 
-std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path) {
+std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle) {
   platform::OperationScope operation;  // the body's reading yields to the window system
   ResetMessage(message, path);
-  MessageReader reader(path);
+  MessageReader reader(path, PieceDecoding::Separately, dateStyle);
   CopyFields(reader.Fields(), message);
   std::string overflowName;
   cabinet_detail::BodyTarget target(message, overflowName);
@@ -117,8 +117,8 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
   return error;
 }
 
-int16_t LoadMessage(LoadedMessage& message, const std::string& path) {
-  std::optional<ReadError> error = TryLoadMessage(message, path);
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle) {
+  std::optional<ReadError> error = TryLoadMessage(message, path, dateStyle);
   if (!error) return 1;
   platform::MsgBox(error->text);
   return 0;

@@ -20,9 +20,11 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file);
 
 // Reads a whole message into the record, the viewer's way: a body too long to keep goes
 // whole into an overflow file and Body keeps its first part. The error that ended it, if any;
-// the fields filled until then keep their values. Shows nothing.
-std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path);
+// the fields filled until then keep their values. Shows nothing. A thread's dates show in
+// dateStyle.
+std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path,
+                                        int16_t dateStyle = AmericanStyle);
 
 // Reads a whole message. Returns 1 when it ran to its end (also for a file that is not a
 // message file), 0 after an error, which it shows in a message box with the error's text.
-int16_t LoadMessage(LoadedMessage& message, const std::string& path);
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle = AmericanStyle);

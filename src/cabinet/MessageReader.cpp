@@ -73,21 +73,22 @@ std::string_view ReadThreadEntryText(BinaryFile& file, int16_t count, bool& cut)
   return text;
 }
 
-std::string ThreadEntryHeading(const ThreadEntryFields& entry) {
+std::string ThreadEntryHeading(const ThreadEntryFields& entry, int16_t dateStyle) {
   std::string text;
   text.reserve(200);
   text.append(kRule).append(kCrLf);
   text.append("From: ").append(entry.SenderName).append(" @ ").append(entry.SenderAddress).append(kCrLf);
   text.append("To:").append(entry.RecipientName).append(" @ ").append(entry.RecipientAddress).append(kCrLf);
   // The received date keeps the stored month-first form whatever the date style.
-  text.append("Created: ").append(DateForDisplay(entry.Created)).append("  Received: ").append(entry.Received);
+  text.append("Created: ").append(DateForDisplay(entry.Created, dateStyle)).append("  Received: ").append(entry.Received);
   text.append(kCrLf).append(kRule).append(kCrLf).append(kCrLf);
   return text;
 }
 
 // ---- The blocks ----------------------------------------------------------------------------
 
-MessageReader::MessageReader(const std::string& dosPath, PieceDecoding decoding) : decoding_(decoding) {
+MessageReader::MessageReader(const std::string& dosPath, PieceDecoding decoding, int16_t dateStyle)
+    : decoding_(decoding), dateStyle_(dateStyle) {
   fields_.Header.Path = dosPath;
   try {
     file_ = OpenForText(dosPath);
@@ -98,8 +99,8 @@ MessageReader::MessageReader(const std::string& dosPath, PieceDecoding decoding)
   ReadFields();
 }
 
-MessageReader::MessageReader(BinaryFile file, const std::string& path, PieceDecoding decoding)
-    : file_(std::move(file)), decoding_(decoding) {
+MessageReader::MessageReader(BinaryFile file, const std::string& path, PieceDecoding decoding, int16_t dateStyle)
+    : file_(std::move(file)), decoding_(decoding), dateStyle_(dateStyle) {
   fields_.Header.Path = path;
   ReadFields();
 }
@@ -275,7 +276,7 @@ bool MessageReader::NextEntry(BodyPiece& piece) {
     bool cut = false;
     std::string_view stored;
     if (count) {
-      heading = ThreadEntryHeading(entry_);
+      heading = ThreadEntryHeading(entry_, dateStyle_);
       stored = ReadThreadEntryText(file_, *count, cut);
     }
     entry_.number = CheckedWord(entries_ + 1);  // the thread's message count is a 16-bit integer

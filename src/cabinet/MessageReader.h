@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "cabinet/BodyTextDecoder.h"
+#include "cabinet/DateStamps.h"
 #include "cabinet/MessageRecords.h"
 #include "platform/BinaryFile.h"
 
@@ -57,10 +58,13 @@ class MessageReader {
   // kReadAhead bytes are read when the file is opened: most message files fit whole.
   static constexpr size_t kReadAhead = 32768;
 
-  // Opens the file at a DOS path and reads its blocks. Never throws.
-  explicit MessageReader(const std::string& dosPath, PieceDecoding decoding = PieceDecoding::Separately);
+  // Opens the file at a DOS path and reads its blocks. Never throws. The dates of a thread's
+  // headings show in dateStyle.
+  explicit MessageReader(const std::string& dosPath, PieceDecoding decoding = PieceDecoding::Separately,
+                         int16_t dateStyle = AmericanStyle);
   // The same on a file opened by the caller (positioned anywhere).
-  MessageReader(platform::BinaryFile file, const std::string& path, PieceDecoding decoding = PieceDecoding::Separately);
+  MessageReader(platform::BinaryFile file, const std::string& path, PieceDecoding decoding = PieceDecoding::Separately,
+                int16_t dateStyle = AmericanStyle);
   MessageReader(const MessageReader&) = delete;
   MessageReader& operator=(const MessageReader&) = delete;
 
@@ -106,6 +110,7 @@ class MessageReader {
 
   platform::BinaryFile file_;
   PieceDecoding decoding_;
+  int16_t dateStyle_;
   MessageFields fields_;
   std::optional<ReadError> error_;
   bool isMessage_ = false;
@@ -133,4 +138,4 @@ std::optional<int16_t> ReadThreadEntryHead(platform::BinaryFile& file, ThreadEnt
 // the byte it read last. Sets cut when it did.
 std::string_view ReadThreadEntryText(platform::BinaryFile& file, int16_t count, bool& cut);
 // The heading that the thread's text shows before an entry's own text.
-std::string ThreadEntryHeading(const ThreadEntryFields& entry);
+std::string ThreadEntryHeading(const ThreadEntryFields& entry, int16_t dateStyle);

@@ -14,9 +14,11 @@
 
 class MessageStream {
  public:
-  explicit MessageStream(const std::string& dosPath);
+  explicit MessageStream(const std::string& dosPath, int16_t dateStyle = AmericanStyle);
 
   const std::optional<ReadError>& Error() const { return error_; }
+  // The date style its text shows the dates of a thread in, for the header text block.
+  int16_t DateStyle() const { return dateStyle_; }
   // The fields, MessageCount included; Body stays empty, Overflowed 0.
   const LoadedMessage& Record() const { return record_; }
   // Gives the text in pieces; false when a read failed (Error() then says why).
@@ -25,6 +27,7 @@ class MessageStream {
  private:
   void CountThread();
 
+  int16_t dateStyle_;
   MessageReader reader_;
   LoadedMessage record_;
   std::optional<ReadError> error_;

@@ -24,8 +24,8 @@ std::string ForumLine(const LoadedMessage& message) {
   return line;
 }
 
-std::string KindLines(const LoadedMessage& message) {
-  const std::string date = DateForDisplay(message.Header.Date);
+std::string KindLines(const LoadedMessage& message, int16_t dateStyle) {
+  const std::string date = DateForDisplay(message.Header.Date, dateStyle);
   switch (message.Header.Kind) {
     case KIND_EMAIL:
     case KIND_FORUM_MESSAGE: {
@@ -60,7 +60,7 @@ std::string DecodeBodyText(const std::string& text) {
   return out;
 }
 
-std::string ReadThreadEntry(platform::BinaryFile& file) {
+std::string ReadThreadEntry(platform::BinaryFile& file, int16_t dateStyle) {
   ThreadEntryFields entry;
   std::optional<int16_t> count = ReadThreadEntryHead(file, entry);
   if (!count) return "";
@@ -69,18 +69,18 @@ std::string ReadThreadEntry(platform::BinaryFile& file) {
   // Heading and text decoded as one piece, as the thread's text shows them.
   BodyTextDecoder decoder;
   std::string text;
-  decoder.Decode(ThreadEntryHeading(entry), text);
+  decoder.Decode(ThreadEntryHeading(entry, dateStyle), text);
   decoder.Decode(stored, text);
   decoder.EndPiece(text);
   return text.append(kCrLf);
 }
 
-std::string BuildHeaderText(const LoadedMessage& message) {
+std::string BuildHeaderText(const LoadedMessage& message, int16_t dateStyle) {
   const MessageHeader& header = message.Header;
   std::string text = std::string(kRule) + kCrLf;
   text += "From file " + header.Path + kCrLf;
   text += header.KindText + " about " + header.Subject + kCrLf;
-  text += KindLines(message);
+  text += KindLines(message, dateStyle);
   return text + kRule + kCrLf;
 }
 

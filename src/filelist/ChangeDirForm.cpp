@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
@@ -19,7 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
 #include "widgets/QtModal.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
 #include "widgets/QtWindowPlaces.h"
 
@@ -87,28 +86,28 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   dirBox_->header()->setStretchLastSection(false);
   dirBox_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   dirBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  twips::Place(dirBox_, 180, 180, 2235, 2055);
+  // The tree takes what the dialog has beyond its least size; the rows below it keep their height.
+  auto* layout = new DesignLayout(this, QSize(2595, kDesignHeight));
+  layout->StretchAt(2415, 2235);
+  layout->Add(dirBox_, {180, 180, 2235, 2055}, Qt::Horizontal | Qt::Vertical);
   driveBox_->setObjectName("DriveBox");
-  twips::Place(driveBox_, 180, 2400, 2235, 315);
+  layout->Add(driveBox_, {180, 2400, 2235, 315}, Qt::Horizontal);
   okButton_->setObjectName("OkLabel");
   okButton_->setDefault(true);
-  twips::Place(okButton_, 180, 2820, 1035, 315);
   cancelButton_->setObjectName("CancelLabel");
-  twips::Place(cancelButton_, 1440, 2820, 1035, 315);
   typedPathBox_ = new QLineEdit(this);
   typedPathBox_->setObjectName("TypedPathBox");
   typedPathBox_->setPlaceholderText("or type a path, C:\\DIR or /home/dir");
   typedPathBox_->setToolTip("A directory as DOS path (C:\\CSERVE\\FCABINET) or host path; Enter or Ok takes it.");
-  // Between the drive box and the buttons, which move down by its row.
-  twips::Place(typedPathBox_, 180, 2820, 2235, 315);
-  okButton_->move(okButton_->x(), twips::ToPixelsY(3240));
-  cancelButton_->move(cancelButton_->x(), twips::ToPixelsY(3240));
+  // Between the drive box and the buttons, which move down by its row; as wide as its placeholder.
+  layout->Add(typedPathBox_, {180, 2820, 2235, 315}, Qt::Horizontal);
+  layout->Add(okButton_, {180, 3240, 1035, 315});
+  layout->Add(cancelButton_, {1440, 3240, 1035, 315});
   setTabOrder(driveBox_, typedPathBox_);
   setTabOrder(typedPathBox_, okButton_);
   setTabOrder(okButton_, cancelButton_);
-  const QSize least(std::max(twips::ToPixelsX(2595), PlaceholderWidth()), twips::ToPixelsY(kDesignHeight));
-  setMinimumSize(least);
-  resize(least);
+  resize(layout->minimumSize());
+  layout->activate();
   typedPathBox_->installEventFilter(this);
   connect(driveBox_, &QComboBox::activated, this, &ChangeDirForm::DriveChosen);
   connect(dirBox_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemChosen(item); });
@@ -121,27 +120,6 @@ ChangeDirForm::ChangeDirForm(QWidget* parent)
   });
   connect(okButton_, &QPushButton::clicked, this, &ChangeDirForm::PressOk);
   connect(cancelButton_, &QPushButton::clicked, this, &ChangeDirForm::PressCancel);
-}
-
-// The dialog's least width: the typed-path box shows its whole placeholder (inside its frame
-// and a line edit's margin of 2 on each side), with the design margins beside it.
-int ChangeDirForm::PlaceholderWidth() const {
-  const int frame = 2 * typedPathBox_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, typedPathBox_);
-  const int text = typedPathBox_->fontMetrics().horizontalAdvance(typedPathBox_->placeholderText());
-  return text + frame + 4 + 2 * twips::ToPixelsX(180);
-}
-
-void ChangeDirForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const int margin = twips::ToPixelsX(180), width = std::max(1, this->width() - 2 * margin);
-  const int buttonTop = height() - twips::ToPixelsY(kDesignHeight - 3240);
-  const int typedTop = buttonTop - twips::ToPixelsY(3240 - 2820);
-  typedPathBox_->setGeometry(margin, typedTop, width, typedPathBox_->height());
-  const int driveTop = typedTop - twips::ToPixelsY(2820 - 2400);
-  dirBox_->setGeometry(margin, twips::ToPixelsY(180), width, std::max(1, driveTop - twips::ToPixelsY(345)));
-  driveBox_->setGeometry(margin, driveTop, width, driveBox_->height());
-  okButton_->move(okButton_->x(), buttonTop);
-  cancelButton_->move(cancelButton_->x(), buttonTop);
 }
 
 void ChangeDirForm::SetPath(const QString& start) { start_ = start; }

@@ -49,13 +49,11 @@ class ChangeDirForm : public QDialog {
  protected:
   // The tree and the drive list take the room a larger dialog gives; the buttons keep to the
   // bottom. The design size is the smallest.
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
-  int PlaceholderWidth() const;
   bool OpenTypedPath();
   void DriveChosen(int index);
   void FillDriveBox();

@@ -193,7 +193,7 @@ void FileListCore::BuildFileList() {
     detailPath_.clear();
     view_.ClearDetailPanel();
   }
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  platform::ProgressBox& progress = run_.Progress();
   progress.SetCaption("Creating file list");
   progress.SetText("Analyzing Files");
   progress.Show();
@@ -287,17 +287,22 @@ void FileListCore::ScanDirectory() {
   // The list holds the first kMaxListEntries names; the window says that there are more.
   const size_t kept = std::min(names.size(), static_cast<size_t>(kMaxListEntries));
   entries_ = ExamineNames(names, kept, *dir, std::move(parent));
+  scanKeysOf_ = entries_.data();  // the keys view the texts of these entries, where they lie
   tooMany_ = names.size() > kept;
 }
 
 namespace {
 
 // Writes a byte into each page of new storage, on the scan's threads: the faults of megabytes
-// of fresh memory, taken on one thread while it makes the entries, would hold up the scan.
+// of fresh memory, taken on one thread while it makes the entries, would hold up the scan. The
+// pages come in a few large chunks: in small ones the calling thread would take most of them
+// before the other threads have started.
 void TouchPages(void* storage, size_t bytes, unsigned threads) {
-  constexpr size_t kPage = 4096, kPagesPerChunk = 64;
+  constexpr size_t kPage = 4096, kLeastPagesPerChunk = 64;
+  const size_t pages = (bytes + kPage - 1) / kPage;
+  const size_t pagesPerChunk = std::max(kLeastPagesPerChunk, pages / (2 * size_t{threads}));
   auto* const start = static_cast<volatile char*>(storage);
-  platform::ForEachChunk((bytes + kPage - 1) / kPage, kPagesPerChunk, threads, [start](size_t begin, size_t end) {
+  platform::ForEachChunk(pages, pagesPerChunk, threads, [start](size_t begin, size_t end) {
     for (size_t page = begin; page < end; ++page) start[page * kPage] = 0;
   });
 }
@@ -317,24 +322,40 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   const std::string dirText = currentDir_;
   const bool cabinetPresent = cabinetPresent_;
   const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
+  // The sort that follows orders by a text: each is folded here, while it is at hand.
+  const int16_t textKey = sortEnabled_ != 0 && SortTextOf(entries[0], sortKey_) ? sortKey_ : 0;
+  scanKeys_.reset(textKey ? new FoldedText[count] : nullptr);
+  scanKeyCount_ = textKey ? count : 0;
+  scanKeysFor_ = textKey;
   dir.OpenForNames();
   platform::ForEachChunk(
       count, kScanChunk, threads,
       [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
+        for (size_t i = begin; i < end; ++i) {
           entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);
+          if (textKey) scanKeys_[i] = FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i));
+        }
       },
       [] { platform::DoEvents(); });
   return entries;
 }
 
+std::unique_ptr<FoldedText[]> FileListCore::TakeScanKeys() {
+  std::unique_ptr<FoldedText[]> keys;
+  const bool current = scanKeysFor_ == sortKey_ && scanKeysOf_ == entries_.data() && scanKeyCount_ + 1 == entries_.size();
+  if (current) keys = std::move(scanKeys_);
+  ForgetScanKeys();
+  return keys;
+}
+
 // ---- Entries ---------------------------------------------------------------------------
 
-FileListCore::FileListCore(FileListView& view) : view_(view) { StartList(); }
+FileListCore::FileListCore(FileListView& view, RunContext& run) : view_(view), run_(run) { StartList(); }
 
 // The list as a scan starts it: the ".." line alone. The view keeps its lines until the
 // next refill (a view that reads the entries finds fewer of them meanwhile).
 void FileListCore::StartList() {
+  ForgetScanKeys();
   std::vector<FileEntry>().swap(entries_);
   FileEntry parent;
   parent.Caption = "..";
@@ -357,6 +378,7 @@ const FileEntry& FileListCore::Entry(int row) const {
 void FileListCore::SetEntries(std::vector<FileEntry> entries) {
   if (entries.empty() || entries[0].Kind != KIND_PARENT) throw std::invalid_argument("a list starts with its \"..\" line");
   if (entries.size() > static_cast<size_t>(kMaxListEntries) + 1) throw std::invalid_argument("more entries than a list holds");
+  ForgetScanKeys();
   entries_ = std::move(entries);
 }
 
@@ -373,6 +395,7 @@ void FileListCore::SetFileName(int row, const std::string& name) {
 
 void FileListCore::ClearEntry(int row) {
   if (row <= 0) return;
+  ForgetScanKeys();
   ClearEntry(EntryToChange(row));
 }
 
@@ -425,6 +448,7 @@ void FileListCore::ClearEntry(FileEntry& entry) {
 }
 
 void FileListCore::CompactFileList() {
+  ForgetScanKeys();
   try {
     std::vector<FileEntry> kept;
     kept.reserve(entries_.size());

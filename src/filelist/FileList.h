@@ -3,9 +3,13 @@
 // shows it implements FileListView; tests drive the list headless through a fake view.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "filelist/FoldedText.h"
+#include "util/RunContext.h"
 
 namespace platform {
 class BinaryFile;
@@ -104,8 +108,11 @@ inline constexpr const char* kTooManyEntries =
 // takes and sets it only through the rows it holds, and never leaves ".." selected.
 class FileListCore {
  public:
-  explicit FileListCore(FileListView& view);
+  // The run the list belongs to: the commands on it take the date style, the cabinet and
+  // target directories and the progress box from there.
+  FileListCore(FileListView& view, RunContext& run);
   FileListView& View() { return view_; }
+  RunContext& Run() const { return run_; }
 
   // ---- the entries
   const std::vector<FileEntry>& Entries() const { return entries_; }
@@ -118,7 +125,10 @@ class FileListCore {
   // Hands the entries over; the list starts again with its ".." line alone.
   std::vector<FileEntry> ReleaseEntries();
   // Rows 1..n, to be put in another order (the ".." line cannot move).
-  std::span<FileEntry> EntriesAfterParent() { return std::span<FileEntry>(entries_).subspan(1); }
+  std::span<FileEntry> EntriesAfterParent() {
+    ForgetScanKeys();
+    return std::span<FileEntry>(entries_).subspan(1);
+  }
   void SetFileName(int row, const std::string& name);
   // ClearEntry on the entry of a row: CompactFileList drops it, CollectSelection skips it.
   void ClearEntry(int row);
@@ -162,6 +172,9 @@ class FileListCore {
   void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
   // The directory had more names than the list holds (the last scan kept the first ones).
   bool TooManyEntries() const { return tooMany_; }
+  // The folded sort texts of entries 1..n that the last scan made for the sort key in force,
+  // handed to the sort that follows it; nullptr once the entries or the key changed since.
+  std::unique_ptr<FoldedText[]> TakeScanKeys();
 
  private:
   void StartList();
@@ -172,8 +185,13 @@ class FileListCore {
   void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
+  void ForgetScanKeys() {
+    scanKeys_.reset();
+    scanKeyCount_ = 0;
+  }
 
   FileListView& view_;
+  RunContext& run_;
   std::vector<FileEntry> entries_;
   std::string currentDir_;
   std::array<std::string, 1000> folderTitles_;
@@ -184,5 +202,10 @@ class FileListCore {
   std::string detailPath_;
   std::string indexNote_;
   ScanProbe* probe_ = nullptr;
+  // Not written before the scan's threads fold the texts into it: they take its page faults.
+  std::unique_ptr<FoldedText[]> scanKeys_;
+  size_t scanKeyCount_ = 0;
+  int16_t scanKeysFor_ = 0;
+  const FileEntry* scanKeysOf_ = nullptr;
 };
 

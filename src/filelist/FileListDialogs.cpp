@@ -7,7 +7,8 @@
 #include "fileops/RenameForm.h"
 #include "mail/MailboxNameForm.h"
 
-FileListDialogs::FileListDialogs(QWidget& window, Frame& frame) : window_(window), frame_(frame) {}
+FileListDialogs::FileListDialogs(QWidget& window, Frame& frame, RunContext& run)
+    : window_(window), frame_(frame), run_(run) {}
 
 FileListDialogs::~FileListDialogs() {
   // Once shown, the folder window is a child of the frame, which deletes it.
@@ -25,7 +26,7 @@ SearchForm& FileListDialogs::Searcher() {
 }
 
 FolderForm& FileListDialogs::Folders() {
-  if (!folderForm_) folderForm_ = new FolderForm(frame_);
+  if (!folderForm_) folderForm_ = new FolderForm(frame_, run_);
   return *folderForm_;
 }
 
@@ -35,7 +36,7 @@ ExportForm& FileListDialogs::Exporter() {
 }
 
 MailboxNameForm& FileListDialogs::MailboxNamer() {
-  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(&window_);
+  if (!mailboxNameForm_) mailboxNameForm_ = new MailboxNameForm(run_, &window_);
   return *mailboxNameForm_;
 }
 

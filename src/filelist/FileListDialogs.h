@@ -7,6 +7,7 @@
 class ExportForm;
 class FolderForm;
 class Frame;
+class RunContext;
 class MailboxNameForm;
 class QWidget;
 class RenameForm;
@@ -15,7 +16,7 @@ class SortForm;
 
 class FileListDialogs {
  public:
-  FileListDialogs(QWidget& window, Frame& frame);
+  FileListDialogs(QWidget& window, Frame& frame, RunContext& run);
   ~FileListDialogs();
   FileListDialogs(const FileListDialogs&) = delete;
   FileListDialogs& operator=(const FileListDialogs&) = delete;
@@ -32,6 +33,7 @@ class FileListDialogs {
  private:
   QWidget& window_;
   Frame& frame_;
+  RunContext& run_;
   QPointer<SortForm> sortForm_;
   QPointer<SearchForm> searchForm_;
   QPointer<FolderForm> folderForm_;

@@ -151,8 +151,8 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-FileListForm::FileListForm(Frame& frame, QWidget* parent)
-    : QWidget(parent), frame_(frame), core_(*this), dialogs_(*this, frame) {
+FileListForm::FileListForm(Frame& frame, RunContext& run, QWidget* parent)
+    : QWidget(parent), frame_(frame), core_(*this, run), dialogs_(*this, frame, run) {
   setObjectName("FileListForm");
   setWindowTitle("List of Files");
   setMouseTracking(true);
@@ -192,10 +192,10 @@ std::string FileListForm::NeighbourMessage(const std::string& path, int step) co
   return {};
 }
 
-QWidget* FileListForm::Open(Frame& frame) { return OpenOn(frame, ""); }
+QWidget* FileListForm::Open(Frame& frame, RunContext& run) { return OpenOn(frame, run, ""); }
 
-QWidget* FileListForm::OpenOn(Frame& frame, const std::string& startDir) {
-  auto* form = new FileListForm(frame);
+QWidget* FileListForm::OpenOn(Frame& frame, RunContext& run, const std::string& startDir) {
+  auto* form = new FileListForm(frame, run);
   form->ReadOpeningSettings();
   if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir));
   QMdiSubWindow* sub = frame.AddChild(form);
@@ -219,7 +219,7 @@ void FileListForm::ReadOpeningSettings() {
     platform::MsgBox(error.what());
   }
   ApplyOpeningSettings(core_, settings);
-  bool european = GetDateStyle() == EuropeanStyle;
+  bool european = core_.Run().GetDateStyle() == EuropeanStyle;
   europeanCheck_->setChecked(european);
   americanCheck_->setChecked(!european);
 }

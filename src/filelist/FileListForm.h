@@ -31,14 +31,14 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
   Q_OBJECT
 
  public:
-  explicit FileListForm(Frame& frame, QWidget* parent = nullptr);
+  FileListForm(Frame& frame, RunContext& run, QWidget* parent = nullptr);
   ~FileListForm() override;
 
   // The frame's factory: makes the window, adds it to the frame at its design place, reads
   // the settings, shows it and builds the list: of startDir when one is given (as if it had
   // been chosen with Path), else of "LastDir". Only the directory shown is read.
-  static QWidget* Open(Frame& frame);
-  static QWidget* OpenOn(Frame& frame, const std::string& startDir);
+  static QWidget* Open(Frame& frame, RunContext& run);
+  static QWidget* OpenOn(Frame& frame, RunContext& run, const std::string& startDir);
 
   // Reads the settings "LastDir", "SortPriority" and "SortOn" into the list core and sets the
   // date-style check marks; Open then shows the window and builds its list.

@@ -12,17 +12,20 @@
 #include "platform/MessageBoxes.h"
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtTwips.h"
 
-FolderForm::FolderForm(Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+FolderForm::FolderForm(Frame& frame, const RunContext& run, QWidget* parent)
+    : QWidget(parent), frame_(frame), run_(run) {
   setObjectName("FolderForm");
   setWindowTitle("Folders");  // and the program's icon, as every window
+  new DesignLayout(this, QSize(2955, 3255));
   folderList_ = new QListWidget(this);
   folderList_->setObjectName("FolderList");
-  twips::Place(folderList_, 60, 60, 2835, 2760);
+  design::Place(folderList_, 60, 60, 2835, 2760);
   rosterPrintButton_ = new QPushButton("Print ", this);
   rosterPrintButton_->setObjectName("RosterPrintButton");
-  twips::Place(rosterPrintButton_, 60, 2880, 975, 315);
+  design::Place(rosterPrintButton_, 60, 2880, 975, 315);
   connect(rosterPrintButton_, &QPushButton::clicked, this, &FolderForm::PrintList);
 }
 
@@ -56,7 +59,7 @@ std::vector<std::string> FolderForm::Lines() const {
 
 void FolderForm::PrintList() {
   try {
-    frame_.PrintText(FolderListPrintTitle(), FolderListPrintText(Lines()));
+    frame_.PrintText(FolderListPrintTitle(run_), FolderListPrintText(Lines()));
   } catch (const std::exception& error) {
     platform::MsgBox(error.what());
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Frame;
+class RunContext;
 class QListWidget;
 class QMdiSubWindow;
 class QPushButton;
@@ -16,7 +17,7 @@ class FolderForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FolderForm(Frame& frame, QWidget* parent = nullptr);
+  FolderForm(Frame& frame, const RunContext& run, QWidget* parent = nullptr);
 
   bool IsEmpty() const;
   // Fills the list with the lines and shows the window (modeless, placed in the frame).
@@ -35,6 +36,7 @@ class FolderForm : public QWidget {
   void PlaceInFrame();
 
   Frame& frame_;
+  const RunContext& run_;
   QListWidget* folderList_;
   QPushButton* rosterPrintButton_;
   QMdiSubWindow* sub_ = nullptr;

@@ -3,7 +3,7 @@
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageKinds.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ DoubleClickResult DoubleClickLine(FileListCore& core, int line) {
 }
 
 void GoToCabinet(FileListCore& core) {
-  core.SetCurrentDir(ValidateDirectory(GetCabinetDirectory()));
+  core.SetCurrentDir(ValidateDirectory(core.Run().GetCabinetDirectory()));
   core.BuildFileList();
 }
 
@@ -68,7 +68,7 @@ bool ClickLine(FileListCore& core, int line, DetailPanel& panel) {
     panel.SubjectBox = entry->Caption;
     panel.Label3 = "Subj:";
     panel.Label6 = "Date:";
-    panel.DateBox = DateOnlyForDisplay(entry->DateText);
+    panel.DateBox = DateOnlyForDisplay(entry->DateText, core.Run().GetDateStyle());
   }
   if (entry->Kind == KIND_EMAIL || entry->Kind == KIND_FORUM_MESSAGE) {
     panel.Label5 = "To:";
@@ -101,7 +101,7 @@ std::string FolderListPrintText(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string FolderListPrintTitle() { return "Folders in " + GetCabinetDirectory(); }
+std::string FolderListPrintTitle(const RunContext& run) { return "Folders in " + run.GetCabinetDirectory(); }
 
 TwipsRect FolderWindowPlacement(int mainWidth, int mainHeight) {
   return TwipsRect{mainWidth - 4000, mainHeight - 6000, 3100, 3700};

@@ -62,7 +62,7 @@ FileListSettings ClosingSettings(const FileListCore& core);
 // Printing the folder list: two empty lines, then each line, every one ended by CR LF.
 std::string FolderListPrintText(const std::vector<std::string>& lines);
 // "Folders in " and the cabinet directory.
-std::string FolderListPrintTitle();
+std::string FolderListPrintTitle(const RunContext& run);
 
 // Where the folder window goes inside the main window (twips).
 struct TwipsRect {

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -11,7 +11,7 @@
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtModal.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ constexpr const char* kTextHint = "Find messages whose text contains these words
 QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
-  twips::Place(label, left, top, width, kRowHeight);
+  design::Place(label, left, top, width, kRowHeight);
   return label;
 }
 
 QLineEdit* AddBox(QWidget* parent, const char* name, int left, int top, int width) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
-  twips::Place(box, left, top, width, kRowHeight);
+  design::Place(box, left, top, width, kRowHeight);
   return box;
 }
 
@@ -44,26 +44,24 @@ std::string Bytes(const QLineEdit* box) { return cp1252::Encode(box->text()); }
 SearchForm::SearchForm(QWidget* parent, Frame* frame) : QDialog(parent), frame_(frame) {
   setObjectName("SearchForm");
   setWindowTitle("Search");
-  setFixedSize(twips::Size(3690, kHeight));
+  new DesignLayout(this, QSize(3690, kHeight), /*fixed=*/true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   subjectBox_ = AddTextRow("Label3", "Subject:", "SubjectBox", 120);
   senderBox_ = AddTextRow("Label4", "Sender:", "SenderBox", 480);
   recipBox_ = AddTextRow("Label5", "Recipient:", "RecipBox", 840);
   textBox_ = AddTextRow("Label10", "Text contains:", "TextBox", kTextTop);
   textLabel_ = findChild<QLabel*>("Label10");
-  for (QWidget* watched : std::initializer_list<QWidget*>{textBox_, textLabel_, this}) {
-    watched->setMouseTracking(true);
-    if (watched != this) watched->installEventFilter(this);
-  }
+  textBox_->setStatusTip(kTextHint);
+  textLabel_->setStatusTip(kTextHint);
   afterBox_ = AddDateBox("Label7", "After:", kLabelLeft, "AfterBox", "Label9");
   beforeBox_ = AddDateBox("Label6", "Before:", 1920, "BeforeBox", "Label8");
   okButton_ = new QPushButton("Ok", this);
   okButton_->setObjectName("OkButton");
   okButton_->setDefault(true);
-  twips::Place(okButton_, 360, kButtonTop, 1035, 315);
+  design::Place(okButton_, 360, kButtonTop, 1035, 315);
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("CancelButton");
-  twips::Place(cancelButton_, 2280, kButtonTop, 1035, 315);
+  design::Place(cancelButton_, 2280, kButtonTop, 1035, 315);
   okField_ = new QLineEdit("N", this);
   okField_->setObjectName("OkField");
   okField_->setVisible(false);
@@ -139,17 +137,15 @@ void SearchForm::SetHint(const QString& hint) {
   if (frame_) frame_->SetHint(hint);
 }
 
-void SearchForm::mouseMoveEvent(QMouseEvent* event) {
-  SetHint("");  // the bare dialog
-  QDialog::mouseMoveEvent(event);
+// The tips of the controls stop at the dialog, a window of its own: they go on to the frame's
+// hint bar from here (the pointer leaving a control sends an empty one).
+bool SearchForm::event(QEvent* event) {
+  if (event->type() != QEvent::StatusTip) return QDialog::event(event);
+  SetHint(static_cast<QStatusTipEvent*>(event)->tip());
+  return true;
 }
 
 bool SearchForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove && (watched == textBox_ || watched == textLabel_)) {
-    SetHint(kTextHint);
-    // A label passes the move on to the dialog, whose bare area would clear the hint again.
-    if (watched == textLabel_) return true;
-  }
   if (event->type() == QEvent::FocusOut && (watched == afterBox_ || watched == beforeBox_)) {
     auto reason = static_cast<QFocusEvent*>(event)->reason();
     // A menu or another application taking the focus is not leaving the box.

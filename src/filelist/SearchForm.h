@@ -5,7 +5,7 @@
 // OkField holds the outcome: "N" whenever the dialog is activated and after Cancel, "Y"
 // after Ok. A date box that loses the focus with text that is not a date shows
 // "not in date format" and is emptied. The pointer over the text box puts its hint in the
-// frame's hint bar.
+// frame's hint bar (the box's status tip).
 #include <QDialog>
 
 #include "filelist/Searching.h"
@@ -44,7 +44,7 @@ class SearchForm : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QLineEdit* AddTextRow(const char* labelName, const char* caption, const char* boxName, int top);

@@ -100,9 +100,10 @@ class TextSearchProgress {
 };
 
 // Tests entries [begin, end) on this thread; matched[i] for entry i + 1.
-void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, const TextVerdicts* known,
-               TextSearchProgress& progress, bool windowThread, size_t begin, size_t end, std::vector<char>& matched) {
-  MessageTextTester tester(query);
+void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, int16_t dateStyle,
+               const TextVerdicts* known, TextSearchProgress& progress, bool windowThread, size_t begin, size_t end,
+               std::vector<char>& matched) {
+  MessageTextTester tester(query, dateStyle);
   const std::function<bool()> stop = [&progress, windowThread] { return progress.Stopped(windowThread); };
   for (size_t i = begin; i < end; ++i) {
     if (windowThread ? !progress.Turn() : stop()) return;
@@ -117,13 +118,15 @@ void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, co
 // Keeps entry 0 and the entries after it whose text holds every word of the query; false,
 // with the entries untouched, when the box's Stop ended the search. The messages are read on
 // a few threads when there are many; only the calling one calls into the window.
-bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, const TextVerdicts* known) {
+bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, const RunContext& run,
+                     const TextVerdicts* known) {
+  const int16_t dateStyle = run.GetDateStyle();
   const size_t total = entries.size() - 1;
-  TextSearchProgress progress(platform::CurrentProgressBox(), total);
+  TextSearchProgress progress(run.Progress(), total);
   std::vector<char> matched(total, 0);
   const std::thread::id windowThread = std::this_thread::get_id();
   platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {
-    TestTexts(entries, query, known, progress, std::this_thread::get_id() == windowThread, begin, end, matched);
+    TestTexts(entries, query, dateStyle, known, progress, std::this_thread::get_id() == windowThread, begin, end, matched);
   });
   if (progress.Stopped(true)) return false;
   std::vector<FileEntry> matching{entries[0]};
@@ -171,8 +174,8 @@ bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria) {
   return true;
 }
 
-TextVerdicts::TextVerdicts(const SearchCriteria& criteria, std::string dir)
-    : criteria_(criteria), query_(criteria.Text), dir_(std::move(dir)) {}
+TextVerdicts::TextVerdicts(const SearchCriteria& criteria, std::string dir, int16_t dateStyle)
+    : criteria_(criteria), query_(criteria.Text), dir_(std::move(dir)), dateStyle_(dateStyle) {}
 
 // As MessageTextTester::Contains, on the file the scan has open.
 void TextVerdicts::Examine(const FileEntry& entry, platform::BinaryFile& file) {
@@ -181,7 +184,7 @@ void TextVerdicts::Examine(const FileEntry& entry, platform::BinaryFile& file) {
   if (!matcher.AllFound()) {
     try {
       file.Seek(0);
-      if (StreamMessageText(file, matcher) == TextStreamResult::NotMessage) return;
+      if (StreamMessageText(file, matcher, dateStyle_) == TextStreamResult::NotMessage) return;
     } catch (const platform::FileError&) {
       return;
     }
@@ -206,14 +209,14 @@ void SearchFileList(FileListCore& core, const SearchCriteria& criteria, const Te
     if (entry.Group == GROUP_MESSAGE && MatchesSearch(entry, criteria)) kept.push_back(entry);
   }
   const TextQuery query(criteria.Text);
-  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query, known)) {
+  if (!kept.empty() && !query.Empty() && !KeepTextMatches(kept, query, core.Run(), known)) {
     core.EndBusy();
-    platform::CurrentProgressBox().Hide();
+    core.Run().Progress().Hide();
     return;
   }
   core.EndBusy();
   core.SetEntries(std::move(kept));
   SortFileList(core);
-  platform::CurrentProgressBox().Hide();
+  core.Run().Progress().Hide();
   core.FillListBox();
 }

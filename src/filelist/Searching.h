@@ -37,7 +37,8 @@ bool MatchesSearch(const FileEntry& entry, const SearchCriteria& criteria);
 // other criteria are read, as the search reads them.
 class TextVerdicts : public ScanProbe {
  public:
-  TextVerdicts(const SearchCriteria& criteria, std::string dir);
+  // A thread's headings are read with their dates in dateStyle, as the search reads them.
+  TextVerdicts(const SearchCriteria& criteria, std::string dir, int16_t dateStyle);
   void Examine(const FileEntry& entry, platform::BinaryFile& file) override;
   // Whether the entry's text holds the words; none for an entry of another directory.
   std::optional<bool> Of(const FileEntry& entry) const;
@@ -46,6 +47,7 @@ class TextVerdicts : public ScanProbe {
   const SearchCriteria& criteria_;
   const TextQuery query_;
   const std::string dir_;
+  const int16_t dateStyle_;
   std::mutex mutex_;
   std::unordered_set<std::string> matched_;  // file names
 };

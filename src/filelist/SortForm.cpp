@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "widgets/QtModal.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  twips::Place(panel, 240, top, 1815, height);
+  design::Place(panel, 240, top, 1815, height);
   return panel;
 }
 
@@ -24,7 +24,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
 SortForm::SortForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SortForm");
   setWindowTitle("Sort Options");
-  setFixedSize(twips::Size(2295, 3675));
+  new DesignLayout(this, QSize(2295, 3675), /*fixed=*/true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
   onOffPanel_ = MakePanel(this, "Panel3D1", 180, 855);
   sortOption_ = AddOption(onOffPanel_, "SortOption", "&Sort", 120);
@@ -38,7 +38,7 @@ SortForm::SortForm(QWidget* parent) : QDialog(parent) {
   okButton_ = new QPushButton("&Ok", this);
   okButton_->setObjectName("OkButton");
   okButton_->setDefault(true);
-  twips::Place(okButton_, 660, 3180, 915, 315);
+  design::Place(okButton_, 660, 3180, 915, 315);
   connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(sortOption_, &QRadioButton::clicked, this, &SortForm::UpdateKeyOptions);
   connect(noSortOption_, &QRadioButton::clicked, this, &SortForm::UpdateKeyOptions);
@@ -47,7 +47,7 @@ SortForm::SortForm(QWidget* parent) : QDialog(parent) {
 QRadioButton* SortForm::AddOption(QFrame* panel, const char* name, const char* caption, int top) {
   auto* option = new QRadioButton(caption, panel);
   option->setObjectName(name);
-  twips::Place(option, 180, top, 1515, 255);
+  design::Place(option, 180, top, 1515, 255);
   option->installEventFilter(this);
   return option;
 }

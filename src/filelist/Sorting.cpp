@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "cabinet/DateStamps.h"
@@ -114,6 +115,58 @@ void HeapSortItems(std::vector<Item>& items, const Order& order) {
   }
 }
 
+// The same procedure on items that hold their key in the upper 32 bits and their position in
+// the lower: a swap moves 8 bytes, and the record held aside while a sift moves others stays in
+// a register. The choice of the smaller child is made without a branch.
+uint32_t KeyOfPacked(uint64_t item) { return static_cast<uint32_t>(item >> 32); }
+
+void SiftUpPacked(uint64_t* items, size_t c, platform::EventTurns& turns) {
+  const uint64_t held = items[c];
+  while (c > 0) {
+    turns.Step();
+    const size_t p = c / 2;
+    if (KeyOfPacked(items[p]) <= KeyOfPacked(held)) break;
+    items[c] = items[p];
+    c = p;
+  }
+  items[c] = held;
+}
+
+void SiftDownPacked(uint64_t* items, size_t last, platform::EventTurns& turns) {
+  const uint64_t held = items[0];
+  size_t p = 0, c = 0;
+  while (c <= last) {
+    turns.Step();
+    // items[c + 1] exists when c == last: the record just swapped out of the heap.
+    c += static_cast<size_t>(c < last) & static_cast<size_t>(KeyOfPacked(items[c]) > KeyOfPacked(items[c + 1]));
+    if (KeyOfPacked(held) <= KeyOfPacked(items[c])) break;
+    items[p] = items[c];
+    p = c;
+    c = 2 * p;
+  }
+  items[p] = held;
+}
+
+// The positions of the keys in the order the heap leaves them, largest key first.
+std::vector<uint32_t> HeapOrder(const std::vector<uint32_t>& keys) {
+  const size_t n = keys.size();
+  std::vector<uint64_t> items(n);
+  for (size_t i = 0; i < n; ++i) items[i] = (uint64_t{keys[i]} << 32) | i;
+  platform::EventTurns turns;
+  for (size_t c = 1; c < n; ++c) SiftUpPacked(items.data(), c, turns);
+  for (size_t i = n; i-- > 1;) {
+    turns.Step();
+    std::swap(items[0], items[i]);
+    SiftDownPacked(items.data(), i - 1, turns);
+  }
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(items[i]);
+  return order;
+}
+
+// A whole-number key as an unsigned one of the same order.
+uint32_t OrderedBits(int32_t number) { return static_cast<uint32_t>(number) ^ 0x80000000u; }
+
 }  // namespace
 
 int CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b) {
@@ -125,6 +178,15 @@ int CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b) {
     return CompareTextNoCase(TextOf(a), TextOf(b));
   }
   return CompareNumbers(NumberOf(a), NumberOf(b));
+}
+
+const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
+  switch (sortKey) {
+    case SORT_SUBJECT: return &entry.Caption;
+    case SORT_TO: return &entry.To;
+    case SORT_FROM: return &entry.From;
+    default: return nullptr;
+  }
 }
 
 SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
@@ -140,28 +202,9 @@ SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey) {
 
 namespace {
 
-struct KeyedItem {
-  int64_t key;
-  uint32_t at;
-};
-
 // Dense ranks of text keys, ordered as CompareTextNoCase orders the texts (equal texts share
-// a rank). Each key holds the first 16 folded bytes of its text as two big-endian numbers:
-// most comparisons end there, and only texts that agree that far are compared in full.
-struct FoldedKey {
-  uint64_t head[2];
-  std::string_view text;
-  uint32_t at;
-};
-
-FoldedKey KeyOfFolded(std::string_view text, uint32_t at) {
-  FoldedKey key{{0, 0}, text, at};
-  unsigned char bytes[16] = {};
-  const size_t count = std::min<size_t>(16, text.size());
-  for (size_t i = 0; i < count; ++i) bytes[i] = textcase::Fold(text[i]);
-  for (size_t i = 0; i < 16; ++i) key.head[i / 8] |= uint64_t{bytes[i]} << (56 - 8 * (i % 8));
-  return key;
-}
+// a rank), found from their folded heads.
+using FoldedKey = FoldedText;
 
 // Equal heads of two texts of 16 bytes or more hold the same first 16 folded bytes: the rest
 // decides. A shorter text is compared in full, as a NUL byte and its end give the same head.
@@ -172,70 +215,91 @@ int CompareFolded(const FoldedKey& a, const FoldedKey& b) {
   return CompareTextNoCase(a.text.substr(known), b.text.substr(known));
 }
 
-bool FoldedLess(const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; }
+// As objects, not functions: the sorts inline their comparisons.
+constexpr auto FoldedLess = [](const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; };
 
-// The keys of texts first..last-1 into byKey, sorted there. The texts are read once, here, on
-// the part's own thread: after the scan they are far from the cache.
-void SortTextPart(const std::vector<std::string_view>& texts, size_t first, size_t last,
-                  std::vector<FoldedKey>& byKey) {
-  for (size_t i = first; i < last; ++i) byKey[i] = KeyOfFolded(texts[i], static_cast<uint32_t>(i));
-  std::sort(byKey.begin() + static_cast<ptrdiff_t>(first), byKey.begin() + static_cast<ptrdiff_t>(last), FoldedLess);
+// By the heads alone: texts of equal heads are never told apart here.
+constexpr auto HeadLess = [](const FoldedKey& a, const FoldedKey& b) {
+  return a.head[0] != b.head[0] ? a.head[0] < b.head[0] : a.head[1] < b.head[1];
+};
+
+// Heads that split the keys into `parts` ranges of about equal size, from a sample of them.
+std::vector<FoldedKey> Splitters(std::span<const FoldedKey> keys, size_t parts) {
+  constexpr size_t kSamplesPerPart = 64;
+  const size_t step = std::max<size_t>(1, keys.size() / (kSamplesPerPart * parts));
+  std::vector<FoldedKey> sample;
+  for (size_t i = 0; i < keys.size(); i += step) sample.push_back(keys[i]);
+  std::sort(sample.begin(), sample.end(), HeadLess);
+  std::vector<FoldedKey> splitters;
+  for (size_t k = 1; k < parts; ++k) splitters.push_back(sample[sample.size() * k / parts]);
+  return splitters;
 }
 
-// The texts lie in as many parts as the scan had threads: the keys of each part are made and
-// sorted on a thread of its own, then the sorted parts are merged.
-std::vector<int64_t> TextRanks(const std::vector<std::string_view>& texts) {
-  const size_t n = texts.size();
-  const size_t parts = std::max<size_t>(1, platform::ReadThreadsFor(n));
-  std::vector<size_t> bounds(parts + 1);
-  for (size_t k = 0; k <= parts; ++k) bounds[k] = n * k / parts;
-  std::vector<FoldedKey> byKey(n);
-  platform::ForEachChunk(parts, 1, static_cast<unsigned>(parts), [&](size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) SortTextPart(texts, bounds[k], bounds[k + 1], byKey);
-  });
-  for (size_t width = 1; width < parts; width *= 2) {
-    for (size_t k = 0; k + width < parts; k += 2 * width) {
-      const auto at = [&byKey, &bounds](size_t part) { return byKey.begin() + static_cast<ptrdiff_t>(bounds[part]); };
-      std::inplace_merge(at(k), at(k + width), at(std::min(k + 2 * width, parts)), FoldedLess);
-    }
+// The keys of one range, sorted, with their dense ranks within it; the number of distinct
+// texts of the range.
+uint32_t RankRange(std::span<const FoldedKey> keys, const std::vector<FoldedKey>& splitters, size_t range,
+                   std::vector<FoldedKey>& mine, std::vector<uint32_t>& ranks) {
+  mine.reserve(keys.size());  // only the pages written are taken from the system
+  for (const FoldedKey& key : keys) {
+    const auto at = std::upper_bound(splitters.begin(), splitters.end(), key, HeadLess);
+    if (static_cast<size_t>(at - splitters.begin()) == range) mine.push_back(key);
   }
-  std::vector<int64_t> ranks(n);
-  int64_t rank = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && CompareFolded(byKey[i - 1], byKey[i]) != 0) ++rank;
-    ranks[byKey[i].at] = rank;
+  std::sort(mine.begin(), mine.end(), FoldedLess);
+  uint32_t rank = 0;
+  for (size_t i = 0; i < mine.size(); ++i) {
+    if (i > 0 && CompareFolded(mine[i - 1], mine[i]) != 0) ++rank;
+    ranks[mine[i].at] = rank;
+  }
+  return mine.empty() ? 0 : rank + 1;
+}
+
+// The keys are split by their heads into as many ranges as there are threads: a range holds
+// only texts smaller than those of the next, so each is sorted and ranked on its own thread,
+// and its ranks follow the distinct texts of the ranges before.
+std::vector<uint32_t> RanksOfKeys(std::span<const FoldedKey> keys) {
+  const size_t n = keys.size();
+  const auto threads = static_cast<unsigned>(std::max<size_t>(1, platform::ReadThreadsFor(n)));
+  const std::vector<FoldedKey> splitters = Splitters(keys, threads);
+  std::vector<std::vector<FoldedKey>> ranges(threads);
+  std::vector<uint32_t> ranks(n), distinct(threads);
+  platform::ForEachChunk(threads, 1, threads, [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) distinct[k] = RankRange(keys, splitters, k, ranges[k], ranks);
+  });
+  uint32_t before = 0;
+  for (size_t k = 0; k < threads; ++k) {
+    for (const FoldedKey& key : ranges[k]) ranks[key.at] += before;
+    before += distinct[k];
   }
   return ranks;
 }
 
-std::vector<int64_t> TextRanks(const std::vector<SortRecord>& records) {
+std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
+  std::vector<FoldedKey> keys(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) keys[i] = FoldText(texts[i], static_cast<uint32_t>(i));
+  return RanksOfKeys(keys);
+}
+
+std::vector<uint32_t> TextRanks(const std::vector<SortRecord>& records) {
   std::vector<std::string_view> texts(records.size());
   for (size_t i = 0; i < records.size(); ++i) texts[i] = TextOf(records[i].Key);
   return TextRanks(texts);
 }
 
-// The text an entry is sorted by, for the keys that are texts.
-const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey) {
-  switch (sortKey) {
-    case SORT_SUBJECT: return &entry.Caption;
-    case SORT_TO: return &entry.To;
-    case SORT_FROM: return &entry.From;
-    default: return nullptr;
+// The keys of entries 1..n as the heap compares them: a text as its rank among the list's
+// texts, a number as its ordered bits (the empty key of a SortKey outside 1..5 is 0).
+std::vector<uint32_t> EntryKeys(FileListCore& core) {
+  const std::vector<FileEntry>& entries = core.Entries();
+  const size_t n = entries.size() - 1;
+  if (!SortTextOf(entries[0], core.SortKey())) {
+    std::vector<uint32_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+      keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(SortKeyOf(entries[i + 1], core.SortKey()))));
+    return keys;
   }
-}
-
-// The keys of entries 1..n into the records. Texts become their ranks among the list's
-// texts, which the heap orders exactly as it orders the texts, without a copy of each.
-void SetSortKeys(const FileListCore& core, std::vector<SortRecord>& records) {
-  const size_t n = records.size();
-  if (!SortTextOf(core.Entries()[0], core.SortKey())) {
-    for (size_t i = 1; i <= n; ++i) records[i - 1].Key = SortKeyOf(core.Entries()[i], core.SortKey());
-    return;
-  }
-  std::vector<std::string_view> texts(n);
-  for (size_t i = 1; i <= n; ++i) texts[i - 1] = *SortTextOf(core.Entries()[i], core.SortKey());
-  std::vector<int64_t> ranks = TextRanks(texts);
-  for (size_t i = 0; i < n; ++i) records[i].Key = static_cast<int32_t>(ranks[i]);
+  if (std::unique_ptr<FoldedKey[]> scanned = core.TakeScanKeys()) return RanksOfKeys({scanned.get(), n});
+  std::vector<FoldedKey> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
+  return RanksOfKeys(keys);
 }
 
 }  // namespace
@@ -244,20 +308,18 @@ void SetSortKeys(const FileListCore& core, std::vector<SortRecord>& records) {
 // bytes and a comparison touches no text.
 void HeapSortDescending(std::vector<SortRecord>& records) {
   if (records.size() < 2) return;
-  std::vector<uint32_t> order(records.size());
   const KeyKind kind = KindOfKeys(records);
+  std::vector<uint32_t> order;
   if (kind == KeyKind::Mixed) {
+    order.resize(records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     HeapSortItems(order, [&records](uint32_t a, uint32_t b) { return CompareSortKeys(records[a].Key, records[b].Key); });
+  } else if (kind == KeyKind::Texts) {
+    order = HeapOrder(TextRanks(records));
   } else {
-    std::vector<int64_t> ranks;
-    if (kind == KeyKind::Texts) ranks = TextRanks(records);
-    std::vector<KeyedItem> items(records.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-      items[i] = {kind == KeyKind::Texts ? ranks[i] : NumberOf(records[i].Key), static_cast<uint32_t>(i)};
-    }
-    HeapSortItems(items, [](const KeyedItem& a, const KeyedItem& b) { return CompareNumbers(a.key, b.key); });
-    for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
+    std::vector<uint32_t> keys(records.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(records[i].Key)));
+    order = HeapOrder(keys);
   }
   PermuteInPlace(records.data(), order);
 }
@@ -273,27 +335,22 @@ bool AllNumbers(const std::vector<SortRecord>& records) {
 
 // Dense ranks of whole-number keys. A group pass has a handful of distinct keys, looked up
 // in a short list; many distinct keys are found by binary search.
-std::vector<uint32_t> NumberRanks(const std::vector<SortRecord>& records) {
+std::vector<uint32_t> NumberRanks(const std::vector<int32_t>& keys) {
   constexpr size_t kShortList = 16;
   std::vector<int32_t> distinct;
-  for (const SortRecord& record : records) {
-    const int32_t key = std::get<int32_t>(record.Key);
+  for (const int32_t key : keys) {
     if (std::find(distinct.begin(), distinct.end(), key) != distinct.end()) continue;
     distinct.push_back(key);
     if (distinct.size() > kShortList) break;
   }
-  if (distinct.size() > kShortList) {
-    distinct.clear();
-    for (const SortRecord& record : records) distinct.push_back(std::get<int32_t>(record.Key));
-  }
+  if (distinct.size() > kShortList) distinct = keys;
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   const bool shortList = distinct.size() <= kShortList;
-  std::vector<uint32_t> ranks(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    const int32_t key = std::get<int32_t>(records[i].Key);
-    const auto at = shortList ? std::find(distinct.begin(), distinct.end(), key)
-                              : std::lower_bound(distinct.begin(), distinct.end(), key);
+  std::vector<uint32_t> ranks(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto at = shortList ? std::find(distinct.begin(), distinct.end(), keys[i])
+                              : std::lower_bound(distinct.begin(), distinct.end(), keys[i]);
     ranks[i] = static_cast<uint32_t>(at - distinct.begin());
   }
   return ranks;
@@ -301,7 +358,11 @@ std::vector<uint32_t> NumberRanks(const std::vector<SortRecord>& records) {
 
 // Dense ranks of the keys: equal keys (CompareSortKeys 0) share a rank.
 std::vector<uint32_t> KeyRanks(const std::vector<SortRecord>& records) {
-  if (AllNumbers(records)) return NumberRanks(records);
+  if (AllNumbers(records)) {
+    std::vector<int32_t> keys(records.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = std::get<int32_t>(records[i].Key);
+    return NumberRanks(keys);
+  }
   std::vector<uint32_t> ranks(records.size());
   std::vector<uint32_t> byKey(records.size());
   for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<uint32_t>(i);
@@ -332,28 +393,39 @@ void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction) {
 
 namespace {
 
-void OrderRecords(FileListCore& core, std::vector<SortRecord>& records) {
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
-  const size_t n = records.size();
+// Where entries 1..n go, as positions 0..n-1: result[i] is the entry that ends at row i + 1.
+// The key pass and the group pass work on the entries' positions with their keys beside them;
+// the composed order moves the entries once.
+std::vector<uint32_t> ListOrder(FileListCore& core) {
+  platform::ProgressBox& progress = core.Run().Progress();
+  const size_t n = core.Entries().size() - 1;
+  std::vector<uint32_t> byKey;
   if (core.SortEnabled() != 0) {
     progress.SetText("Sorting");
     progress.Show();
     platform::DoEvents();
-    SetSortKeys(core, records);
+    std::vector<uint32_t> keys = EntryKeys(core);
     platform::DoEvents();
-    HeapSortDescending(records);
+    byKey = HeapOrder(keys);
+  } else {
+    byKey.resize(n);
+    for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<uint32_t>(i);
   }
   platform::DoEvents();
-  // The groups in list order first: the records come in the order of the keys, and a look
-  // into the entries in that order would jump all over them.
-  std::vector<int16_t> groups(n + 1);
-  for (size_t i = 1; i <= n; ++i) groups[i] = core.Entries()[i].Group;
-  for (SortRecord& record : records) record.Key = static_cast<int32_t>(groups[static_cast<size_t>(record.Index)]);
+  // The groups in list order first: a look into the entries in the order of the keys would
+  // jump all over them.
+  std::vector<int32_t> groups(n), keyedGroups(n);
+  for (size_t i = 0; i < n; ++i) groups[i] = core.Entries()[i + 1].Group;
+  for (size_t i = 0; i < n; ++i) keyedGroups[i] = groups[byKey[i]];
   progress.SetText("Shuffling Files");
   progress.Show();
   platform::DoEvents();
-  BubbleSortByKey(records, 1);
+  platform::EventTurns turns;
+  const std::vector<uint32_t> byGroup = DescendingBubbleOrder(NumberRanks(keyedGroups), turns);
   platform::DoEvents();
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = byKey[byGroup[i]];
+  return order;
 }
 
 }  // namespace
@@ -366,13 +438,8 @@ void SortFileList(FileListCore& core) {
       core.EndBusy();
       return;
     }
-    const size_t n = core.Entries().size() - 1;
-    std::vector<SortRecord> records(n);
     platform::DoEvents();
-    for (size_t i = 1; i <= n; ++i) records[i - 1].Index = static_cast<int16_t>(i);
-    OrderRecords(core, records);
-    std::vector<uint32_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(records[i].Index - 1);
+    const std::vector<uint32_t> order = ListOrder(core);
     PermuteInPlace(core.EntriesAfterParent().data(), order);
     core.EndBusy();
   } catch (const std::exception&) {
@@ -389,6 +456,6 @@ void ApplySortChoice(FileListCore& core, const SortChoice& choice) {
   core.SetSortOrder((choice.key >= SORT_SUBJECT && choice.key <= SORT_FROM) ? choice.key : SORT_TYPE,
                     choice.sortOn ? -1 : 0);
   SortFileList(core);
-  platform::CurrentProgressBox().Hide();
+  core.Run().Progress().Hide();
   core.FillListBox();
 }

@@ -27,6 +27,8 @@ struct SortRecord {
 int CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b);
 // The key of an entry for a SortKey; empty for a SortKey outside 1..5.
 SortKeyValue SortKeyOf(const FileEntry& entry, int16_t sortKey);
+// The text an entry is sorted by, for the keys that are texts (nullptr for the others).
+const std::string* SortTextOf(const FileEntry& entry, int16_t sortKey);
 
 // Largest key first, by the heap of positions 0, 1 and 2p, 2p+1.
 void HeapSortDescending(std::vector<SortRecord>& records);

@@ -114,7 +114,7 @@ bool MessageTextTester::Contains(const std::string& dosDir, const std::string& f
       directoryDos_ = dosDir;
     }
     platform::BinaryFile file = platform::BinaryFile::OpenNamedFile(*directory_, fileName, kTextReadAhead);
-    result = stop ? StreamMessageText(file, sink) : StreamMessageText(file, matcher_);
+    result = stop ? StreamMessageText(file, sink, dateStyle_) : StreamMessageText(file, matcher_, dateStyle_);
   } catch (const platform::FileError&) {
     return false;
   }

@@ -51,7 +51,9 @@ class TextMatcher : public MessageTextSink {
 // opened without resolving the directory again for each.
 class MessageTextTester {
  public:
-  explicit MessageTextTester(const TextQuery& query) : matcher_(query) {}
+  // A thread's headings are read with their dates in dateStyle.
+  explicit MessageTextTester(const TextQuery& query, int16_t dateStyle = AmericanStyle)
+      : matcher_(query), dateStyle_(dateStyle) {}
 
   // True when the text of the message file contains every term. A file that is not a
   // message file never matches; one whose reading fails matches on what was read before the
@@ -62,6 +64,7 @@ class MessageTextTester {
 
  private:
   TextMatcher matcher_;
+  int16_t dateStyle_;
   std::optional<platform::ResolvedDirectory> directory_;  // of the last file, kept open
   std::string directoryDos_;
 };

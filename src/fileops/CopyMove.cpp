@@ -16,7 +16,7 @@
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "platform/FileAttributes.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 using platform::Answer;
 using platform::Buttons;
@@ -61,20 +61,20 @@ bool MayWrite(const platform::ResolvedPath& destination, const FileEntry& entry)
   return true;
 }
 
-void ShowFailure(const std::exception& failure, TransferKind kind) {
+void ShowFailure(const std::exception& failure, TransferKind kind, const RunContext& run) {
   if (auto* fileError = dynamic_cast<const platform::FileError*>(&failure))
-    MsgBox(TransferFailureText(*fileError, kind));
+    MsgBox(TransferFailureText(*fileError, kind, run.SupportAddress()));
   else
-    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind));
+    MsgBox(TransferFailureText(platform::FileError(0, failure.what()), kind, run.SupportAddress()));
 }
 
 // The loop of CopyFiles; a failure leaves it at once with the rows not done still selected.
 void CopyLoop(FileListCore& list, const RowList& rows) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   const int16_t n = static_cast<int16_t>(rows.size());
   box.SetCaption("Copying Files");
   // Validated by the command's check of the directories just before.
-  const std::string target = StoredTargetDirectory();
+  const std::string target = list.Run().StoredTargetDirectory();
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
   box.ShowStopButton();
@@ -99,7 +99,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
 
 // The loop of MoveFiles: each source is deleted only after its copy is complete and closed.
 void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   const int16_t n = static_cast<int16_t>(rows.size());
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
@@ -152,7 +152,7 @@ void RestoreSelection(FileListCore& list, const RowList& selected) {
 }  // namespace
 
 int16_t IsSameDirectory(const FileListCore& list) {
-  const std::string target = GetTargetDirectory();
+  const std::string target = list.Run().GetTargetDirectory();
   if (target != list.CurrentDir() && !NameSameDirectory(target, list.CurrentDir())) return 0;
   MsgBox(
       "You can can't move or copy to and from the same directory.  Please change your target "
@@ -164,13 +164,13 @@ void CopyFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
   const int16_t n = static_cast<int16_t>(rows.size());
   if (MsgBox("Are you sure you want to copy " + Count(n) + " files?", Buttons::YesNo) != Answer::Yes) return;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   list.BeginBusy();
   try {
     CopyLoop(list, rows);
   } catch (const std::exception& failure) {
     list.EndBusy();
-    ShowFailure(failure, TransferKind::Copy);
+    ShowFailure(failure, TransferKind::Copy, list.Run());
     box.ShowOkButton();
     box.Show();
     return;
@@ -182,12 +182,12 @@ void CopyFiles(FileListCore& list, const RowList& rows) {
 
 void MoveFiles(FileListCore& list, const RowList& rows) {
   platform::OperationScope operation;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   list.BeginBusy();
   box.SetCaption("Moving Files");
   try {
     // Validated by the command's check of the directories just before.
-    const std::string target = StoredTargetDirectory();
+    const std::string target = list.Run().StoredTargetDirectory();
     const int16_t n = static_cast<int16_t>(rows.size());
     if (MsgBox("Are you sure you want to move these " + Count(n) + " files to " + target + "?", Buttons::YesNo) !=
         Answer::Yes) {
@@ -197,7 +197,7 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
     MoveLoop(list, rows, target);
   } catch (const std::exception& failure) {
     list.EndBusy();
-    ShowFailure(failure, TransferKind::Move);
+    ShowFailure(failure, TransferKind::Move, list.Run());
   }
   // Also after a failure: the moved files' entries are blank and must not stay as rows.
   box.ShowOkButton();
@@ -211,14 +211,14 @@ void MoveFiles(FileListCore& list, const RowList& rows) {
 
 void RunCopyCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;  // the refusal's box runs an event loop too
-  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory(list.Run()) || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) CopyFiles(list, rows);
 }
 
 void RunMoveCommand(FileListCore& list, bool all) {
   platform::OperationScope operation;
-  if (!ConfirmTargetDirectory() || IsSameDirectory(list) == 1) return;
+  if (!ConfirmTargetDirectory(list.Run()) || IsSameDirectory(list) == 1) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) MoveFiles(list, rows);
 }

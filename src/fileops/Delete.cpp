@@ -67,7 +67,7 @@ void DeleteFiles(FileListCore& list, bool all) {
   const int16_t n = list.CollectSelection(rows, all);
   if (!all && n == 0) return;
   if (!ConfirmDelete(all, n)) return;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   box.SetCaption("Deleting files");
   box.SetText("0 files out of " + Count(n));
   box.Show();

@@ -15,7 +15,7 @@
 #include "platform/Operations.h"
 #include "platform/PendingFile.h"
 #include "platform/ProgressBox.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "util/TextCompare.h"
 
 using platform::BinaryFile;
@@ -37,8 +37,8 @@ void ReportWritten(const ExportRun& run, const std::string& path) {
   if (run.hooks.written) run.hooks.written(path);
 }
 
-void ShowProgress(int i, int n) {
-  platform::CurrentProgressBox().SetText(Count(i) + " files exported out of " + Count(n));
+void ShowProgress(const ExportRun& run, int i, int n) {
+  run.list.Run().Progress().SetText(Count(i) + " files exported out of " + Count(n));
 }
 
 // Once the export is done with a message, written or not, its overflow file goes (the frame
@@ -62,10 +62,11 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   LoadedMessage record;
   bool loaded = false;
   try {
-    loaded = LoadMessage(record, path) == 1;
+    const int16_t dateStyle = run.list.Run().GetDateStyle();
+    loaded = LoadMessage(record, path, dateStyle) == 1;
     if (run.hooks.reading) run.hooks.reading("");
     if (loaded) {
-      out.Write(BuildHeaderText(record));
+      out.Write(BuildHeaderText(record, dateStyle));
       WriteMessageBody(out, record);
     }
   } catch (...) {
@@ -175,7 +176,7 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   platform::ResolvedDirectory target(run.target);
   NumberedNames names(target, stub);
   // Each numbered file is complete on its own: Stop ends the run between two of them.
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = run.list.Run().Progress();
   box.ShowStopButton();
   for (int i = 0; i < n; ++i) {
     platform::DoEvents();
@@ -184,7 +185,7 @@ bool ExportNumbered(const ExportRun& run, const std::string& stub) {
     const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
     if (!ExportOneNumbered(run, names, target, stub, entry)) return false;
-    ShowProgress(i + 1, n);
+    ShowProgress(run, i + 1, n);
   }
   return true;
 }
@@ -202,7 +203,7 @@ void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
     const FileEntry entry = run.list.Entry(run.rows[static_cast<size_t>(i)]);
     if (entry.Group != GROUP_MESSAGE) continue;
     WriteMessage(run, out, entry);
-    ShowProgress(i + 1, n);
+    ShowProgress(run, i + 1, n);
   }
 }
 
@@ -264,11 +265,11 @@ void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
 
 void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, const ExportHooks& hooks) {
   platform::OperationScope operation;
-  ExportRun run{list, rows, hooks.targetDir.empty() ? GetTargetDirectory() : hooks.targetDir, hooks};
+  ExportRun run{list, rows, hooks.targetDir.empty() ? list.Run().GetTargetDirectory() : hooks.targetDir, hooks};
   if (rows.empty()) return;
   const std::optional<ExportChoice> choice = dialog.ShowModal();
   if (!choice) return;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   box.SetCaption("Exporting Files");
   box.SetText("0 files exported out of " + Count(static_cast<int16_t>(rows.size())));
   box.Show();
@@ -285,7 +286,7 @@ void ExportFiles(FileListCore& list, const RowList& rows, ExportDialog& dialog, 
 }
 
 void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog) {
-  if (!ConfirmTargetDirectory()) return;
+  if (!ConfirmTargetDirectory(list.Run())) return;
   RowList rows;
   if (list.CollectSelection(rows, all) != 0) ExportFiles(list, rows, dialog);
 }

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
 
 // 3165 by 3465 twips outside; the client area keeps the margins of the design.
@@ -29,7 +29,7 @@ void ExportForm::BuildPanels() {
   QFrame* single = AddSinglePanel(panel);
   auto* caption = new QLabel("Enter name for text file", single);
   caption->setAlignment(Qt::AlignCenter);
-  twips::Place(caption, 60, 120, 2715, 315);
+  design::Place(caption, 60, 120, 2715, 315);
   AddNewNameBox({180, 540, 2415, 315});
   AddMultPanel(panel,
                "Enter first four letters of new names.  Files will be named in numerical order, i.e. zorb0001.txt.",

@@ -1,6 +1,7 @@
 #include "fileops/FileOpErrors.h"
 
-std::string TransferFailureText(const platform::FileError& error, TransferKind kind) {
+std::string TransferFailureText(const platform::FileError& error, TransferKind kind,
+                                const std::string& supportAddress) {
   switch (error.Number()) {
     case platform::ERR_DISK_FULL:
       return "Your disk is full -- Please put in another and choose 'copy selected files' to complete your copying.";
@@ -13,7 +14,7 @@ std::string TransferFailureText(const platform::FileError& error, TransferKind k
     case platform::ERR_DEVICE_UNAVAILABLE:
       return "Device is unavailable for some reason.  Is your diskette loaded properly?";
     default:
-      return std::string(error.what()) + " -- Please contact Velk Ltd. at " + SupportAddress() +
+      return std::string(error.what()) + " -- Please contact Velk Ltd. at " + supportAddress +
              " if there seems to be a bug.  Thanks.";
   }
 }

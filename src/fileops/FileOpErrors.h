@@ -9,6 +9,7 @@
 enum class TransferKind { Copy, Move };
 
 // The message of a copy or a move for a failure: disk full (61), access denied (70), device
-// unavailable (68), else the system's text with the request to contact support.
-std::string TransferFailureText(const platform::FileError& error, TransferKind kind);
+// unavailable (68), else the system's text with the request to contact support at supportAddress.
+std::string TransferFailureText(const platform::FileError& error, TransferKind kind,
+                                const std::string& supportAddress);
 

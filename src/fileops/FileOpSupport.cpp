@@ -3,18 +3,18 @@
 #include <optional>
 
 #include "platform/MessageBoxes.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 std::string Count(int n) { return std::to_string(n); }
 
-bool ConfirmTargetDirectory() {
-  const std::optional<VanishedTarget> vanished = VanishedTargetDirectory();
+bool ConfirmTargetDirectory(RunContext& run) {
+  const std::optional<VanishedTarget> vanished = run.VanishedTargetDirectory();
   if (vanished) {
     const std::string question =
         "The target directory " + vanished->stored + " no longer exists. Use " + vanished->fallback + " instead?";
     if (platform::MsgBox(question, platform::Buttons::YesNo, platform::Icon::Exclamation) != platform::Answer::Yes)
       return false;
   }
-  GetTargetDirectory();  // keeps the fallback and tells the frame
+  run.GetTargetDirectory();  // keeps the fallback and tells the frame
   return true;
 }

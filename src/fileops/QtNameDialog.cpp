@@ -11,7 +11,7 @@
 
 #include "fileops/NameRules.h"
 #include "widgets/QtModal.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
 
 namespace {
@@ -24,27 +24,25 @@ bool LeavesForControl(QEvent* event) {
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-void Place(QWidget* widget, const QRect& at) { twips::Place(widget, at.x(), at.y(), at.width(), at.height()); }
-
 QFrame* RaisedPanel(QWidget* parent, const char* name, const QRect& at) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Place(panel, at);
+  design::Place(panel, at);
   return panel;
 }
 
 QLineEdit* NamedBox(QWidget* parent, const char* name, const QRect& at) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
-  Place(box, at);
+  design::Place(box, at);
   return box;
 }
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name, const QRect& at) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
-  Place(button, at);
+  design::Place(button, at);
   return button;
 }
 
@@ -55,7 +53,7 @@ QtNameDialog::QtNameDialog(QWidget* parent, const char* name, const char* title,
   setObjectName(name);
   setWindowTitle(title);
   setModal(true);
-  setFixedSize(twips::Size(clientTwips.width(), clientTwips.height()));
+  new DesignLayout(this, clientTwips, /*fixed=*/true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);  // no min/max
 }
 
@@ -68,7 +66,7 @@ QRadioButton* QtNameDialog::AddOption(const char* caption, const char* name, con
                                       std::function<void()> chosen) {
   auto* option = new QRadioButton(caption, optionsPanel_);
   option->setObjectName(name);
-  Place(option, at);
+  design::Place(option, at);
   connect(option, &QRadioButton::toggled, this, [chosen = std::move(chosen)](bool on) {
     if (on) chosen();
   });
@@ -91,7 +89,7 @@ void QtNameDialog::AddMultPanel(const QRect& at, const char* caption, const QRec
   label4->setObjectName("Label4");
   label4->setWordWrap(true);
   label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Place(label4, captionAt);
+  design::Place(label4, captionAt);
   multStubBox_ = NamedBox(multPanel_, "MultStubBox", stubAt);
   multStubBox_->installEventFilter(this);
 }

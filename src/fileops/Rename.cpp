@@ -77,7 +77,7 @@ std::string NextFreeBase(const TakenBases& taken, const std::string& stub, int16
 // Gives each chosen file the next free number; k counts on across the files. False after
 // "Out of names!".
 bool RenameNumbered(FileListCore& list, const RowList& rows, const std::string& stub) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   const int n = static_cast<int>(rows.size());
   const std::string dir = list.CurrentDir();
   TakenBases taken(dir);
@@ -106,7 +106,7 @@ void RenameSelection(FileListCore& list, const RenameChoice& choice) {
   std::string stub = choice.stub;
   ApplyStubRules(stub);
   if (stub.empty()) return;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+  platform::ProgressBox& box = list.Run().Progress();
   box.SetCaption("Renaming files");
   box.SetText("0 files renamed out of " + Count(static_cast<int16_t>(rows.size())));
   box.Show();

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "fileops/NameRules.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
 
 namespace {
@@ -44,10 +44,11 @@ void RenameForm::BuildOptions() {
 
 void RenameForm::BuildSinglePanel() {
   QFrame* single = AddSinglePanel(kPanel);
-  twips::Place(Label("Old Name:", single, "Label1"), 60, 60, 855, 195);
+  design::Place(Label("Old Name:", single, "Label1"), 60, 60, 855, 195);
   oldNameBox_ = Label("", single, "OldNameBox");
-  twips::Place(oldNameBox_, 120, 300, 2715, 315);
-  twips::Place(Label("New Name: ", single, "Label2"), 60, 660, 1335, 195);
+  design::Place(oldNameBox_, 120, 300, 2715, 315);
+  design::LayoutOf(single)->KeepWidth(oldNameBox_);  // a long name does not widen the dialog
+  design::Place(Label("New Name: ", single, "Label2"), 60, 660, 1335, 195);
   AddNewNameBox({120, 900, 2715, 285});
 }
 

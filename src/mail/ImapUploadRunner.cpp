@@ -44,8 +44,7 @@ class SharedReport : public mail::UploadReport {
 // Runs work on a thread of its own; the window's events go on meanwhile, and the progress
 // box shows done of total and passes on a press of Stop.
 template <typename Work>
-void RunOffTheWindow(Work work, SharedReport& report, int total) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+void RunOffTheWindow(Work work, SharedReport& report, int total, platform::ProgressBox& box) {
   if (box.StopPressed()) report.RequestStop();
   std::atomic<bool> finished{false};
   std::thread worker([&] {
@@ -73,8 +72,7 @@ void Add(ImapUploadSummary& summary, const mail::FolderOutcome& outcome) {
 
 // Reads every mailbox's messages first, so that "n of N" counts messages.
 std::vector<mail::PreparedMailbox> PrepareAll(const std::vector<mail::PlannedMailbox>& plan, bool markRead,
-                                              ImapUploadSummary& summary) {
-  platform::ProgressBox& box = platform::CurrentProgressBox();
+                                              ImapUploadSummary& summary, platform::ProgressBox& box) {
   const std::vector<std::string> names = mail::FolderNamesOf(plan);
   std::vector<mail::PreparedMailbox> prepared;
   for (size_t i = 0; i < plan.size(); ++i) {
@@ -101,14 +99,14 @@ std::string ImapSummaryText(const ImapUploadSummary& summary) {
 }
 
 ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, const mail::ImapAccount& account,
-                                const std::string& password, const mail::UploadOptions& options) {
+                                const std::string& password, const mail::UploadOptions& options,
+                                platform::ProgressBox& box) {
   ImapUploadSummary summary;
-  platform::ProgressBox& box = platform::CurrentProgressBox();
   box.SetCaption(kCaption);
   box.SetText("Reading the messages");
   box.ShowStopButton();
   box.Show();
-  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, options.seen, summary);
+  std::vector<mail::PreparedMailbox> prepared = PrepareAll(plan, options.seen, summary, box);
   int total = 0;
   for (const mail::PreparedMailbox& mailbox : prepared) total += static_cast<int>(mailbox.messages.size());
   SharedReport report(0);
@@ -122,7 +120,7 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
         }
         uploader.Logout();
       },
-      report, total);
+      report, total, box);
   summary.stopped = report.StopRequested() && !summary.failure;
   for (std::string& problem : report.TakeProblems()) summary.problems.push_back(std::move(problem));
   box.SetText(ImapSummaryText(summary));
@@ -132,7 +130,7 @@ ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, c
 }
 
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
-                                      bool seen) {
+                                      platform::ProgressBox& box, bool seen) {
   platform::OperationScope operation;  // holds the frame's close while the upload runs
   std::string problem;
   std::optional<mail::ImapAccount> account = panel.Account(problem);
@@ -145,7 +143,7 @@ ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& p
   options.folderPrefix = panel.FolderPrefix();
   options.seen = seen;
   std::string password = panel.Password();
-  ImapUploadSummary summary = RunImapUpload(plan, *account, password, options);
+  ImapUploadSummary summary = RunImapUpload(plan, *account, password, options, box);
   mail::WipePassword(password);
   if (!summary.failure || summary.failure->kind != mail::ImapFailureKind::Login) panel.StoreRememberedPassword();
   return summary;

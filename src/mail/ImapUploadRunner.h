@@ -9,6 +9,7 @@
 #include "mail/ImapUpload.h"
 
 class ImapAccountPanel;
+namespace platform { class ProgressBox; }
 
 struct ImapUploadSummary {
   int appended = 0;
@@ -23,12 +24,13 @@ struct ImapUploadSummary {
 // The summary's text for the user: what was appended, what was already there, and what not.
 std::string ImapSummaryText(const ImapUploadSummary& summary);
 
-// Uploads the plan into the account; shows progress in the shared progress box.
+// Uploads the plan into the account; shows progress in the run's progress box.
 ImapUploadSummary RunImapUpload(const std::vector<mail::PlannedMailbox>& plan, const mail::ImapAccount& account,
-                                const std::string& password, const mail::UploadOptions& options);
+                                const std::string& password, const mail::UploadOptions& options,
+                                platform::ProgressBox& box);
 
 // The entry for a dialog: the account of the panel (a missing field is said in a box), the
 // upload, its summary in a box, and the panel's settings and remembered password kept.
 // seen: the messages arrive marked as read.
 ImapUploadSummary UploadToImapAccount(const std::vector<mail::PlannedMailbox>& plan, ImapAccountPanel& panel,
-                                      bool seen = true);
+                                      platform::ProgressBox& box, bool seen = true);

@@ -18,16 +18,21 @@
 #include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
 #include "util/PathHelpers.h"
+#include "util/RunContext.h"
 #include "widgets/QtModal.h"
-#include "widgets/QtTwips.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtUtf8.h"
 
 namespace {
 
+constexpr int kMargin = 180, kButtonsTop = 4500;
+constexpr QSize kClient(6360, 5160);
+constexpr QRect kOkAt(kMargin, kButtonsTop, 1035, 315), kCancelAt(5145, kButtonsTop, 1035, 315);
+
 QGroupBox* AddGroup(QWidget* parent, const char* title, const char* name, const QRect& at) {
   auto* group = new QGroupBox(title, parent);
   group->setObjectName(name);
-  twips::Place(group, at.x(), at.y(), at.width(), at.height());
+  design::Place(group, at);
   return group;
 }
 
@@ -44,8 +49,8 @@ std::string DosDirectoryOf(const QString& hostDir) {
 
 }  // namespace
 
-MailboxNameForm::MailboxNameForm(QWidget* parent)
-    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", QSize(6360, 5160)) {
+MailboxNameForm::MailboxNameForm(const RunContext& run, QWidget* parent)
+    : QtNameDialog(parent, "MailboxNameForm", "Export as Mailbox", kClient), run_(run) {
   QGroupBox* scope = AddGroup(this, "Export", "ScopeGroup", {180, 120, 2940, 1380});
   selectionOption_ = AddRadio(scope, "Selected messages", "SelectionOption", 300);
   directoryOption_ = AddRadio(scope, "This directory", "DirectoryOption", 645);
@@ -56,67 +61,58 @@ MailboxNameForm::MailboxNameForm(QWidget* parent)
   maildirOption_ = AddRadio(format, "Maildir", "MaildirOption", 990);
   imapOption_ = new QRadioButton("IMAP account", this);
   imapOption_->setObjectName("ImapOption");
-  twips::Place(imapOption_, 3420, 1620, 2640, 285);
+  design::Place(imapOption_, 3420, 1620, 2640, 285);
   auto* destinations = new QButtonGroup(this);  // the formats and the account exclude each other
   for (QRadioButton* option : {mboxOption_, emlOption_, maildirOption_, imapOption_}) destinations->addButton(option);
   readBox_ = new QCheckBox("Mark the messages as read", this);
   readBox_->setObjectName("ReadBox");
-  twips::Place(readBox_, 180, 1620, 2940, 315);
+  design::Place(readBox_, 180, 1620, 2940, 315);
   auto* targetCaption = new QLabel("Target directory", this);
-  twips::Place(targetCaption, 180, 2100, 3000, 285);
+  design::Place(targetCaption, 180, 2100, 3000, 285);
   targetBox_ = new QLineEdit(this);
   targetBox_->setObjectName("TargetDirBox");
-  twips::Place(targetBox_, 180, 2400, 4860, 315);
+  design::Place(targetBox_, 180, 2400, 4860, 315);
   browseButton_ = new QPushButton("Browse...", this);
   browseButton_->setObjectName("BrowseButton");
-  twips::Place(browseButton_, 5160, 2400, 1020, 315);
+  design::Place(browseButton_, 5160, 2400, 1020, 315);
   connect(browseButton_, &QPushButton::clicked, this, &MailboxNameForm::BrowseForDirectory);
   QFrame* panel = AddSinglePanel({180, 2880, 6000, 1215});
   auto* caption = new QLabel("Enter name for mailbox file", panel);
   caption->setAlignment(Qt::AlignCenter);
-  twips::Place(caption, 60, 120, 5880, 315);
+  design::Place(caption, 60, 120, 5880, 315);
   AddNewNameBox({180, 600, 5640, 315});
-  AddButtons({180, 4500, 1035, 315}, {5145, 4500, 1035, 315});
+  AddButtons(kOkAt, kCancelAt);
   connect(selectionOption_, &QRadioButton::toggled, this, &MailboxNameForm::ScopeChanged);
   accountPanel_ = new ImapAccountPanel(this);
   accountPanel_->setObjectName("ImapAccountPanel");
   accountPanel_->hide();
-  filesSize_ = size();
+  design::Place(accountPanel_, {kMargin, kButtonsTop, kClient.width() - 2 * kMargin, 0});
   connect(imapOption_, &QRadioButton::toggled, this, &MailboxNameForm::DestinationChanged);
 }
 
-// The account's panel shows below the buttons while the account is chosen; the target
-// directory means nothing then.
+// The account's panel shows below the options while the account is chosen, as high as what
+// it holds, and the buttons move below it; the target directory means nothing then.
 void MailboxNameForm::DestinationChanged() {
   const bool account = imapOption_->isChecked();
   targetBox_->setEnabled(!account);
   browseButton_->setEnabled(!account);
-  QPushButton* ok = findChild<QPushButton*>("OkButton");
-  QPushButton* cancel = findChild<QPushButton*>("CancelButton");
-  const int buttonsTop = twips::ToPixelsY(4500);
-  if (!account) {
-    accountPanel_->hide();
-    for (QPushButton* button : {ok, cancel})
-      if (button) button->move(button->x(), buttonsTop);
-    setFixedSize(filesSize_);
-    return;
-  }
-  // The panel takes the buttons' place; they move below it.
-  const int margin = twips::ToPixelsX(180);
-  const QSize panel = accountPanel_->sizeHint().expandedTo(QSize(filesSize_.width() - 2 * margin, 0));
-  accountPanel_->setGeometry(margin, buttonsTop, panel.width(), panel.height());
-  for (QPushButton* button : {ok, cancel})
-    if (button) button->move(button->x(), buttonsTop + panel.height() + margin);
-  if (!accountLoaded_) accountPanel_->LoadSettings();  // the settings and the keyring, when first shown
-  accountLoaded_ = true;
-  accountPanel_->show();
-  setFixedSize(std::max(filesSize_.width(), panel.width() + 2 * margin), filesSize_.height() + panel.height() + margin);
+  if (account && !accountLoaded_) accountPanel_->LoadSettings();  // the settings and the keyring, when first shown
+  accountLoaded_ = accountLoaded_ || account;
+  accountPanel_->setVisible(account);
+  // One twip of design height: the panel's contents give the rest.
+  const int panel = account ? 15 : 0, below = account ? panel + kMargin : 0;
+  DesignLayout* layout = design::LayoutOf(this);
+  layout->Move(accountPanel_, {kMargin, kButtonsTop, kClient.width() - 2 * kMargin, panel});
+  layout->Move(OkButton(), kOkAt.translated(0, below));
+  layout->Move(CancelButton(), kCancelAt.translated(0, below));
+  layout->SetClient(kClient + QSize(0, below));
+  layout->activate();
 }
 
 QRadioButton* MailboxNameForm::AddRadio(QGroupBox* group, const char* caption, const char* name, int top) {
   auto* option = new QRadioButton(caption, group);
   option->setObjectName(name);
-  twips::Place(option, 180, top, 2640, 285);
+  design::Place(option, 180, top, 2640, 285);
   return option;
 }
 
@@ -184,7 +180,7 @@ void MailboxNameForm::BrowseForDirectory() {
 void MailboxNameForm::ShowMessage(const std::string& text) { platform::MsgBox(text); }
 
 void MailboxNameForm::UploadToAccount(const std::vector<mail::PlannedMailbox>& plan, bool markRead) {
-  UploadToImapAccount(plan, *accountPanel_, markRead);
+  UploadToImapAccount(plan, *accountPanel_, run_.Progress(), markRead);
 }
 
 void MailboxNameForm::ShowSummary(const mail::MailboxExportSummary& summary) {

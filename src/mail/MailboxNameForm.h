@@ -15,12 +15,14 @@ class QGroupBox;
 class QRadioButton;
 class ImapAccountPanel;
 class QPushButton;
+class RunContext;
 
 class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   Q_OBJECT
 
  public:
-  explicit MailboxNameForm(QWidget* parent = nullptr);
+  // The run gives the progress box of an upload into an account.
+  explicit MailboxNameForm(const RunContext& run, QWidget* parent = nullptr);
 
   std::optional<mail::MailboxExportChoice> Ask(const mail::MailboxExportChoice& proposed) override;
   void ShowMessage(const std::string& text) override;
@@ -45,6 +47,7 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   void ScopeChanged();
   void DestinationChanged();
 
+  const RunContext& run_;
   QRadioButton* selectionOption_ = nullptr;
   QRadioButton* directoryOption_ = nullptr;
   QRadioButton* cabinetOption_ = nullptr;
@@ -56,6 +59,5 @@ class MailboxNameForm : public QtNameDialog, public mail::MailboxExportDialog {
   QRadioButton* imapOption_ = nullptr;
   ImapAccountPanel* accountPanel_ = nullptr;
   QPushButton* browseButton_ = nullptr;
-  QSize filesSize_;  // the dialog's size while it writes files
   bool accountLoaded_ = false;
 };

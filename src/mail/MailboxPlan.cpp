@@ -28,7 +28,8 @@ struct ScannedDirectory {
 
 ScannedDirectory Scan(const std::string& dosDir) {
   HeadlessFileListView view;
-  FileListCore list(view);
+  RunContext run;  // read for its entries only: no command acts on it
+  FileListCore list(view, run);
   list.SetCurrentDir(AddBackslash(dosDir));
   list.BuildFileList();
   std::optional<std::string> failure = view.ScanFailure();
@@ -91,7 +92,8 @@ std::string DirectoryMailboxName(const std::string& dosDir) {
   const std::string name = LastComponent(dosDir);
   if (IsFolderName(name)) {
     HeadlessFileListView view;
-    FileListCore parent(view);
+    RunContext run;  // read for its entries only: no command acts on it
+    FileListCore parent(view, run);
     parent.SetCurrentDir(ParentDirectory(AddBackslash(dosDir)));
     try {
       if (platform::FileExists(parent.CurrentDir() + "cabinet.dat") && parent.ReadCabinetIndex() > 0)
@@ -132,7 +134,8 @@ std::optional<std::string> DamagedIndex(const std::string& dosDir, const Scanned
   });
   if (index == scanned.entries.end()) return std::nullopt;
   HeadlessFileListView view;
-  FileListCore list(view);
+  RunContext run;  // read for its entries only: no command acts on it
+  FileListCore list(view, run);
   list.SetCurrentDir(AddBackslash(dosDir));
   try {
     list.ReadCabinetIndex();

@@ -8,7 +8,7 @@
 #include "platform/Operations.h"
 #include "platform/ProgressBox.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace mail {
 namespace {
@@ -16,14 +16,13 @@ namespace {
 // Progress in the shared box, its button as Stop; files that fail to load are collected.
 class ProgressBoxReport : public MailboxReport {
  public:
-  ProgressBoxReport(int base, int total) : base_(base), total_(total) {}
-  void Progress(int done, int) override {
-    platform::CurrentProgressBox().SetText(MailboxProgressText(base_ + done, total_));
-  }
+  ProgressBoxReport(platform::ProgressBox& box, int base, int total) : box_(box), base_(base), total_(total) {}
+  void Progress(int done, int) override { box_.SetText(MailboxProgressText(base_ + done, total_)); }
   void LoadFailed(const std::string&, const std::string&) override {}
-  bool StopRequested() override { return platform::CurrentProgressBox().StopPressed(); }
+  bool StopRequested() override { return box_.StopPressed(); }
 
  private:
+  platform::ProgressBox& box_;
   int base_, total_;
 };
 
@@ -59,7 +58,7 @@ std::optional<MailboxExportChoice> AskChoice(MailboxExportDialog& dialog, Mailbo
 std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const FileListCore& list, const RowList& rows,
                                    std::vector<std::string>& errors) {
   if (choice.scope != ExportScope::Selection) {
-    const std::string dir = choice.scope == ExportScope::Directory ? list.CurrentDir() : GetCabinetDirectory();
+    const std::string dir = choice.scope == ExportScope::Directory ? list.CurrentDir() : list.Run().GetCabinetDirectory();
     std::vector<PlanProblem> problems;
     std::vector<PlannedMailbox> plan = PlanMailboxes({RemoveBackslash(dir)}, problems);
     for (const PlanProblem& problem : problems)
@@ -75,10 +74,11 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
   return {mailbox};
 }
 
-MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice) {
+MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice,
+                              platform::ProgressBox& box) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
-  platform::CurrentProgressBox().SetText(MailboxProgressText(0, total));
+  box.SetText(MailboxProgressText(0, total));
   MailboxExportSummary summary;
   ExportReport report;
   std::vector<std::string> written;
@@ -86,7 +86,7 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
   for (const PlannedMailbox& planned : plan) {
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
                    choice.scope != ExportScope::Selection, written, planned.kinds};
-    ProgressBoxReport progress(done, total);
+    ProgressBoxReport progress(box, done, total);
     MailboxResult result = WriteMailbox(job, progress);
     done += static_cast<int>(planned.messagePaths.size());
     report.Add(result);
@@ -136,7 +136,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   const bool anySelected = list.CollectSelection(rows, all) != 0;
   MailboxExportChoice proposed;
   proposed.scope = anySelected ? ExportScope::Selection : ExportScope::Directory;
-  proposed.targetDir = GetTargetDirectory();
+  proposed.targetDir = list.Run().GetTargetDirectory();
   proposed.name = kDefaultMailboxName;
   std::optional<MailboxExportChoice> choice = AskChoice(dialog, proposed);
   if (!choice) return;
@@ -144,7 +144,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   if (choice->toAccount) return UploadChoice(list, *choice, rows, dialog);
   list.BeginBusy();
   MailboxExportSummary summary;
-  platform::ProgressBox& progress = platform::CurrentProgressBox();
+  platform::ProgressBox& progress = list.Run().Progress();
   try {
     // The folders are read first (their scan has its own texts in the box), then written.
     std::vector<std::string> planErrors;
@@ -152,7 +152,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
     progress.SetCaption("Exporting Mailboxes");
     progress.ShowStopButton();
     progress.Show();
-    summary = WriteAll(plan, *choice);
+    summary = WriteAll(plan, *choice, progress);
     summary.errors.insert(summary.errors.begin(), planErrors.begin(), planErrors.end());
   } catch (const platform::FileError& error) {
     summary.errors.push_back(error.what());

@@ -1,7 +1,8 @@
 #pragma once
 // The file list's "Export as Mailbox...": the selected message lines, the list's directory or
 // the whole cabinet into mailboxes (mbox, EML or Maildir) in a target directory. The window
-// supplies the dialog, its messages and the summary; the progress box is the process-wide one.
+// supplies the dialog, its messages and the summary; the progress box is the one of the list's
+// run (RunContext::Progress).
 #include <optional>
 #include <string>
 #include <utility>

@@ -12,29 +12,39 @@
 
 namespace platform::host {
 namespace {
-std::atomic<int64_t> opens{0}, reads{0}, stats{0}, listings{0};
+// Counted in slots of the threads' own: threads reading side by side would otherwise share
+// one cache line at every open and read.
+constexpr unsigned kCountSlots = 64;
+struct alignas(64) CountSlot {
+  std::atomic<int64_t> opens{0}, reads{0}, stats{0}, listings{0};
+};
+CountSlot countSlots[kCountSlots];
+std::atomic<unsigned> nextCountSlot{0};
+thread_local CountSlot& counted = countSlots[nextCountSlot++ % kCountSlots];
+
+void Add(std::atomic<int64_t>& count) { count.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
 int Open(const std::string& path, int flags, mode_t mode) {
   if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
-  ++opens;
+  Add(counted.opens);
   return ::open(path.c_str(), flags, mode);
 }
 
 int OpenForLookups(const std::string& dir) {
-  ++opens;
+  Add(counted.opens);
   return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
 }
 
 int OpenAt(int dirFd, const std::string& name, int flags) {
   if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
-  ++opens;
+  Add(counted.opens);
   return ::openat(dirFd, name.c_str(), flags);
 }
 
 ssize_t ReadAt(int fd, char* into, size_t count, int64_t offset) {
   if (int err = InjectedError(FsCall::Read)) return errno = err, -1;
-  ++reads;
+  Add(counted.reads);
   ssize_t got;
   do got = ::pread(fd, into, count, static_cast<off_t>(offset));
   while (got < 0 && errno == EINTR);
@@ -92,13 +102,13 @@ int SyncFileSystem(const std::string& path) {
 
 bool Stat(const std::string& path, struct stat& st) {
   if (int err = InjectedError(FsCall::Stat)) return errno = err, false;
-  ++stats;
+  Add(counted.stats);
   return ::stat(path.c_str(), &st) == 0;
 }
 
 bool StatOpen(int fd, struct stat& st) {
   if (int err = InjectedError(FsCall::Stat)) return errno = err, false;
-  ++stats;
+  Add(counted.stats);
   return ::fstat(fd, &st) == 0;
 }
 
@@ -150,7 +160,7 @@ bool ListNames(const std::string& dir, const std::function<bool(const char* name
   if (faults == ListFaults::Offered) {
     if (int err = InjectedError(FsCall::List)) return errno = err, false;
   }
-  ++listings;
+  Add(counted.listings);
   DIR* stream = ::opendir(dir.c_str());
   if (!stream) return false;
   int err = 0;
@@ -169,6 +179,15 @@ bool ListNames(const std::string& dir, const std::function<bool(const char* name
   return err == 0;
 }
 
-CallCounts Counts() { return {opens.load(), reads.load(), stats.load(), listings.load()}; }
+CallCounts Counts() {
+  CallCounts sum;
+  for (const CountSlot& slot : countSlots) {
+    sum.opens += slot.opens.load();
+    sum.reads += slot.reads.load();
+    sum.stats += slot.stats.load();
+    sum.listings += slot.listings.load();
+  }
+  return sum;
+}
 
 }  // namespace platform::host

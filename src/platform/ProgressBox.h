@@ -1,6 +1,7 @@
 #pragma once
-// The one progress box that every long operation shares: a caption, a one-line text and an
-// Ok button. The frame's CrierForm implements it; tests record what it showed.
+// The progress box that every long operation of a run shares (RunContext::Progress): a
+// caption, a one-line text and an Ok button. The frame's CrierForm implements it; tests record
+// what it showed.
 #include <string>
 
 namespace platform {
@@ -20,7 +21,7 @@ class ProgressBox {
   virtual bool StopPressed() const { return false; }
 };
 
-// Shows nothing and keeps only whether it is up: the box in force until one is set, and the
+// Shows nothing and keeps only whether it is up: the box of a run until one is set, and the
 // box of command-line runs.
 class HiddenProgressBox : public ProgressBox {
  public:
@@ -34,8 +35,5 @@ class HiddenProgressBox : public ProgressBox {
  private:
   bool visible_ = false;
 };
-
-ProgressBox& CurrentProgressBox();
-void SetProgressBox(ProgressBox* box);  // nullptr: a hidden box
 
 }  // namespace platform

@@ -8,11 +8,14 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 
+class RunContext;
+
 class AboutForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AboutForm(QWidget* parent = nullptr);
+  // The run names the support contact.
+  explicit AboutForm(const RunContext& run, QWidget* parent = nullptr);
 
   QPlainTextEdit* Text1() const { return aboutText_; }
   QPushButton* Command1() const { return okButton_; }
@@ -21,7 +24,6 @@ class AboutForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FitToText();
   QLabel* titleLabel_;
   QFrame* textPanel_;
   QPlainTextEdit* aboutText_;

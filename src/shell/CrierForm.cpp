@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 
@@ -17,14 +18,14 @@ CrierForm::CrierForm(QWidget* parent)
       okButton_(new QPushButton("Ok", this)) {
   setObjectName("CrierForm");
   // 2610 by 1965 twips outside; the client area is what remains inside the frame.
-  setFixedSize(twips::Size(kClientWidth, 1575));
+  new DesignLayout(this, QSize(kClientWidth, 1575), /*fixed=*/true);
   crierBox_->setObjectName("CrierBox");
   crierBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   crierBox_->setAlignment(Qt::AlignCenter);
   crierBox_->setWordWrap(true);
-  twips::Place(crierBox_, 120, 120, 2280, 855);
+  design::Place(crierBox_, 120, 120, 2280, 855);
   okButton_->setObjectName("OkButton");
-  twips::Place(okButton_, 832, 1095, 855, 375);
+  design::Place(okButton_, 832, 1095, 855, 375);
   okButton_->setVisible(false);
   connect(okButton_, &QPushButton::clicked, this, &CrierForm::ButtonClicked);
 }
@@ -40,8 +41,7 @@ void CrierForm::ButtonClicked() {
 
 void CrierForm::SetCaption(const std::string& caption) {
   setWindowTitle(utf8::Decode(caption));
-  setFixedWidth(twips::ToPixelsX(kClientWidth));  // the design width again, then the title's
-  twips::FitTitle(*this);
+  twips::FitTitle(*this);  // the design width, or the title's
 }
 
 void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }

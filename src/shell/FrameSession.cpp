@@ -13,31 +13,31 @@
 #include "util/IniAccess.h"
 #include "util/PathHelpers.h"
 #include "util/SettingsKeys.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "util/SupportAddress.h"
 
-void ReadFrameSettings() {
+void ReadFrameSettings(RunContext& run) {
   if (std::optional<std::string> unreadable = OpenSettingsFile())
     platform::MsgBox(*unreadable, platform::Buttons::Ok, platform::Icon::Exclamation);
-  SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
-  SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
-  SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));
+  run.SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
+  run.SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
+  run.SetDateStyle(IniGetInt(kKeyDateStyle, kDefaultDateStyle));
   // Read when a failure message needs it, so an edited address shows without a restart.
-  SetSupportAddressSource([] { return IniGetString(kKeySupportAddress, kDefaultSupportAddress); });
+  run.SetSupportAddressSource([] { return IniGetString(kKeySupportAddress, kDefaultSupportAddress); });
 }
 
-void RemoveAbandonedTemporariesOfRun() {
+void RemoveAbandonedTemporariesOfRun(RunContext& run) {
   try {
     platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
-    platform::RemoveAbandonedTemporaries(GetTargetDirectory());
+    platform::RemoveAbandonedTemporaries(run.GetTargetDirectory());
   } catch (const platform::FileError&) {
     // A directory that cannot be named now is reported by the first operation that needs it.
   }
 }
 
-bool CabinetIndexMissing() {
+bool CabinetIndexMissing(const RunContext& run) {
   try {
-    return !platform::FileExists(GetCabinetDirectory() + "cabinet.dat");
+    return !platform::FileExists(run.GetCabinetDirectory() + "cabinet.dat");
   } catch (const platform::FileError&) {
     return true;
   }
@@ -47,9 +47,9 @@ std::string CabinetFromChoice(const std::optional<std::string>& choice) {
   return AddBackslash(choice.value_or("c:\\"));
 }
 
-void TakeCabinetChoice(const std::optional<std::string>& choice) {
-  SetCabinetDirectory(CabinetFromChoice(choice));
-  if (choice) IniPutString(kKeyLastDir, GetCabinetDirectory());
+void TakeCabinetChoice(RunContext& run, const std::optional<std::string>& choice) {
+  run.SetCabinetDirectory(CabinetFromChoice(choice));
+  if (choice) IniPutString(kKeyLastDir, run.GetCabinetDirectory());
 }
 
 void DeleteOverflowFiles() {
@@ -61,11 +61,11 @@ void DeleteOverflowFiles() {
 }
 
 // The frame's keys; false after the first write that failed, which it reports.
-bool WriteFrameSettings() {
+bool WriteFrameSettings(RunContext& run) {
   // Reported at the start already: the file keeps what it holds.
   if (SettingsFileUnreadable()) return true;
-  if (IniPutString(kKeyLastTargetDir, GetTargetDirectory()) && IniPutString(kKeyCabinetDir, GetCabinetDirectory()) &&
-      IniPutInt(kKeyDateStyle, GetDateStyle()))
+  if (IniPutString(kKeyLastTargetDir, run.GetTargetDirectory()) && IniPutString(kKeyCabinetDir, run.GetCabinetDirectory()) &&
+      IniPutInt(kKeyDateStyle, run.GetDateStyle()))
     return true;
   platform::MsgBox("The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
   return false;
@@ -73,8 +73,8 @@ bool WriteFrameSettings() {
 
 // Settings that could not be saved are reported, and the overflow files go all the same:
 // they hold mail text nobody will read again.
-bool EndFrameSession() {
-  bool saved = WriteFrameSettings();
+bool EndFrameSession(RunContext& run) {
+  bool saved = WriteFrameSettings(run);
   try {
     DeleteOverflowFiles();
     return saved;
@@ -86,9 +86,9 @@ bool EndFrameSession() {
 
 bool StrictlyInside(int x, int y, int width, int height) { return 0 < x && x < width && 0 < y && y < height; }
 
-std::string AboutText() {
+std::string AboutText(const RunContext& run) {
   return "Copyright (C) 1994-1996, 2025 Velk Ltd.  All rights reserved.\r\n"
          "Written by the Quire developers.\r\n"
          "Velk Ltd., makers of Quire.\r\n"
-         "Support: " + SupportAddress();
+         "Support: " + run.SupportAddress();
 }

@@ -34,11 +34,12 @@
 #include "shell/QtDoEvents.h"
 #include "platform/FileSystem.h"
 #include "util/PathHelpers.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "widgets/QtChildMenuProvider.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtModal.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
@@ -46,6 +47,7 @@
 
 namespace {
 constexpr int kStripHeightTwips = 735;  // the hint bar's bottom (675) and a margin
+constexpr int kStripWidthTwips = 9375;  // the hint bar's right (9315) and a margin
 constexpr int kCloseRetryMs = 25;
 const QKeySequence kCloseChildKey(Qt::CTRL | Qt::Key_F4);
 
@@ -69,11 +71,10 @@ QLabel* MakePanel(QWidget* parent, const char* name) {
 }
 }  // namespace
 
-std::function<QWidget*(MainForm&)> MainForm::FileListFactory = MakePlaceholder;
-std::string MainForm::OfferedCabinet;
-std::function<void()> MainForm::ProgramEnd = [] { QCoreApplication::exit(0); };
+FrameHooks DefaultFrameHooks() { return FrameHooks{MakePlaceholder, [] { QCoreApplication::exit(0); }}; }
 
-MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
+MainForm::MainForm(RunContext& run, FrameHooks hooks, QWidget* parent)
+    : QMainWindow(parent), run_(run), hooks_(std::move(hooks)), mdiArea_(new QMdiArea), crier_(new CrierForm(this)) {
   setObjectName("MainForm");
   setWindowTitle(platform::kAppTitle);
   auto* central = new QWidget(this);
@@ -88,12 +89,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea
   BuildMenus();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
   // The box names the directory really used, also after a vanished one fell back.
-  SetTargetDirectoryWatcher([this](const std::string& dir) { targetDirectoryBox_->setText(utf8::Decode(dir)); });
+  run_.SetTargetDirectoryWatcher([this](const std::string& dir) { targetDirectoryBox_->setText(utf8::Decode(dir)); });
 }
 
 MainForm::~MainForm() {
   AskAgain();
-  SetTargetDirectoryWatcher(nullptr);
+  run_.SetTargetDirectoryWatcher(nullptr);
   // The children go after this body has run; nothing of theirs may call back into the frame.
   disconnect(mdiArea_, nullptr, this, nullptr);
   for (QMdiSubWindow* sub : mdiArea_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
@@ -104,26 +105,30 @@ MainForm::~MainForm() {
 void MainForm::BuildStrip() {
   targetStrip_ = new QWidget;
   targetStrip_->setObjectName("Picture1");
-  targetStrip_->setFixedHeight(twips::ToPixelsY(kStripHeightTwips));
+  // As high as the design, or as its controls need at a larger font.
+  targetStrip_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* layout = new DesignLayout(targetStrip_, QSize(kStripWidthTwips, kStripHeightTwips));
   targetStrip_->setMouseTracking(true);
   targetStrip_->installEventFilter(this);
   targetCaption_ = new QLabel("Target Directory for Copy, Move, Etc.:", targetStrip_);
   targetCaption_->setObjectName("Label1");
   targetCaption_->setMouseTracking(true);
-  twips::Place(targetCaption_, 60, 120, 3195, 255);
+  layout->Add(targetCaption_, {60, 120, 3195, 255});
   changeTargetDirectoryButton_ = new QPushButton("Change &Target", targetStrip_);
   changeTargetDirectoryButton_->setObjectName("ChangeTargetDirectoryButton");
   changeTargetDirectoryButton_->setMouseTracking(true);
   changeTargetDirectoryButton_->installEventFilter(this);
-  twips::Place(changeTargetDirectoryButton_, 3300, 60, 1455, 315);
+  layout->Add(changeTargetDirectoryButton_, {3300, 60, 1455, 315});
   connect(changeTargetDirectoryButton_, &QPushButton::clicked, this, &MainForm::ChangeTargetDirectory);
   targetDirectoryBox_ = MakePanel(targetStrip_, "TargetDirectoryBox");
   targetDirectoryBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  twips::Place(targetDirectoryBox_, 60, 420, 4695, 255);
+  layout->Add(targetDirectoryBox_, {60, 420, 4695, 255});
+  layout->KeepWidth(targetDirectoryBox_);  // a long path does not widen the frame
   hintBox_ = MakePanel(targetStrip_, "HintBox");
   hintBox_->setAlignment(Qt::AlignCenter);
   hintBox_->setWordWrap(true);
-  twips::Place(hintBox_, 5280, 60, 4035, 615);
+  layout->Add(hintBox_, {5280, 60, 4035, 615});
+  layout->KeepSize(hintBox_);  // the hints change all the time; the box does not
 }
 
 void MainForm::BuildMenus() {
@@ -170,11 +175,11 @@ void MainForm::BuildMenus() {
 bool MainForm::Start() {
   PlaceOnScreen();
   try {
-    ReadFrameSettings();
-    RemoveAbandonedTemporariesOfRun();
+    ReadFrameSettings(run_);
+    RemoveAbandonedTemporariesOfRun(run_);
     PlaceAsLastTime();
-    SetDateChecks(GetDateStyle() == AmericanStyle);
-    if (CabinetIndexMissing() && !TakeOfferedCabinet()) AskForCabinet();
+    SetDateChecks(run_.GetDateStyle() == AmericanStyle);
+    if (CabinetIndexMissing(run_) && !TakeOfferedCabinet()) AskForCabinet();
     ShowTargetDirectory();
   } catch (const std::exception& error) {
     platform::MsgBox(error.what(), platform::Buttons::Ok, platform::Icon::Stop);
@@ -203,7 +208,7 @@ void MainForm::PlaceAsLastTime() {
 }
 
 bool MainForm::TakeOfferedCabinet() {
-  const std::string offered = std::exchange(OfferedCabinet, std::string());
+  const std::string offered = run_.TakeOfferedCabinet();
   if (offered.empty()) return false;
   const std::string dir = AddBackslash(offered);
   const std::string above = ParentDirectory(dir);
@@ -213,7 +218,7 @@ bool MainForm::TakeOfferedCabinet() {
     } catch (const platform::FileError&) {
       continue;
     }
-    SetCabinetDirectory(candidate);
+    run_.SetCabinetDirectory(candidate);
     return true;
   }
   return false;
@@ -223,13 +228,13 @@ void MainForm::AskForCabinet() {
   ChangeDirForm::Instance().SetPath("c:\\");
   platform::MsgBox(kCabinetPrompt);
   const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
-  TakeCabinetChoice(choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
+  TakeCabinetChoice(run_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
 }
 
-void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(GetTargetDirectory())); }
+void MainForm::ShowTargetDirectory() { targetDirectoryBox_->setText(utf8::Decode(run_.GetTargetDirectory())); }
 
 void MainForm::ShowFileList() {
-  QWidget* child = FileListFactory ? FileListFactory(*this) : nullptr;
+  QWidget* child = hooks_.fileList ? hooks_.fileList(*this) : nullptr;
   if (!child || qobject_cast<QMdiSubWindow*>(child->parentWidget())) return;
   AddChild(child)->show();
 }
@@ -241,9 +246,9 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(GetTargetDirectory()));
+  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()));
   if (!choice) return;
-  SetTargetDirectory(utf8::Encode(*choice));
+  run_.SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();
 }
 
@@ -254,14 +259,14 @@ void MainForm::RegisterDateStyleChecks(QAction* american, QAction* european) {
   dateChecks_.emplace_back(american, european);
   connect(american, &QAction::triggered, this, [this] { ChooseDateStyle(AmericanStyle); });
   connect(european, &QAction::triggered, this, [this] { ChooseDateStyle(EuropeanStyle); });
-  bool isAmerican = GetDateStyle() == AmericanStyle;
+  bool isAmerican = run_.GetDateStyle() == AmericanStyle;
   american->setChecked(isAmerican);
   european->setChecked(!isAmerican);
 }
 
 void MainForm::ChooseDateStyle(int16_t style) {
   SetDateChecks(style == AmericanStyle);
-  SetDateStyle(style);
+  run_.SetDateStyle(style);
 }
 
 void MainForm::SetDateChecks(bool american) {
@@ -290,7 +295,7 @@ void MainForm::ShowSelectFont() {
 }
 
 void MainForm::ShowAbout() {
-  AboutForm about(this);
+  AboutForm about(run_, this);
   modal::Exec(about);
 }
 
@@ -305,14 +310,14 @@ QMdiSubWindow* MainForm::AddChild(QWidget* child) {
   return sub;
 }
 
-void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, dosPath); }
+void MainForm::OpenViewer(const std::string& dosPath) { FileViewForm::Open(*this, run_, dosPath); }
 
 // On the printer in force; where no printer is installed at all, the print dialog offers to
 // print into a file instead of "Printer error".
 void MainForm::PrintText(const std::string& title, const std::string& text) {
   platform::OperationScope operation;  // the print dialog runs an event loop of its own
   try {
-    ::PrintText(title, text);
+    ::PrintText(run_, title, text);
     return;
   } catch (const platform::FileError& error) {
     if (error.Number() != ERR_PRINTER || !QPrinterInfo::defaultPrinter().isNull()) throw;
@@ -465,12 +470,12 @@ void MainForm::closeEvent(QCloseEvent* event) {
   }
   if (started_) {
     places::WritePlace(places::kFramePlace, normalGeometry());
-    EndFrameSession();
+    EndFrameSession(run_);
   }
   ended_ = true;
   crier_->hide();
   event->accept();
-  if (ProgramEnd) ProgramEnd();
+  if (hooks_.programEnd) hooks_.programEnd();
 }
 
 // The status tips of the children are the hint bar's texts.

@@ -5,8 +5,8 @@
 // and end (children closed, settings written, overflow files deleted).
 //
 // The children reach the frame only through the Frame interface (widgets/Frame.h) they are
-// given when made. FileListFactory makes the file-list window that Start shows last (it may
-// call AddChild and show it itself).
+// given when made. The frame's hooks (FrameHooks) make the file-list window that Start shows
+// last (it may call AddChild and show it itself) and end the program.
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -26,6 +26,7 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class RunContext;
 
 // While the program waits for an operation to end before it closes, every question is
 // answered No without being asked; other boxes are shown by the boxes in force before.
@@ -42,13 +43,24 @@ class NoToAllBoxes : public platform::MessageBoxes {
   platform::MessageBoxes& shown_;
 };
 
+class MainForm;
+
+// What the frame is given besides its run.
+struct FrameHooks {
+  std::function<QWidget*(MainForm&)> fileList;  // makes the file-list window; empty: none
+  std::function<void()> programEnd;             // after the end sequence; empty: nothing
+};
+// The program's hooks: a plain placeholder for the list, the event loop left at the end.
+FrameHooks DefaultFrameHooks();
+
 inline constexpr const char* kClosingHint = "Quire will close when the current operation has ended";
 
 class MainForm : public QMainWindow, public Frame {
   Q_OBJECT
 
  public:
-  explicit MainForm(QWidget* parent = nullptr);
+  // The run the frame and every child it makes work in; it outlives the frame.
+  explicit MainForm(RunContext& run, FrameHooks hooks = DefaultFrameHooks(), QWidget* parent = nullptr);
   ~MainForm() override;
 
   // The frame's load. Returns false after an error that stops the program (already shown).
@@ -74,6 +86,7 @@ class MainForm : public QMainWindow, public Frame {
   void ChooseDateStyle(int16_t style);  // AmericanStyle or EuropeanStyle, all check marks
   void ChangeTargetDirectory() override;
 
+  RunContext& Run() const { return run_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
   CrierForm& Crier() const { return *crier_; }
 
@@ -82,15 +95,6 @@ class MainForm : public QMainWindow, public Frame {
   static bool OperationRunning();
   bool CloseDeferred() const { return closeDeferred_; }
   bool Ended() const { return ended_; }
-
-  // A directory named at the start (quire DIR): when the cabinet directory of the settings
-  // holds no index and this one (or the directory above it) does, it is taken as the cabinet
-  // without the prompt. Used by the next Start, then emptied.
-  static std::string OfferedCabinet;
-  // Makes the file-list window; the default shows a plain placeholder.
-  static std::function<QWidget*(MainForm&)> FileListFactory;
-  // Ends the program after the end sequence; the default leaves the event loop.
-  static std::function<void()> ProgramEnd;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +122,8 @@ class MainForm : public QMainWindow, public Frame {
   void AskAgain();
   bool CloseChildren();
 
+  RunContext& run_;
+  FrameHooks hooks_;
   QMdiArea* mdiArea_;
   QWidget* targetStrip_;
   QLabel* targetCaption_;

@@ -30,7 +30,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Operations.h"
 #include "platform/PendingFile.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "viewer/ViewerOutput.h"
@@ -130,8 +130,8 @@ class BusyCursor {
 
 }  // namespace
 
-FileViewForm::FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent)
-    : QWidget(parent), frame_(frame) {
+FileViewForm::FileViewForm(Frame& frame, RunContext& run, const std::string& dosPath, QWidget* parent)
+    : QWidget(parent), frame_(frame), run_(run) {
   setObjectName("FileViewForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
@@ -179,12 +179,12 @@ void FileViewForm::DropOverflowFile() {
   }
 }
 
-FileViewForm* FileViewForm::Open(Frame& frame) { return Open(frame, TakeViewFileName()); }
+FileViewForm* FileViewForm::Open(Frame& frame, RunContext& run) { return Open(frame, run, run.TakeViewFileName()); }
 
 // Sized before it is shown: the area places it (or maximizes it, when the active child is
 // maximized) at that size, and Restore gives it back.
-FileViewForm* FileViewForm::Open(Frame& frame, const std::string& dosPath) {
-  auto* viewer = new FileViewForm(frame, dosPath);
+FileViewForm* FileViewForm::Open(Frame& frame, RunContext& run, const std::string& dosPath) {
+  auto* viewer = new FileViewForm(frame, run, dosPath);
   if (viewer->IsClosing()) {
     delete viewer;
     return nullptr;
@@ -222,7 +222,10 @@ void FileViewForm::BuildPanel() {
   toBox_ = MakeLabel(headerPanel_, "ToBox", "", 3600, 660, 1755, 195);
   sectionLabel_ = MakeLabel(headerPanel_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(headerPanel_, "SectionBox", "", 6120, 660, 1275, 195);
-  SetHintFor(headerPanel_, "Data on displayed file.");
+  // Its labels have no hint and leave the hint bar alone; as the panel's status tip the hint
+  // would show whenever the pointer entered the panel, straight onto a label too.
+  headerPanel_->setMouseTracking(true);
+  headerPanel_->installEventFilter(this);
 }
 
 void FileViewForm::BuildText() {
@@ -234,7 +237,8 @@ void FileViewForm::BuildText() {
   messageText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   messageText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   twips::Place(messageText_, 60, 1080, 7455, 2595);
-  SetHintFor(messageText_->viewport(), "You can change the text, but the changes will not be saved to the file cabinet file.");
+  messageText_->viewport()->setStatusTip(
+      "You can change the text, but the changes will not be saved to the file cabinet file.");
   tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, 3780, 2415, 255);
   tooLongLabel_->hide();
 }
@@ -245,10 +249,11 @@ void FileViewForm::BuildButtons() {
   saveAsButton_ = MakeButton(this, "SaveAsButton", "&Save As Text ...", 1800, 1515);
   printButton_ = MakeButton(this, "PrintButton", "&Print", 3360, 795);
   closeButton_ = MakeButton(this, "CloseButton", "C&lose", 4200, 735);
-  SetHintFor(clipButton_,
-             "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
-  SetHintFor(printButton_, "Print the text plus a header.");
-  SetHintFor(saveAsButton_, "Save the text in the window as a text file.");
+  // The status tips reach the frame's hint bar; leaving a control clears it.
+  clipButton_->setStatusTip(
+      "Copy selected text to clipboard.  If no text is selected, the thing is copied with a header.");
+  printButton_->setStatusTip("Print the text plus a header.");
+  saveAsButton_->setStatusTip("Save the text in the window as a text file.");
   connect(clipButton_, &QPushButton::clicked, this, &FileViewForm::CopyToClipboard);
   connect(saveAsButton_, &QPushButton::clicked, this, &FileViewForm::SaveAsText);
   connect(printButton_, &QPushButton::clicked, this, &FileViewForm::PrintMessage);
@@ -276,12 +281,6 @@ void FileViewForm::BuildKeys() {
   AddKey("PreviousMessageKey", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, &FileViewForm::PreviousMessage);
 }
 
-void FileViewForm::SetHintFor(QWidget* control, const char* hint) {
-  hints_[control] = QString::fromLatin1(hint);
-  control->setMouseTracking(true);
-  control->installEventFilter(this);
-}
-
 // --- loading ---
 
 void FileViewForm::LoadFile(const std::string& path) {
@@ -293,7 +292,7 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    const bool whole = LoadMessage(record_, path) == 1;  // reports its own errors
+    const bool whole = LoadMessage(record_, path, run_.GetDateStyle()) == 1;  // reports its own errors
     ShowFields();  // what it filled
     // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
     // and what leaves the viewer is the text shown.
@@ -314,7 +313,7 @@ bool FileViewForm::FileThere(const std::string& path) {
 
 void FileViewForm::ShowFields() {
   tooLongLabel_->setVisible(record_.Overflowed != 0);
-  const ViewerPanel panel = ViewerPanelOf(record_);
+  const ViewerPanel panel = ViewerPanelOf(record_, run_.GetDateStyle());
   // At their design places: a text longer than its box ends in "…", whole in its tooltip.
   const std::pair<QLabel*, const std::string*> texts[] = {
       {subjectBox_, &panel.SubjectBox}, {dateBox_, &panel.DateBox},         {typeBox_, &panel.TypeBox},
@@ -343,7 +342,7 @@ void FileViewForm::CopyToClipboard() {
   platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
     const std::string bytes =
-        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText());
+        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText(), run_.GetDateStyle());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox("Copied!");
   } catch (const std::exception& error) {
@@ -361,7 +360,7 @@ void FileViewForm::SaveAsText() {
         platform::MsgBox(kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
             platform::Answer::Yes)
       return;
-    SaveViewerText(path, record_, ShownText());
+    SaveViewerText(path, record_, ShownText(), run_.GetDateStyle());
   } catch (const std::exception& error) {
     ShowSaveError(error, chosen);
   }
@@ -377,7 +376,7 @@ QString FileViewForm::ChooseSaveFile() {
   dialog.setDefaultSuffix("txt");
   dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the viewer asks its own question
   try {
-    dialog.setDirectory(utf8::Decode(platform::DosToHost(GetTargetDirectory())));
+    dialog.setDirectory(utf8::Decode(platform::DosToHost(run_.GetTargetDirectory())));
   } catch (const platform::FileError&) {
   }
   dialog.selectFile("*.txt");
@@ -422,12 +421,12 @@ FileViewForm::PrintChoice FileViewForm::ChoosePrinting(QPrinter& printer) {
 // One job per copy: on the printer of the dialog (all in one document when it writes a file),
 // or without one on the printer in force.
 void FileViewForm::PrintCopies(const PrintChoice& choice, QPrinter* printer) {
-  const std::string text = BuildHeaderText(record_) + (choice.selectionOnly ? SelectedText() : ShownText());
+  const std::string text = BuildHeaderText(record_, run_.GetDateStyle()) + (choice.selectionOnly ? SelectedText() : ShownText());
   if (printer) {
     PrintCopiesOn(*printer, record_.Header.Path, text, choice.copies, choice.firstPage, choice.lastPage);
     return;
   }
-  for (int copy = 0; copy < choice.copies; ++copy) PrintText(record_.Header.Path, text);
+  for (int copy = 0; copy < choice.copies; ++copy) PrintText(run_, record_.Header.Path, text);
 }
 
 // --- find ---
@@ -541,9 +540,6 @@ bool FileViewForm::IsAltLetter(const QKeyEvent& key) {
 bool FileViewForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messageText_ && event->type() == QEvent::KeyPress && IsAltLetter(*static_cast<QKeyEvent*>(event)))
     return true;
-  if (event->type() == QEvent::MouseMove) {
-    const auto hint = hints_.find(watched);
-    if (hint != hints_.end()) frame_.SetHint(hint->second);
-  }
+  if (watched == headerPanel_ && event->type() == QEvent::MouseMove) frame_.SetHint("Data on displayed file.");
   return QWidget::eventFilter(watched, event);
 }

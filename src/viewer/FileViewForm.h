@@ -18,13 +18,13 @@
 #include <QTextDocument>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <vector>
 #include <string>
 
 #include "cabinet/MessageFile.h"
 
 class Frame;
+class RunContext;
 class QAction;
 class QFrame;
 class QKeyEvent;
@@ -37,14 +37,14 @@ class FileViewForm : public QWidget {
   Q_OBJECT
 
  public:
-  // dosPath: the message file to show.
-  FileViewForm(Frame& frame, const std::string& dosPath, QWidget* parent = nullptr);
+  // dosPath: the message file to show. The run gives the date style and the target directory.
+  FileViewForm(Frame& frame, RunContext& run, const std::string& dosPath, QWidget* parent = nullptr);
   ~FileViewForm() override;
 
   // A viewer of the file, added to the frame and shown; nullptr when there is no such file.
-  static FileViewForm* Open(Frame& frame, const std::string& dosPath);
-  // The same for the file handed over with SetViewFileName.
-  static FileViewForm* Open(Frame& frame);
+  static FileViewForm* Open(Frame& frame, RunContext& run, const std::string& dosPath);
+  // The same for the file handed over with the run's SetViewFileName.
+  static FileViewForm* Open(Frame& frame, RunContext& run);
 
   // What the print dialog was left with.
   struct PrintChoice {
@@ -54,7 +54,7 @@ class FileViewForm : public QWidget {
     int firstPage = 0, lastPage = 0;  // a page range, 0 and 0 for all pages
   };
   // Stand-ins for the dialogs (tests). SaveFileNameHook gives the host path chosen, "" for
-  // Cancel. With PrintDialogHook set, the printer in force (SetPrinterFactory) prints.
+  // Cancel. With PrintDialogHook set, the run's printer in force prints.
   static std::function<QString()> SaveFileNameHook;
   static std::function<PrintChoice()> PrintDialogHook;
 
@@ -87,7 +87,6 @@ class FileViewForm : public QWidget {
   void BuildPanel();
   void BuildText();
   void BuildButtons();
-  void SetHintFor(QWidget* control, const char* hint);
   void BuildKeys();
   QAction* AddKey(const char* name, const QList<QKeySequence>& keys, void (FileViewForm::*command)());
   void FindFrom(QTextDocument::FindFlags flags);
@@ -107,12 +106,12 @@ class FileViewForm : public QWidget {
   void PrintCopies(const PrintChoice& choice, QPrinter* printer);
 
   Frame& frame_;
+  RunContext& run_;
   LoadedMessage record_;
   std::string shownBody_;  // the bytes Text1 was filled with
   bool closing_ = false;
   bool sized_ = false;
   QString findText_;
-  std::map<const QObject*, QString> hints_;
 
   QFrame* headerPanel_;
   QLabel* subjectBox_;

@@ -6,13 +6,9 @@
 #include "platform/FileError.h"
 #include "platform/Operations.h"
 #include "platform/SystemServices.h"
+#include "util/RunContext.h"
 
 namespace {
-
-PrinterFactory& Factory() {
-  static PrinterFactory factory;
-  return factory;
-}
 
 std::function<void(bool)>& BusyHook() {
   static std::function<void(bool)> hook;
@@ -173,23 +169,23 @@ void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title
   printer.EndDoc();
 }
 
-void SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
-
 namespace {
 
-std::unique_ptr<platform::PrinterSurface> PrinterInForce() {
+std::unique_ptr<platform::PrinterSurface> PrinterInForce(const RunContext& run) {
   std::unique_ptr<platform::PrinterSurface> printer;
-  if (Factory()) printer = Factory()();
+  if (run.Printers()) printer = run.Printers()();
   if (!printer) throw platform::FileError(ERR_PRINTER, "Printer error");
   return printer;
 }
 
 }  // namespace
 
-void PrintText(const std::string& title, const std::string& text) { PrintText(*PrinterInForce(), title, text); }
+void PrintText(const RunContext& run, const std::string& title, const std::string& text) {
+  PrintText(*PrinterInForce(run), title, text);
+}
 
-void PrintTextPieces(const std::string& title, const TextPieces& text) {
-  PrintTextPieces(*PrinterInForce(), title, text, 1);
+void PrintTextPieces(const RunContext& run, const std::string& title, const TextPieces& text) {
+  PrintTextPieces(*PrinterInForce(run), title, text, 1);
 }
 
 void SetPrintBusyHook(std::function<void(bool busy)> hook) { BusyHook() = std::move(hook); }

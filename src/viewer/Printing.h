@@ -7,9 +7,10 @@
 // - PrintText, PrintTextCopies and PrintTextPieces with a printer surface print one document
 //   on it (the copies, or the pieces of a long text, in that one document); a PageRangeSurface
 //   in front of the surface keeps only the pages asked for;
-// - PrintText(title, text) and PrintTextPieces(title, text) print on the printer in force: a
-//   fresh surface from the factory set with SetPrinterFactory, one per call, so every call is
-//   its own print job (`quire print` prints this way; tests install a factory that records).
+// - PrintText(run, title, text) and PrintTextPieces(run, title, text) print on the run's
+//   printer in force: a fresh surface from the factory of RunContext::SetPrinterFactory, one
+//   per call, so every call is its own print job (`quire print` prints this way; tests
+//   install a factory that records).
 //   Without a factory they throw FileError 482 "Printer error".
 // While a job runs the busy hook is called with true, and with false when it ends (also when
 // the printer fails); the GUI sets the hourglass there.
@@ -19,6 +20,8 @@
 #include <string_view>
 
 #include "platform/PrinterSurface.h"
+
+class RunContext;
 
 inline constexpr int PRINT_LEFT_MARGIN = 720;
 inline constexpr int PRINT_RIGHT_MARGIN = 720;
@@ -75,11 +78,9 @@ using TextPieces = std::function<void(const std::function<void(std::string_view)
 void PrintTextPieces(platform::PrinterSurface& printer, const std::string& title, const TextPieces& text,
                      int copies = 1);
 
-// The printer in force.
-using PrinterFactory = std::function<std::unique_ptr<platform::PrinterSurface>()>;
-void SetPrinterFactory(PrinterFactory factory);  // empty: no printer
-void PrintText(const std::string& title, const std::string& text);
-void PrintTextPieces(const std::string& title, const TextPieces& text);
+// On the run's printer in force (RunContext::Printers); FileError "Printer error" without one.
+void PrintText(const RunContext& run, const std::string& title, const std::string& text);
+void PrintTextPieces(const RunContext& run, const std::string& title, const TextPieces& text);
 
 // Busy pointer around a job: called with true before the first page, false after the end.
 void SetPrintBusyHook(std::function<void(bool busy)> hook);  // empty: none

@@ -19,8 +19,8 @@ void ReadInPieces(const std::string& dosPath, size_t pieceSize,
   file.Close();
 }
 
-std::string ClipboardText(const LoadedMessage& message, const std::string& shownText) {
-  std::string text = BuildHeaderText(message);
+std::string ClipboardText(const LoadedMessage& message, const std::string& shownText, int16_t dateStyle) {
+  std::string text = BuildHeaderText(message, dateStyle);
   if (message.Overflowed == 0) return text + shownText;
   ReadInPieces(message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
   return text;
@@ -42,8 +42,9 @@ std::string WithClipboardLineEnds(const std::string& text) {
 
 namespace {
 
-void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, const std::string& shownText) {
-  out.Write(BuildHeaderText(message));
+void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, const std::string& shownText,
+                     int16_t dateStyle) {
+  out.Write(BuildHeaderText(message, dateStyle));
   if (message.Overflowed == 0) {
     out.Write(shownText);
     return;
@@ -53,11 +54,12 @@ void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, co
 
 }  // namespace
 
-void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText) {
+void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText,
+                    int16_t dateStyle) {
   platform::RefuseReadOnlyFile(dosPath);
   platform::PendingFile pending(dosPath);
   try {
-    WriteViewerText(pending.File(), message, shownText);
+    WriteViewerText(pending.File(), message, shownText, dateStyle);
     pending.CommitReplace(dosPath);
   } catch (const platform::FileError& error) {
     try {

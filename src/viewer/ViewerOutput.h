@@ -18,7 +18,8 @@ void ReadInPieces(const std::string& dosPath, size_t pieceSize,
 
 // BuildHeaderText followed by shownText, or by the overflow file read in pieces of at most
 // CLIP_PIECE_SIZE bytes (what the clipboard receives when nothing is selected).
-std::string ClipboardText(const LoadedMessage& message, const std::string& shownText);
+std::string ClipboardText(const LoadedMessage& message, const std::string& shownText,
+                          int16_t dateStyle = AmericanStyle);
 
 // Text as the clipboard takes it, with the platform's line ends: here every CR LF, and a lone
 // CR, becomes LF. Saved and exported files keep the message's own bytes.
@@ -28,4 +29,5 @@ std::string WithClipboardLineEnds(const std::string& text);
 // to a new file beside it first, which takes the place of the old one only once it is
 // complete: on a failure the old file (or its absence) stays and the new one is removed. A
 // read-only file there is not replaced: 70 "Permission denied".
-void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText);
+void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText,
+                    int16_t dateStyle = AmericanStyle);

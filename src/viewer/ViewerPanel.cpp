@@ -54,11 +54,11 @@ void Fill(const Field& field, const LoadedMessage& m, std::string& label, std::s
 
 }  // namespace
 
-ViewerPanel ViewerPanelOf(const LoadedMessage& message) {
+ViewerPanel ViewerPanelOf(const LoadedMessage& message, int16_t dateStyle) {
   ViewerPanel panel;
   panel.SubjectBox = message.Header.Subject;
   panel.TypeBox = KindName(message.Header.Kind);
-  panel.DateBox = DateForDisplay(message.Header.Date);
+  panel.DateBox = DateForDisplay(message.Header.Date, dateStyle);
   if (const KindFields* fields = FieldsOfKind(message.Header.Kind)) {
     Fill(fields->to, message, panel.ToLabel, panel.ToBox);
     Fill(fields->from, message, panel.FromLabel, panel.FromBox);

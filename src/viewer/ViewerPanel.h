@@ -11,5 +11,5 @@ struct ViewerPanel {
   std::string ForumLabel, ForumBox, SectionLabel, SectionBox;
 };
 
-// Texts are bytes of code page 1252; the date follows the date style in force.
-ViewerPanel ViewerPanelOf(const LoadedMessage& message);
+// Texts are bytes of code page 1252; the date shows in the date style given.
+ViewerPanel ViewerPanelOf(const LoadedMessage& message, int16_t dateStyle);

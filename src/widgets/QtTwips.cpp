@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -51,6 +52,10 @@ int TitleWidth(const QWidget& window) {
 }
 
 void FitTitle(QWidget& window) {
+  if (QLayout* layout = window.layout()) {  // a layout that knows the title's width
+    layout->invalidate();
+    layout->activate();
+  }
   const int needed = TitleWidth(window);
   if (window.width() >= needed) return;
   if (window.minimumWidth() == window.maximumWidth()) window.setFixedWidth(needed);

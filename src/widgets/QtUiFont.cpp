@@ -55,20 +55,25 @@ const std::vector<CaptionSpace>& FixedCaptions() {
   return captions;
 }
 
-bool CaptionFits(const QFont& font, const QString& text, int widthPx, int heightPx, CaptionSpace::Kind kind) {
+QSize CaptionNeed(const QFont& font, const QString& text, CaptionSpace::Kind kind, int widthPx) {
   QFontMetrics metrics(font);
   switch (kind) {
     case CaptionSpace::Label:
-      return metrics.horizontalAdvance(text) <= widthPx && metrics.height() <= heightPx;
+      return {metrics.horizontalAdvance(text), metrics.height()};
     case CaptionSpace::Button:
-      return metrics.horizontalAdvance(text) + kButtonPadX <= widthPx && metrics.height() + kButtonPadY <= heightPx;
+      return {metrics.horizontalAdvance(text) + kButtonPadX, metrics.height() + kButtonPadY};
     case CaptionSpace::Panel: {
-      QRect room(0, 0, widthPx - 2 * kPanelPad, heightPx - 2 * kPanelPad);
+      QRect room(0, 0, widthPx - 2 * kPanelPad, 1 << 20);
       QRect needed = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text);
-      return needed.width() <= room.width() && needed.height() <= room.height();
+      return {needed.width() + 2 * kPanelPad, needed.height() + 2 * kPanelPad};
     }
   }
-  return false;
+  return {};
+}
+
+bool CaptionFits(const QFont& font, const QString& text, int widthPx, int heightPx, CaptionSpace::Kind kind) {
+  const QSize need = CaptionNeed(font, text, kind, widthPx);
+  return need.width() <= widthPx && need.height() <= heightPx;
 }
 
 QFont UiFont() {

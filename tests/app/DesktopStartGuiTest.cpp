@@ -15,7 +15,7 @@
 #include "shell/MainForm.h"
 #include "support/MessageFileWriter.h"
 #include "support/gui/GuiHarness.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 
 namespace {
@@ -45,8 +45,8 @@ class DesktopStartTest : public ::testing::Test {
   MainForm& StartOn(const std::string& relative) {
     const std::optional<StartPath> start = Read(gui.Env().Host(relative));
     EXPECT_TRUE(start.has_value());
-    MainForm::FileListFactory = FileListFactoryFor(start.value_or(StartPath{}));
-    OfferStartCabinet(start.value_or(StartPath{}));
+    gui.FileListFactory() = FileListFactoryFor(start.value_or(StartPath{}));
+    OfferStartCabinet(gui.Run(), start.value_or(StartPath{}));
     return gui.StartFrame();
   }
 
@@ -117,7 +117,7 @@ TEST_F(DesktopStartTest, ACabinetGivenOnTheCommandLineIsTakenWithoutThePrompt) {
     SCOPED_TRACE(given);
     gui.WriteSettings({"CabinetDir=c:\\", "LastDir=C:\\CAB\\"});
     StartOn(given);  // a prompt would find no scripted answer
-    EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\");
+    EXPECT_EQ(gui.Run().GetCabinetDirectory(), "C:\\CAB\\");
     EXPECT_TRUE(gui.Boxes().Shown().empty());
     ASSERT_TRUE(gui.CloseFrame());
     EXPECT_NE(gui.SettingsText().find("CabinetDir=C:\\CAB\\"), std::string::npos) << "the next start asks no more";

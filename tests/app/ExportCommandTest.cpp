@@ -24,7 +24,7 @@ std::string Mail(const std::string& subject, const std::string& body) {
 class ExportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDateStyle(AmericanStyle);  // the default of a run without --european
+    env_.Run().SetDateStyle(AmericanStyle);  // the default of a run without --european
     ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
     env_.WriteFile("D/Z.MSG", Mail("Zebra", "Zebra body."));
     env_.WriteFile("D/A.MSG", Mail("apple", "Apple body."));
@@ -33,18 +33,14 @@ class ExportCommandTest : public ::testing::Test {
     env_.WriteFile("E/SINGLE.MSG", Mail("single", "Single body."));
     env_.MakeDir("OUT");
   }
-  void TearDown() override {
-    SetDateStyle(AmericanStyle);
-  }
-
   ProgramResult Run(const std::string& args) { return RunQuire(env_, "export", args); }
   std::string Path(const std::string& relative) const { return "'" + env_.Host(relative) + "'"; }
   std::string To() const { return "--to " + Path("OUT") + " "; }
   // What an export writes for one message, computed here with the readers.
   std::string Exported(const std::string& relative) {
     LoadedMessage record;
-    LoadMessage(record, env_.Dos(relative));
-    return BuildHeaderText(record) + record.Body;
+    LoadMessage(record, env_.Dos(relative), env_.Run().GetDateStyle());
+    return BuildHeaderText(record, env_.Run().GetDateStyle()) + record.Body;
   }
   std::vector<std::string> OutNames() const {
     std::vector<std::string> names;
@@ -97,10 +93,10 @@ TEST_F(ExportCommandTest, SingleWritesOneFileWithTxtAddedAndTheEuropeanDates) {
   ProgramResult result = Run(To() + "--european --single all " + Path("E/SINGLE.MSG") + " " + Path("D"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, env_.Host("OUT/all.txt") + "\n");
-  SetDateStyle(EuropeanStyle);
+  env_.Run().SetDateStyle(EuropeanStyle);
   const std::string expected = Exported("E/SINGLE.MSG") + Exported("D/A.MSG") + Exported("D/Z.MSG");
   EXPECT_EQ(env_.ReadFile("OUT/all.txt"), expected);
-  SetDateStyle(AmericanStyle);
+  env_.Run().SetDateStyle(AmericanStyle);
   EXPECT_NE(env_.ReadFile("OUT/all.txt"), Exported("E/SINGLE.MSG") + Exported("D/A.MSG") + Exported("D/Z.MSG"));
 }
 
@@ -112,13 +108,13 @@ TEST_F(ExportCommandTest, LongBodiesAreWrittenWholeAndTheirOverflowFilesRemoved)
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));  // no overflow file left behind
   LoadedMessage record;
-  LoadMessage(record, env_.Dos("L/LONG.MSG"));
+  LoadMessage(record, env_.Dos("L/LONG.MSG"), env_.Run().GetDateStyle());
   ASSERT_EQ(record.Overflowed, 1);
   const std::string overflow = env_.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
   EXPECT_GT(overflow.size(), 40000u);
   const std::string written = env_.ReadFile("OUT/long0001.txt");
-  EXPECT_EQ(written.substr(0, 300), (BuildHeaderText(record) + overflow).substr(0, 300));
-  EXPECT_TRUE(written == BuildHeaderText(record) + overflow) << written.size() << " bytes written";
+  EXPECT_EQ(written.substr(0, 300), (BuildHeaderText(record, env_.Run().GetDateStyle()) + overflow).substr(0, 300));
+  EXPECT_TRUE(written == BuildHeaderText(record, env_.Run().GetDateStyle()) + overflow) << written.size() << " bytes written";
 }
 
 TEST_F(ExportCommandTest, RefusedNamesAndStubsGoToStandardError) {

@@ -28,23 +28,18 @@ class ShowCommandTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(QuireExecutable())) << QuireExecutable();
   }
-  void TearDown() override {
-    SetDateStyle(savedStyle_);
-  }
 
   ProgramResult Run(const std::string& args) { return RunQuire(env_, "show", args); }
 
   // What the export writes for the message, computed in this process.
   std::string Expected(const std::string& relative, int16_t style) {
-    SetDateStyle(style);
     LoadedMessage message;
-    EXPECT_EQ(LoadMessage(message, env_.Dos(relative)), 1);
+    EXPECT_EQ(LoadMessage(message, env_.Dos(relative), style), 1);
     std::string body = message.Overflowed ? env_.ReadFile("QUIRE/" + message.OverflowFile.substr(9)) : message.Body;
-    return BuildHeaderText(message) + body;
+    return BuildHeaderText(message, style) + body;
   }
 
   TestEnvironment env_;
-  int16_t savedStyle_ = GetDateStyle();
 };
 
 TEST_F(ShowCommandTest, WritesHeaderTextAndBody) {

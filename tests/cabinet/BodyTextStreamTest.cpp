@@ -103,7 +103,6 @@ TEST(BodyTextDecoderTest, EachPieceStartsAfreshAsLoadMessageDecodesItsPieces) {
 class StreamAgainstLoadTest : public ::testing::Test {
  protected:
   void SetUp() override { env.AllowUnexpectedBoxes(); }  // LoadMessage reports the cut files
-  void TearDown() override { SetDateStyle(AmericanStyle); }
 
   std::string RandomThread() {
     fixture::ThreadSpec thread = Thread();
@@ -152,15 +151,15 @@ class StreamAgainstLoadTest : public ::testing::Test {
 TEST_F(StreamAgainstLoadTest, GivesTheTextLoadMessageMakesWithoutAnOverflowFile) {
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    SetDateStyle(round % 3 == 0 ? EuropeanStyle : AmericanStyle);
+    const int16_t style = round % 3 == 0 ? EuropeanStyle : AmericanStyle;
     std::string bytes = RandomMessage();
     if (random.Below(6) == 0) bytes.resize(random.Below(bytes.size() + 1));
     env.WriteFile("M.MSG", bytes);
     Collector streamed;
-    TextStreamResult result = StreamMessageText(env.Dos("M.MSG"), streamed);
+    TextStreamResult result = StreamMessageText(env.Dos("M.MSG"), streamed, style);
     ASSERT_EQ(OverflowFileCount(env), 0u);
     LoadedMessage message;
-    int16_t loaded = LoadMessage(message, env.Dos("M.MSG"));
+    int16_t loaded = LoadMessage(message, env.Dos("M.MSG"), style);
     ASSERT_TRUE(SameText(streamed.Text(), LoadedText(message))) << "kind " << message.Header.Kind;
     EXPECT_EQ(result == TextStreamResult::Failed, loaded == 0);
     RemoveOverflowFiles(env);

@@ -4,6 +4,7 @@
 #include "platform/BinaryFile.h"
 #include "support/MessageFileWriter.h"
 #include "support/TestEnvironment.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ std::string StampBytes(uint8_t s, uint8_t m, uint8_t h, uint8_t d, uint8_t mo, u
   return std::string{static_cast<char>(s), static_cast<char>(m), static_cast<char>(h),
                      static_cast<char>(d), static_cast<char>(mo), static_cast<char>(y)};
 }
-
-class DateStyleTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetDateStyle(saved_); }
-  int16_t saved_ = GetDateStyle();
-};
 
 TEST(StampText, FormatsEveryField) {
   struct Case {
@@ -46,7 +41,7 @@ TEST(ReadStamp, ShortStampGivesEmptyTextWithoutError) {
   EXPECT_EQ(ReadStamp(file), "");
 }
 
-TEST_F(DateStyleTest, DisplayFollowsTheStyleCode) {
+TEST(DateStyle, DisplayFollowsTheStyleCode) {
   const std::string text = "9:05:07   3-14-1995";
   struct Case {
     int16_t style;
@@ -59,20 +54,20 @@ TEST_F(DateStyleTest, DisplayFollowsTheStyleCode) {
       {-2, "9:05:07  14-3-1995", "14-3-1995"},
   };
   for (const Case& c : cases) {
-    SetDateStyle(c.style);
-    EXPECT_EQ(GetDateStyle(), c.style);
-    EXPECT_EQ(DateForDisplay(text), c.both) << c.style;
-    EXPECT_EQ(DateOnlyForDisplay(text), c.dateOnly) << c.style;
-    EXPECT_EQ(DateForDisplay(""), "") << c.style;
-    EXPECT_EQ(DateOnlyForDisplay(""), "") << c.style;
+    RunContext run;
+    run.SetDateStyle(c.style);
+    EXPECT_EQ(run.GetDateStyle(), c.style);
+    EXPECT_EQ(DateForDisplay(text, run.GetDateStyle()), c.both) << c.style;
+    EXPECT_EQ(DateOnlyForDisplay(text, run.GetDateStyle()), c.dateOnly) << c.style;
+    EXPECT_EQ(DateForDisplay("", c.style), "") << c.style;
+    EXPECT_EQ(DateOnlyForDisplay("", c.style), "") << c.style;
   }
 }
 
-TEST_F(DateStyleTest, LeadingZerosOnlyOnMinutesAndSeconds) {
+TEST(DateStyle, LeadingZerosOnlyOnMinutesAndSeconds) {
   std::string text = StampText(StampBytes(3, 4, 1, 2, 5, 30));
   ASSERT_EQ(text, "1:04:03   5-2-2000");
-  SetDateStyle(EuropeanStyle);
-  EXPECT_EQ(DateForDisplay(text), "1:04:03  2-5-2000");
+  EXPECT_EQ(DateForDisplay(text, EuropeanStyle), "1:04:03  2-5-2000");
 }
 
 TEST(StampDayNumber, KnownDays) {
@@ -99,14 +94,12 @@ TEST(StampDayNumber, KnownDays) {
   for (const Case& c : cases) EXPECT_EQ(StampDayNumber(c.text), c.day) << c.text;
 }
 
-TEST_F(DateStyleTest, DayNumbersOrderLikeTheDatesInEitherStyle) {
+// A day number takes no date style: it orders the dates whichever style shows them.
+TEST(DateStyle, DayNumbersOrderLikeTheDatesInEitherStyle) {
   const std::string ordered[] = {"23:59:59   12-31-1989", "0:00:00   1-1-1990", "0:00:00   1-2-1990",
                                  "0:00:00   2-1-1990", "0:00:00   1-1-1991", "0:00:00   12-9-1991"};
-  for (int16_t style : {AmericanStyle, EuropeanStyle}) {
-    SetDateStyle(style);
-    for (size_t i = 1; i < std::size(ordered); ++i) {
-      EXPECT_LT(StampDayNumber(ordered[i - 1]), StampDayNumber(ordered[i])) << ordered[i];
-    }
+  for (size_t i = 1; i < std::size(ordered); ++i) {
+    EXPECT_LT(StampDayNumber(ordered[i - 1]), StampDayNumber(ordered[i])) << ordered[i];
   }
 }
 

@@ -161,7 +161,7 @@ bool ReadStoredThreadEntry(platform::BinaryFile& file, StoredThreadEntry& entry)
   return true;
 }
 
-std::string ReadThreadEntry(platform::BinaryFile& file) {
+std::string ReadThreadEntry(platform::BinaryFile& file, int16_t dateStyle) {
   StoredThreadEntry stored;
   if (!ReadStoredThreadEntry(file, stored)) return "";
   std::string text;
@@ -170,7 +170,7 @@ std::string ReadThreadEntry(platform::BinaryFile& file) {
   text.append("From: ").append(stored.SenderName).append(" @ ").append(stored.SenderAddress).append(kCrLf);
   text.append("To:").append(stored.RecipientName).append(" @ ").append(stored.RecipientAddress).append(kCrLf);
   // The received date keeps the stored month-first form whatever the date style.
-  text.append("Created: ").append(DateForDisplay(stored.Created)).append("  Received: ").append(stored.Received);
+  text.append("Created: ").append(DateForDisplay(stored.Created, dateStyle)).append("  Received: ").append(stored.Received);
   text.append(kCrLf).append(kRule).append(kCrLf).append(kCrLf);
   // The heading ends in CR LF, so no escape or line end reaches across into the text: the
   // two decoded one after the other give the whole decoded.
@@ -295,13 +295,13 @@ void ReadCountedBody(platform::BinaryFile& file, int32_t length, bool decode, Bo
   target.Finish();
 }
 
-void ReadThreadEntries(platform::BinaryFile& file, BodyTarget& target) {
+void ReadThreadEntries(platform::BinaryFile& file, BodyTarget& target, int16_t dateStyle) {
   LoadedMessage& message = target.Message();
   message.MessageCount = 0;
   int32_t count = 0;
   while (file.Position() < file.Length()) {
     platform::DoEvents();
-    std::string entry = ReadThreadEntry(file);
+    std::string entry = ReadThreadEntry(file, dateStyle);
     // The count is a 16-bit integer, as in the record.
     message.MessageCount = CheckedWord(++count);
     if (message.Overflowed == 0 && message.Body.size() + entry.size() > kThreadLimit) target.BeginOverflow();
@@ -341,7 +341,7 @@ void LoadMail(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& ta
   ReadChunkedBody(file, bodyLength, target);
 }
 
-void LoadThread(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target) {
+void LoadThread(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target, int16_t dateStyle) {
   MessageHeader& header = message.Header;
   SeekToPosition(file, header.AddressOffset);
   int16_t blockLength = ReadWord(file);
@@ -353,7 +353,7 @@ void LoadThread(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& 
   SkipUnused(file, thread_block::kUnusedBeforeSubject);
   header.Subject = ReadCountedString(file);
   SeekToPosition(file, CheckedWord(int64_t{header.AddressOffset} + 2 + blockLength));
-  ReadThreadEntries(file, target);
+  ReadThreadEntries(file, target, dateStyle);
 }
 
 void LoadStory(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target) {
@@ -369,14 +369,14 @@ void LoadStory(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& t
   ReadCountedBody(file, bodyLength, false, target);
 }
 
-void LoadKindBlocks(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target) {
+void LoadKindBlocks(LoadedMessage& message, platform::BinaryFile& file, BodyTarget& target, int16_t dateStyle) {
   switch (message.Header.Kind) {
     case KIND_EMAIL:
     case KIND_FORUM_MESSAGE:
       LoadMail(message, file, target);
       break;
     case KIND_FORUM_THREAD:
-      LoadThread(message, file, target);
+      LoadThread(message, file, target, dateStyle);
       break;
     case KIND_ARTICLE:
       SeekToPosition(file, message.Header.AddressOffset);
@@ -405,7 +405,7 @@ void ResetMessage(LoadedMessage& message, const std::string& path) {
 
 }  // namespace
 
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText) {
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText, int16_t dateStyle) {
   platform::OperationScope operation;  // the body readers yield to the window system
   ResetMessage(message, path);
   std::string overflowName;
@@ -414,7 +414,7 @@ int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string
   try {
     platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
     target.ChooseOverflowName();
-    if (ReadMessageHeader(message.Header, file) == 1) LoadKindBlocks(message, file, target);
+    if (ReadMessageHeader(message.Header, file) == 1) LoadKindBlocks(message, file, target, dateStyle);
     target.Finish();
     file.Close();
   } catch (const platform::FileError& error) {

@@ -7,7 +7,8 @@
 
 namespace legacy {
 
-// LoadMessage as it was, with the error text returned instead of shown.
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText);
+// LoadMessage as it was, with the error text returned instead of shown and the date style
+// given.
+int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText, int16_t dateStyle);
 
 }  // namespace legacy

@@ -35,11 +35,12 @@ struct Outcomes {
 };
 
 // Loads the file with both loaders and compares everything they fill.
-void ExpectSameAsLegacy(TestEnvironment& env, const std::string& name, Outcomes& outcomes) {
+void ExpectSameAsLegacy(TestEnvironment& env, const std::string& name, Outcomes& outcomes,
+                        int16_t dateStyle = AmericanStyle) {
   LoadedMessage now, before;
-  std::optional<ReadError> error = TryLoadMessage(now, env.Dos(name));
+  std::optional<ReadError> error = TryLoadMessage(now, env.Dos(name), dateStyle);
   std::string beforeError;
-  int16_t beforeResult = legacy::LoadMessage(before, env.Dos(name), beforeError);
+  int16_t beforeResult = legacy::LoadMessage(before, env.Dos(name), beforeError, dateStyle);
   ASSERT_EQ(error.has_value(), beforeResult == 0);
   if (error) {
     EXPECT_EQ(error->text, beforeError);
@@ -107,15 +108,14 @@ TEST(MessageReaderAgainstLegacy, LoadMessageGivesWhatTheLoaderBeforeItGave) {
   std::mt19937 random(19951231);
   Outcomes outcomes;
   for (int round = 0; round < 120; ++round) {
-    SetDateStyle(round % 4 == 0 ? EuropeanStyle : AmericanStyle);
+    const int16_t style = round % 4 == 0 ? EuropeanStyle : AmericanStyle;
     for (const std::string& seed : Seeds()) {
       SCOPED_TRACE("round " + std::to_string(round));
       env.WriteFile("M.MSG", round == 0 ? seed : Mutate(seed, random));
-      ExpectSameAsLegacy(env, "M.MSG", outcomes);
+      ExpectSameAsLegacy(env, "M.MSG", outcomes, style);
       if (HasFatalFailure()) return;
     }
   }
-  SetDateStyle(AmericanStyle);
   ExpectSameAsLegacy(env, "MISSING.MSG", outcomes);
   // Both paths must be taken, or the mutations do not reach them.
   EXPECT_GT(outcomes.errors, 20);

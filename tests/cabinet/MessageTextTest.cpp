@@ -39,13 +39,12 @@ int OpenDescriptors() {
   return count;
 }
 
-// Restores the default random source and date style after a test.
+// Restores the default random source after a test.
 class MessageText : public ::testing::Test {
  protected:
   void TearDown() override {
     platform::SetRandomSource({});
     platform::SetDoEventsHook({});
-    SetDateStyle(savedStyle_);
   }
   void ScriptRandom(std::vector<double> values) {
     auto queue = std::make_shared<std::vector<double>>(std::move(values));
@@ -57,7 +56,6 @@ class MessageText : public ::testing::Test {
     });
   }
   TestEnvironment env;
-  int16_t savedStyle_ = GetDateStyle();
 };
 
 TEST(DecodeBodyText, EscapesAndLineEnds) {
@@ -221,7 +219,7 @@ TEST_F(MessageText, NegativeCountedLengthReadsNothing) {
 }
 
 TEST_F(MessageText, ThreadEntryText) {
-  SetDateStyle(EuropeanStyle);
+  env.Run().SetDateStyle(EuropeanStyle);
   fixture::ThreadSpec thread = Thread();
   thread.entries = {Entry("Ann", "Hi @@ all\nbye"), EmptyEntry()};
   Loaded loaded = LoadBytes(env, fixture::MakeThread(thread));
@@ -238,7 +236,7 @@ TEST_F(MessageText, ThreadEntryText) {
 TEST_F(MessageText, ThreadEntryTextDecodesAsOneWithItsHeading) {
   const std::string heading = kRuleLine + "From: Ann @ 72000,123\r\n" + "To:All @ \r\n" +
                               "Created: 8:03:09  4-7-1996  Received: 18:30:00   7-5-1996\r\n" + kRuleLine + "\r\n";
-  SetDateStyle(EuropeanStyle);
+  env.Run().SetDateStyle(EuropeanStyle);
   for (const char* text : {"\nfirst line", "@b\nx", "@b\r", "\r\n", "@@b\n", "ends @", "\n\n@"}) {
     fixture::ThreadSpec thread = Thread();
     thread.entries = {Entry("Ann", text), EmptyEntry()};
@@ -411,10 +409,10 @@ TEST_F(MessageText, BuildHeaderTextByKind) {
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetDateStyle(c.style);
+    env.Run().SetDateStyle(c.style);
     Loaded loaded = LoadBytes(env, c.bytes, "MAIL0001.MSG");
     ASSERT_EQ(loaded.result, 1);
-    EXPECT_EQ(BuildHeaderText(loaded.message),
+    EXPECT_EQ(BuildHeaderText(loaded.message, env.Run().GetDateStyle()),
               kRuleLine + "From file C:\\MAIL0001.MSG\r\n" + c.kindLine + "\r\n" + c.lines + kRuleLine);
   }
 }

@@ -22,7 +22,7 @@ TEST(CabinetIndexBounds, AHugeSparseIndexIsReadUpToOneMegabyteAndSaysSo) {
   ASSERT_EQ(::truncate(env.Host("CAB/CABINET.DAT").c_str(), 20LL << 30), 0);  // 20 GB, sparse
   env.MakeDir("CAB/GENERAL");
   FakeFileListView view;
-  FileListCore core(view);
+  FileListCore core(view, env.Run());
   core.SetCurrentDir(env.DosDir("CAB"));
   EXPECT_EQ(core.ReadCabinetIndex(), 1000);
   EXPECT_EQ(core.FolderTitles()[0], "Title 0");
@@ -46,7 +46,7 @@ TEST(CabinetIndexBounds, LongerRecordsKeepEveryTitle) {
   }
   env.WriteFile("CAB/CABINET.DAT", index);
   FakeFileListView view;
-  FileListCore core(view);
+  FileListCore core(view, env.Run());
   core.SetCurrentDir(env.DosDir("CAB"));
   EXPECT_EQ(core.ReadCabinetIndex(), 1000);
   EXPECT_EQ(core.FolderTitles()[999], "Long 999");

@@ -16,7 +16,7 @@
 #include "filelist/SortForm.h"
 #include "platform/DoEvents.h"
 #include "platform/FaultInjection.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "widgets/QtTwips.h"
 
@@ -195,8 +195,8 @@ TEST_F(FileListWindowTest, TheDetailPanelShowsTheLineLastClickedByKind) {
     const char* caption;
     const char *file, *type, *subjLabel, *subject, *dateLabel, *date, *toLabel, *to, *fromLabel, *from;
   };
-  const std::string mailDate = DateOnlyForDisplay("12:00:00   3-14-1995");
-  const std::string threadDate = DateOnlyForDisplay("12:00:00   11-2-1994");
+  const std::string mailDate = DateOnlyForDisplay("12:00:00   3-14-1995", gui.Run().GetDateStyle());
+  const std::string threadDate = DateOnlyForDisplay("12:00:00   11-2-1994", gui.Run().GetDateStyle());
   const Case cases[] = {
       {"Trip to Rome", "MAIL.MSG", "E-Mail Message", "Subj:", "Trip to Rome", "Date:", mailDate.c_str(), "To:", "Bob",
        "From:", "Alice"},
@@ -428,7 +428,7 @@ TEST_F(FileListWindowTest, EuropeanInThisMenuMovesTheFramesCheckMarkAndTheNextCl
   QString american = Text("DateBox");
 
   ASSERT_TRUE(gui.PickMenu({"Options", "Date Style", "European"}));
-  EXPECT_EQ(GetDateStyle(), EuropeanStyle);
+  EXPECT_EQ(gui.Run().GetDateStyle(), EuropeanStyle);
   EXPECT_TRUE(frameEuropean->isChecked());
   EXPECT_FALSE(frameAmerican->isChecked());
   EXPECT_TRUE(FormAction("EuropeanCheck")->isChecked());
@@ -436,13 +436,13 @@ TEST_F(FileListWindowTest, EuropeanInThisMenuMovesTheFramesCheckMarkAndTheNextCl
   EXPECT_EQ(Text("DateBox"), american) << "the panel is not redrawn by the menu";
   ClickLine("Lobby chat");
   ClickLine("Trip to Rome");
-  EXPECT_EQ(Text("DateBox").toStdString(), DateOnlyForDisplay("12:00:00   3-14-1995"));
+  EXPECT_EQ(Text("DateBox").toStdString(), DateOnlyForDisplay("12:00:00   3-14-1995", gui.Run().GetDateStyle()));
   EXPECT_NE(Text("DateBox"), american);
 
   frameAmerican->trigger();  // the frame's own menu moves this window's check marks back
   EXPECT_TRUE(FormAction("AmericanCheck")->isChecked());
   EXPECT_FALSE(FormAction("EuropeanCheck")->isChecked());
-  EXPECT_EQ(GetDateStyle(), AmericanStyle);
+  EXPECT_EQ(gui.Run().GetDateStyle(), AmericanStyle);
 }
 
 TEST_F(FileListWindowTest, EuropeanFromTheSettingsChecksThisMenuOnOpening) {

@@ -36,7 +36,7 @@ class ScanTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(ScanTest, EmptyDirectoryGivesOnlyTheParentLine) {
@@ -257,7 +257,8 @@ class FailingView : public FakeFileListView {
 
 TEST(FillListBoxFailureTest, EndsBusyAndDisablesTheListSortAndSearch) {
   FailingView view;
-  FileListCore core(view);
+  RunContext run;
+  FileListCore core(view, run);
   core.SetEntries({Parent(), Entry("one", 20), Entry("two", 20), Entry("three", 20)});
   core.FillListBox();
   EXPECT_FALSE(view.busy);
@@ -314,7 +315,7 @@ class SelectionTest : public ::testing::Test {
   }
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(SelectionTest, OnlyMessageLinesAreCollectedAndTheOthersDeselected) {

@@ -31,7 +31,8 @@ namespace listwin {
 class FileListWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainForm::FileListFactory = &FileListForm::Open;  // the harness puts the default back
+    // the harness puts the default back
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
     gui.MakeCabinet("CAB", {"Travel", "Work"});
     gui.Env().MakeDir("CAB/GENERAL");
     gui.Env().MakeDir("CAB/FOLDER00.002");

@@ -74,7 +74,7 @@ TEST_F(NavigationTest, EveryWindowShowsTheProgramsIcon) {
   const qint64 program = QApplication::windowIcon().cacheKey();
   Start();
   ASSERT_NE(Folders(), nullptr);
-  ASSERT_NE(FileViewForm::Open(*frame, gui.Env().Dos("CAB/FOLDER00.001/MAIL.MSG")), nullptr);
+  ASSERT_NE(FileViewForm::Open(*frame, frame->Run(), gui.Env().Dos("CAB/FOLDER00.001/MAIL.MSG")), nullptr);
   gui.ProcessEvents();
   ASSERT_EQ(Viewers(), 1);
   EXPECT_EQ(frame->windowIcon().cacheKey(), program);
@@ -139,7 +139,7 @@ TEST_F(NavigationTest, AClosedFolderWindowIsFilledAndShownAgainByTheNextCabinet)
 }
 
 TEST_F(NavigationTest, PrintPutsTwoEmptyLinesAndEveryFolderLineUnderTheCabinetsTitle) {
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Start();
   gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
   ASSERT_EQ(printers.Jobs().size(), 1u);
@@ -162,8 +162,7 @@ TEST_F(NavigationTest, PrintPutsTwoEmptyLinesAndEveryFolderLineUnderTheCabinetsT
 // a printer that then fails is shown in a message box.
 TEST_F(NavigationTest, WithoutAPrinterTheDialogIsOfferedAndAPrinterFailureIsShown) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
-  SetPrinterFactory({});
-  Start();
+  Start();  // the run has no printer
   gui.QueueDialog("PrintDlg", [](QDialog& dialog) { dialog.reject(); });
   gui.Click(gui.Find<QPushButton>("RosterPrintButton", Folders()));
   EXPECT_TRUE(gui.Boxes().Shown().empty());

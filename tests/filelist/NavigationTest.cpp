@@ -7,7 +7,7 @@
 #include "filelist/Navigation.h"
 #include "support/FakeFileListView.h"
 #include "support/TestEnvironment.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 using namespace listfixture;
 
@@ -29,7 +29,7 @@ class NavigationTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(NavigationTest, ParentLineLeadsUpAndStopsAtTheRoot) {
@@ -91,17 +91,17 @@ TEST_F(NavigationTest, CabinetButtonGoesToTheCabinetOrItsDrivesRoot) {
   env.MakeDir("CSERVE/CAB");
   env.MakeDir("ELSEWHERE");
   Open("ELSEWHERE");
-  SetCabinetDirectory(env.Dos("CSERVE/CAB"));
+  env.Run().SetCabinetDirectory(env.Dos("CSERVE/CAB"));
   GoToCabinet(core);
   EXPECT_EQ(core.CurrentDir(), "C:\\CSERVE\\CAB\\");
   EXPECT_EQ(view.pathName, "C:\\CSERVE\\CAB\\");
 
   env.MakeDir("GONE");
-  SetCabinetDirectory(env.Dos("GONE"));
+  env.Run().SetCabinetDirectory(env.Dos("GONE"));
   std::filesystem::remove(env.Host("GONE"));
   GoToCabinet(core);
   EXPECT_EQ(core.CurrentDir(), "C:\\");
-  SetCabinetDirectory("");
+  env.Run().SetCabinetDirectory("");
 }
 
 TEST_F(NavigationTest, DirectoryDialogCancelLeavesTheListAndOkRebuildsIt) {
@@ -143,14 +143,13 @@ TEST_F(NavigationTest, FolderWindowKeepsTheFoldersOfTheFirstCabinet) {
 class DetailPanelTest : public NavigationTest {
  protected:
   void SetUp() override {
-    SetDateStyle(AmericanStyle);
+    env.Run().SetDateStyle(AmericanStyle);
     std::string date = StampText(fixture::Bytes().StampBytes(fixture::MakeStamp(1995, 3, 14, 9, 5, 7)).str());
     core.SetEntries({Parent(), Entry("PLAIN.TXT", 0, 0), Entry("Old thread", 20, 3, date),
                      Entry("Lunch", 20, 1, date, "Alice", "Bob"), Entry("SUB", 10, 10)});
     core.SetFileName(3, "MAIL0001.MSG");
     core.FillListBox();
   }
-  void TearDown() override { SetDateStyle(AmericanStyle); }
 };
 
 TEST_F(DetailPanelTest, ParentLineIsDeselectedAndThePanelKept) {
@@ -197,7 +196,7 @@ TEST_F(DetailPanelTest, EachKindShowsItsOwnFields) {
 }
 
 TEST_F(DetailPanelTest, DateFollowsTheDateStyleAndLongPathsAreShortened) {
-  SetDateStyle(EuropeanStyle);
+  env.Run().SetDateStyle(EuropeanStyle);
   std::string longDir = "C:\\CSERVE\\FCABINET\\FOLDER00.003\\";
   ASSERT_EQ(longDir.size(), 32u);
   std::vector<FileEntry> entries = core.Entries();
@@ -218,7 +217,7 @@ TEST_F(DetailPanelTest, DateFollowsTheDateStyleAndLongPathsAreShortened) {
 
 TEST_F(NavigationTest, OpeningTakesTheSettingsAndClosingGivesThemBack) {
   env.MakeDir("LAST");
-  FileListCore other(view);
+  FileListCore other(view, env.Run());
   ApplyOpeningSettings(other, FileListSettings{env.Dos("LAST"), 4, 0});
   EXPECT_EQ(other.CurrentDir(), "C:\\LAST\\");
   EXPECT_EQ(other.SortKey(), 4);
@@ -238,9 +237,8 @@ TEST_F(NavigationTest, FolderListPrintTextHasTwoEmptyLinesAndOneLinePerFolder) {
             "\r\n\r\nFolder 0 - General\r\nFolder 10 - Ten\r\n");
   EXPECT_EQ(FolderListPrintText({}), "\r\n\r\n");
   env.MakeDir("CAB");
-  SetCabinetDirectory(env.Dos("CAB"));
-  EXPECT_EQ(FolderListPrintTitle(), "Folders in C:\\CAB\\");
-  SetCabinetDirectory("");
+  env.Run().SetCabinetDirectory(env.Dos("CAB"));
+  EXPECT_EQ(FolderListPrintTitle(env.Run()), "Folders in C:\\CAB\\");
 }
 
 TEST(FolderWindowTest, PlacedNearTheLowerRightCornerOfTheMainWindow) {

@@ -23,7 +23,7 @@ TEST(ScanTurnsTest, ATimerFiresWhileManyFilesAreReadOnSeveralThreads) {
     gui.Env().WriteFile("MANY/M" + n + ".MSG", listfixture::Mail("Subject " + n, "Ann", "Bob"));
   }
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, gui.Run()};
   core.SetCurrentDir(gui.Env().DosDir("MANY"));
   platform::SetReadThreadsCap(1);
   core.ScanDirectory();

@@ -113,7 +113,7 @@ class SearchTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(SearchTest, EmptyCriteriaKeepEveryMessageAndTheParentLine) {
@@ -237,7 +237,7 @@ class TextCriterionTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(TextCriterionTest, CombinesWithTheOtherCriteria) {

@@ -365,7 +365,7 @@ TEST_F(SortSearchTest, StopInTheProgressBoxLeavesTheListAsItWas) {
   const Captions before = Lines();
   ASSERT_EQ(before.size(), 81u);
   CrierForm& crier = frame->Crier();
-  platform::SetProgressBox(&crier);  // as the program runs, in place of the recording box
+  gui.Run().SetProgressBox(&crier);  // as the program runs, in place of the recording box
   bool stopShown = false;
   QString caption;
   QTimer stopper;
@@ -381,7 +381,7 @@ TEST_F(SortSearchTest, StopInTheProgressBoxLeavesTheListAsItWas) {
     search.OkButton()->click();
   });
   stopper.stop();
-  platform::SetProgressBox(&gui.Env().Progress());
+  gui.Run().SetProgressBox(&gui.Env().Progress());
   EXPECT_TRUE(stopShown);
   EXPECT_EQ(caption, "Searching");
   EXPECT_EQ(Lines(), before);

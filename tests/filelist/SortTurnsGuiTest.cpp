@@ -44,7 +44,7 @@ class SortTurnsTest : public ::testing::Test {
 
   GuiHarness gui;  // the harness's hook processes the pending events at every turn
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, gui.Run()};
 };
 
 // Between the phases the sort yields three times with "Sorting" shown and twice with

@@ -251,7 +251,7 @@ class SortFileListTest : public ::testing::Test {
 
   TestEnvironment env;
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, env.Run()};
 };
 
 TEST_F(SortFileListTest, OnlyTheParentEntryIsLeftAlone) {
@@ -360,6 +360,47 @@ TEST_F(SortFileListTest, LongTextsAlikeInTheirStartFollowTheOldSort) {
       }
       ASSERT_EQ(got, wanted) << "round " << round << ", key " << key;
     }
+  }
+}
+
+// The scan folds the sort texts of the key in force for the sort after it; a sort by another
+// key, of changed entries, or after a scan that made no keys orders by the texts as they are.
+TEST_F(SortFileListTest, ASortAfterTheScanOrdersByTheTextsInForce) {
+  const std::string words[] = {"Subject of the day number one", "SUBJECT OF THE DAY NUMBER TWO", "subject of the day",
+                               "Re: Subject of the day", "\xc9mile", "\xe9mile", "alpha", "Alpha", ""};
+  for (int i = 0; i < 40; ++i) {
+    const std::string& subject = words[(i * 7) % std::size(words)];
+    env.WriteFile("D/M" + std::to_string(i) + ".MSG",
+                  Mail(subject, words[(i * 5) % std::size(words)], words[(i * 3) % std::size(words)]));
+  }
+  struct Case {
+    const char* name;
+    int16_t scanKey, scanEnabled, sortKey;
+    bool clearOne;
+  };
+  const Case table[] = {
+      {"the scan's own keys", SORT_SUBJECT, 1, SORT_SUBJECT, false},
+      {"the recipient's keys", SORT_TO, 1, SORT_TO, false},
+      {"another key after the scan", SORT_SUBJECT, 1, SORT_FROM, false},
+      {"an entry dropped after the scan", SORT_SUBJECT, 1, SORT_SUBJECT, true},
+      {"no key sort during the scan", SORT_SUBJECT, 0, SORT_SUBJECT, false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    core.SetCurrentDir(env.DosDir("D"));
+    core.SetSortOrder(c.scanKey, c.scanEnabled);
+    core.ScanDirectory();
+    if (c.clearOne) {
+      core.ClearEntry(5);
+      core.CompactFileList();
+    }
+    core.SetSortOrder(c.sortKey, 1);
+    std::vector<std::string> wanted;
+    for (const FileEntry& entry : oracle::OldSortOrder(core.Entries(), c.sortKey, true)) wanted.push_back(entry.FileName);
+    SortFileList(core);
+    std::vector<std::string> got;
+    for (const FileEntry& entry : core.Entries()) got.push_back(entry.FileName);
+    EXPECT_EQ(got, wanted);
   }
 }
 

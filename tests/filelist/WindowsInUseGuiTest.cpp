@@ -48,17 +48,18 @@ struct EndState {
 // the harness's callback is back in place when the probe goes.
 class ProgramEndProbe {
  public:
-  explicit ProgramEndProbe(std::function<EndState()> sample) : saved_(MainForm::ProgramEnd) {
-    MainForm::ProgramEnd = [this, sample = std::move(sample)] {
+  ProgramEndProbe(GuiHarness& gui, std::function<EndState()> sample) : gui_(gui), saved_(gui.ProgramEnd()) {
+    gui_.ProgramEnd() = [this, sample = std::move(sample)] {
       state_ = sample();
       if (saved_) saved_();
     };
   }
-  ~ProgramEndProbe() { MainForm::ProgramEnd = saved_; }
+  ~ProgramEndProbe() { gui_.ProgramEnd() = saved_; }
   // Empty until the program has ended.
   const std::optional<EndState>& State() const { return state_; }
 
  private:
+  GuiHarness& gui_;
   std::function<void()> saved_;
   std::optional<EndState> state_;
 };
@@ -89,7 +90,7 @@ TEST_F(WindowsInUseTest, ExitDuringACopysOverwriteQuestionEndsTheProgramRightAft
   });
   // What stood when the program ended. The harness's event turns after the copy may run the
   // put-off close at once, so it is sampled at the end itself, not after the menu command.
-  ProgramEndProbe probe([&] {
+  ProgramEndProbe probe(gui, [&] {
     return EndState{platform::RunningOperations(), gui.Env().ReadFile("OUT/MAIL.MSG")};
   });
   list->setFocus();
@@ -173,7 +174,7 @@ TEST_F(WindowsInUseTest, DialogsAndTheProgressBoxHaveNoMinimizeOrMaximizeButton)
   SearchForm search;
   ExportForm exporter;
   RenameForm renamer;
-  AboutForm about;
+  AboutForm about(gui.Run());
   for (QWidget* window : std::initializer_list<QWidget*>{&sort, &search, &exporter, &renamer, &about,
                                                          &ChangeDirForm::Instance(), &frame->Crier()}) {
     const Qt::WindowFlags flags = window->windowFlags();
@@ -191,7 +192,7 @@ TEST_F(WindowsInUseTest, TheAboutBoxShowsEachLineWholeAtALargeFont) {
   large.setPointSizeF(saved.pointSizeF() * 1.6);
   QApplication::setFont(large);
   {
-    AboutForm about;
+    AboutForm about(gui.Run());
     about.show();
     gui.ProcessEvents();
     QPlainTextEdit* text = about.Text1();
@@ -315,7 +316,7 @@ TEST_F(WindowsInUseTest, NewViewersStayInsideTheVisibleArea) {
 // the print dialog, which can print into a PDF file; all copies go into that one file.
 TEST_F(WindowsInUseTest, FolderPrintWithoutAPrinterOffersTheDialogAndPrintsEveryCopyIntoTheFile) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
-  SetPrinterFactory([]() -> std::unique_ptr<platform::PrinterSurface> { return nullptr; });
+  gui.Run().SetPrinterFactory([]() -> std::unique_ptr<platform::PrinterSurface> { return nullptr; });
   Start("C:\\CAB\\");
   const std::string pdf = gui.Env().Host("folders.pdf");
   gui.QueueDialog("PrintDlg", [&](QDialog& dialog) {
@@ -326,7 +327,6 @@ TEST_F(WindowsInUseTest, FolderPrintWithoutAPrinterOffersTheDialogAndPrintsEvery
     dialog.done(QDialog::Accepted);  // as its Print button, with the choices made above
   });
   gui.Click(gui.Find<QPushButton>("RosterPrintButton", gui.Find<FolderForm>("FolderForm")));
-  SetPrinterFactory({});
   EXPECT_TRUE(gui.Boxes().Shown().empty()) << gui.Boxes().ShownTexts().front();
   const std::string bytes = gui.Env().ReadFile("folders.pdf");
   ASSERT_EQ(bytes.substr(0, 4), "%PDF");

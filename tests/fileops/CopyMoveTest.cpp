@@ -36,7 +36,7 @@ TEST_F(CopyMoveTest, SameDirectoryIsRefusedFirstEvenWithNothingSelected) {
   // The exact spelling and another spelling of the same directory on disk.
   for (const std::string& target : {env.DosDir("CAB"), std::string("c:\\cab\\")}) {
     for (auto command : {RunCopyCommand, RunMoveCommand}) {
-      SetTargetDirectory(target);
+      env.Run().SetTargetDirectory(target);
       env.Boxes().Clear();
       Answer(Answer::Ok);
       command(list, 1);
@@ -189,7 +189,7 @@ TEST_F(CopyMoveTest, AnyOtherFailureNamesTheSystemTextAndTheSupportAddress) {
       {[] { return std::string("help@example.org"); }, "help@example.org"},
   };
   for (const auto& [source, address] : sources) {
-    SetSupportAddressSource(source);
+    env.Run().SetSupportAddressSource(source);
     Select({"A.MSG", "B.MSG"});
     env.Boxes().Clear();
     Answer(Answer::Yes);
@@ -199,7 +199,6 @@ TEST_F(CopyMoveTest, AnyOtherFailureNamesTheSystemTextAndTheSupportAddress) {
                                   " if there seems to be a bug.  Thanks.");
     EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A.MSG", "B.MSG"}));
   }
-  SetSupportAddressSource(nullptr);
   EXPECT_TRUE(HostNames("TARGET").empty());
 }
 
@@ -230,8 +229,8 @@ TEST(TransferFailureTextTest, HostFailuresMapOntoTheThreeKindsAndTheRest) {
     try {
       platform::ThrowErrno(c.err);
     } catch (const platform::FileError& error) {
-      EXPECT_EQ(TransferFailureText(error, TransferKind::Copy), c.copyText) << c.err;
-      EXPECT_EQ(TransferFailureText(error, TransferKind::Move), c.moveText) << c.err;
+      EXPECT_EQ(TransferFailureText(error, TransferKind::Copy, kDefaultSupportAddress), c.copyText) << c.err;
+      EXPECT_EQ(TransferFailureText(error, TransferKind::Move, kDefaultSupportAddress), c.moveText) << c.err;
     }
   }
 }
@@ -247,14 +246,14 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
     bool operator==(const Told&) const = default;
   };
   std::vector<Told> told;
-  SetTargetDirectoryWatcher([&](const std::string& dir) { told.push_back({dir, env.Boxes().Shown().size()}); });
+  env.Run().SetTargetDirectoryWatcher([&](const std::string& dir) { told.push_back({dir, env.Boxes().Shown().size()}); });
   const std::pair<void (*)(FileListCore&, bool), std::string> commands[] = {
       {RunCopyCommand, "Are you sure you want to copy 1 files?"},
       {RunMoveCommand, "Are you sure you want to move these 1 files to C:\\?"},
   };
   for (const auto& [command, question] : commands) {
     env.MakeDir("TARGET");
-    SetTargetDirectory(env.DosDir("TARGET"));
+    env.Run().SetTargetDirectory(env.DosDir("TARGET"));
     std::filesystem::remove(env.Host("TARGET"));
     std::filesystem::remove(env.Host("A.MSG"));
     told.clear();
@@ -264,7 +263,7 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
     command(list, 1);
     EXPECT_EQ(Shown(), std::vector<std::string>{fallback});
     EXPECT_TRUE(told.empty());
-    EXPECT_EQ(StoredTargetDirectory(), env.DosDir("TARGET"));
+    EXPECT_EQ(env.Run().StoredTargetDirectory(), env.DosDir("TARGET"));
     EXPECT_FALSE(env.Exists("A.MSG"));
     env.Boxes().Clear();
     Answer(Answer::Yes, 2);  // the fallback, then the operation's own question
@@ -273,7 +272,7 @@ TEST_F(CopyMoveTest, AMissingTargetFallsBackAndTheBoxAndTheQuestionNameTheFallba
     EXPECT_EQ(Shown(), (std::vector<std::string>{fallback, question}));
     EXPECT_TRUE(env.Exists("A.MSG")) << question;
   }
-  SetTargetDirectoryWatcher(nullptr);
+  env.Run().SetTargetDirectoryWatcher(nullptr);
   EXPECT_TRUE(HostNames("CAB").empty());  // moved at last
 }
 

@@ -31,10 +31,10 @@ class ExportTest : public FileOpsTest {
   // What an export writes for one message: its header text block, then its body.
   std::string Exported(const std::string& relative) {
     LoadedMessage record;
-    LoadMessage(record, env.Dos(relative));
+    LoadMessage(record, env.Dos(relative), env.Run().GetDateStyle());
     std::string body = record.Body;
     if (record.Overflowed != 0) body = env.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
-    return BuildHeaderText(record) + body;
+    return BuildHeaderText(record, env.Run().GetDateStyle()) + body;
   }
   void Run(int16_t all, const std::optional<ExportChoice>& choice) {
     dialog.choice = choice;

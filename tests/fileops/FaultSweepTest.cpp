@@ -115,8 +115,8 @@ class SweepExportDialog : public ExportDialog {
 // The text an export writes for one message of C:\CAB.
 std::string ExportedText(TestEnvironment& env, const std::string& name) {
   LoadedMessage record;
-  LoadMessage(record, env.Dos("CAB/" + name));
-  return BuildHeaderText(record) + record.Body;
+  LoadMessage(record, env.Dos("CAB/" + name), env.Run().GetDateStyle());
+  return BuildHeaderText(record, env.Run().GetDateStyle()) + record.Body;
 }
 
 // A message that could not be read is left out (and reported); the others go on. So every

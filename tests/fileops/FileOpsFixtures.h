@@ -15,7 +15,7 @@
 #include "support/SampleMessages.h"
 #include "support/ScratchMount.h"
 #include "support/TestEnvironment.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace opsfixture {
 
@@ -32,7 +32,7 @@ class OpsWorld {
   explicit OpsWorld(TestEnvironment& environment) : env(environment) {
     env.MakeDir("CAB");
     env.MakeDir("TARGET");
-    SetTargetDirectory(env.DosDir("TARGET"));
+    env.Run().SetTargetDirectory(env.DosDir("TARGET"));
   }
   OpsWorld(const OpsWorld&) = delete;
   OpsWorld& operator=(const OpsWorld&) = delete;
@@ -87,7 +87,7 @@ class OpsWorld {
   TestEnvironment& env;
   Mounts mounts;  // unmounted before the environment removes its directory
   FakeFileListView view;
-  FileListCore list{view};
+  FileListCore list{view, env.Run()};
 };
 
 struct OwnEnvironment {

@@ -14,7 +14,7 @@
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/gui/GuiHarness.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class OperationTurnsTest : public ::testing::Test {
     gui.Env().MakeDir("CAB");
     gui.Env().MakeDir("TARGET");
     for (int i = 0; i < files; ++i) std::ofstream(gui.Env().Host("CAB/M" + std::to_string(i) + ".MSG")) << mail;
-    SetTargetDirectory(gui.Env().DosDir("TARGET"));
+    gui.Run().SetTargetDirectory(gui.Env().DosDir("TARGET"));
     core.SetCurrentDir(gui.Env().DosDir("CAB"));
     core.BuildFileList();
     view.lastClicked = 1;
@@ -55,7 +55,7 @@ class OperationTurnsTest : public ::testing::Test {
 
   GuiHarness gui;  // its hook processes the pending events at every turn that is due
   FakeFileListView view;
-  FileListCore core{view};
+  FileListCore core{view, gui.Run()};
 };
 
 TEST_F(OperationTurnsTest, ATimerFiresWhileAllFilesAreDeleted) {

@@ -123,8 +123,8 @@ TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
   WatchingMailboxDialog mailboxDialog(watch);
   const std::vector<std::pair<const char*, std::function<void()>>> operations = {
       {"copy", [&] { Answer(Answer::Yes); RunCopyCommand(list, 0); }},
-      {"copy refused", [&] { SetTargetDirectory(list.CurrentDir()); Answer(Answer::Ok); RunCopyCommand(list, 0);
-                             SetTargetDirectory(env.DosDir("TARGET")); }},
+      {"copy refused", [&] { env.Run().SetTargetDirectory(list.CurrentDir()); Answer(Answer::Ok); RunCopyCommand(list, 0);
+                             env.Run().SetTargetDirectory(env.DosDir("TARGET")); }},
       {"move", [&] { Answer(Answer::Yes); RunMoveCommand(list, 0); }},
       {"delete", [&] { Answer(Answer::Yes); DeleteFiles(list, 0); }},
       {"rename", [&] { RenameFiles(list, renameDialog); }},

@@ -70,7 +70,7 @@ class ImapAccountGuiTest : public ::testing::Test {
     return ticks;
   }
   ImapUploadSummary Upload() {
-    return UploadToImapAccount(mail::PlanMailboxes({gui_.Env().Dos("CAB/Inbox")}, problems_), panel_);
+    return UploadToImapAccount(mail::PlanMailboxes({gui_.Env().Dos("CAB/Inbox")}, problems_), panel_, gui_.Run().Progress());
   }
 
   GuiHarness gui_;
@@ -82,9 +82,9 @@ class ImapAccountGuiTest : public ::testing::Test {
 // The "Export as Mailbox..." dialog with the account as its destination: the panel shows, the
 // target directory is not asked for, and the directory's messages reach the server.
 TEST_F(ImapAccountGuiTest, TheExportDialogPutsTheDirectoryIntoTheAccount) {
-  MailboxNameForm form;
+  MailboxNameForm form(gui_.Run());
   HeadlessFileListView view;
-  FileListCore list(view);
+  FileListCore list(view, gui_.Run());
   list.SetCurrentDir(gui_.Env().DosDir("CAB/Inbox"));
   list.BuildFileList();
   bool panelShown = false, targetEnabled = true;

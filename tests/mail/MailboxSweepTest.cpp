@@ -13,7 +13,7 @@
 #include "support/FaultSweep.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 using faultsweep::Snapshot;
 
@@ -184,14 +184,14 @@ TEST(MailboxSweep, SelectionOfTheFileList) {
     for (const std::string& name : world.ListedNames()) {  // the mailbox follows the list
       const std::string ref = "REF" + name.substr(0, 1);
       env.MakeDir(ref);
-      SetTargetDirectory(env.DosDir(ref));
+      env.Run().SetTargetDirectory(env.DosDir(ref));
       world.Select({name});
       NameDialog dialog;
       mail::RunExportMailboxCommand(world.list, 0, dialog);
       singles.push_back(faultsweep::TakeSnapshot(env.Host(ref)));
       ASSERT_EQ(singles.back().size(), 1u);
     }
-    SetTargetDirectory(env.DosDir("TARGET"));
+    env.Run().SetTargetDirectory(env.DosDir("TARGET"));
     env.Boxes().Clear();
     const std::vector<Snapshot> candidates = Candidates(singles);
     const Snapshot complete = candidates.back();

@@ -12,7 +12,7 @@
 #include "mail/SelectionMailbox.h"
 #include "support/MessageFileWriter.h"
 #include "support/ScriptedMailboxDialog.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 using opsfixture::FileOpsTest;
 namespace fs = std::filesystem;
@@ -92,7 +92,7 @@ TEST_F(SelectionMailboxTest, TakenOrInvalidNamesReturnToTheDialogAndCancelDoesNo
 TEST_F(SelectionMailboxTest, TheDirectoryOrTheWholeCabinetInEachFormat) {
   env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}}));
   WriteMails({"GENERAL/A.MSG", "GENERAL/B.MSG", "FOLDER00.001/C.MSG"});
-  SetCabinetDirectory(env.DosDir("CAB"));
+  env.Run().SetCabinetDirectory(env.DosDir("CAB"));
   Open("CAB/GENERAL");
   const std::vector<std::tuple<mail::ExportScope, mail::MailFormat, std::vector<std::string>>> cases = {
       {mail::ExportScope::Directory, mail::MailFormat::Mbox, {"General"}},
@@ -119,7 +119,7 @@ TEST_F(SelectionMailboxTest, TheDirectoryOrTheWholeCabinetInEachFormat) {
 TEST_F(SelectionMailboxTest, StopKeepsTheCompleteMailboxesAndNothingPartial) {
   env.WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "Travel"}}));
   WriteMails({"GENERAL/A.MSG", "FOLDER00.001/B.MSG", "FOLDER00.001/C.MSG"});
-  SetCabinetDirectory(env.DosDir("CAB"));
+  env.Run().SetCabinetDirectory(env.DosDir("CAB"));
   Open("CAB");
   dialog.scope = mail::ExportScope::Cabinet;
   // General (one file), then Travel (two): at "2 of 3" Travel is half written.

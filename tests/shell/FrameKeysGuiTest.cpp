@@ -11,7 +11,7 @@
 #include "platform/DoEvents.h"
 #include "platform/ProgressBox.h"
 #include "shell/CrierForm.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "widgets/QtWindowPlaces.h"
 
@@ -47,12 +47,12 @@ TEST_F(FrameKeysTest, ChangeTargetIsReachedByItsAccessKeyAndByAMenuItem) {
   gui.QueueDirectoryChoice("C:\\OUT2");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_T, Qt::AltModifier);
-  EXPECT_TRUE(gui.WaitUntil([&] { return GetTargetDirectory() == "C:\\OUT2\\"; }, 2000));
+  EXPECT_TRUE(gui.WaitUntil([&] { return gui.Run().GetTargetDirectory() == "C:\\OUT2\\"; }, 2000));
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\OUT2\\");
   // The list window's Options menu, in the frame's bar while the list is active.
   gui.QueueDirectoryChoice("C:\\OUT3");
   gui.PickMenu({"Options", "Change Target Directory..."});
-  EXPECT_EQ(GetTargetDirectory(), "C:\\OUT3\\");
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\OUT3\\");
   EXPECT_EQ(gui.DirectoryStarts(), (QStringList{"C:\\OUT\\", "C:\\OUT2\\"}));
 }
 
@@ -60,13 +60,13 @@ TEST_F(FrameKeysTest, TheFramesOwnMenusOfferChangeTargetAndWindowToo) {
   gui.Env().MakeDir("OUT2");
   gui.MakeCabinet("CAB");
   gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\OUT\\"});
-  MainForm::FileListFactory = {};  // no list: the frame's own bar
+  gui.FileListFactory() = {};  // no list: the frame's own bar
   frame = &gui.StartFrame();
   EXPECT_EQ(frame->menuBar()->actions().size(), 4);
   EXPECT_EQ(frame->menuBar()->actions()[2]->objectName(), "WindowMenu") << "Window comes before About";
   gui.QueueDirectoryCancel();
   gui.PickMenu({"Options", "Change Target Directory..."});
-  EXPECT_EQ(GetTargetDirectory(), "C:\\OUT\\") << "Cancel changes nothing";
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\OUT\\") << "Cancel changes nothing";
 }
 
 TEST_F(FrameKeysTest, TheWindowMenuListsTheWindowsAndActivatesTheOneChosen) {
@@ -135,7 +135,7 @@ TEST_F(FrameKeysTest, CloseAllViewersLeavesTheListAndAsksForEditedText) {
 TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   Start(kFolderOne);
   CrierForm& crier = frame->Crier();
-  platform::SetProgressBox(&crier);
+  gui.Run().SetProgressBox(&crier);
   bool pressed = false;
   platform::SetDoEventsHook([&] {
     if (pressed || crier.CrierBox()->text() != "2 files copied out of 6") return;
@@ -147,7 +147,7 @@ TEST_F(FrameKeysTest, TheProgressBoxsStopEndsACopyBetweenTwoFiles) {
   list->setFocus();
   gui.Trigger("CopyAllMenu", form);
   platform::SetDoEventsHook({});
-  platform::SetProgressBox(&gui.Env().Progress());
+  gui.Run().SetProgressBox(&gui.Env().Progress());
   EXPECT_TRUE(pressed);
   EXPECT_EQ(crier.CrierBox()->text(), "2 files copied out of 6");
   EXPECT_EQ(crier.OkButton()->text(), "Ok");

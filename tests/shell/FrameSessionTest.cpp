@@ -7,7 +7,7 @@
 #include "shell/FrameSession.h"
 #include "util/IniAccess.h"
 #include "support/TestEnvironment.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -19,32 +19,29 @@ TEST(FrameSettings, StartReadsTheFrameKeysAndTheSupportAddress) {
   env.MakeDir("CAB");
   env.MakeDir("OUT");
   env.WriteFile("WINDOWS/Quire20.ini", kSettings);
-  ReadFrameSettings();
-  EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\");
-  EXPECT_EQ(GetTargetDirectory(), "C:\\OUT\\");
-  EXPECT_EQ(GetDateStyle(), EuropeanStyle);
-  EXPECT_EQ(SupportAddress(), "help@cabinet.example");
-  SetDateStyle(AmericanStyle);
+  ReadFrameSettings(env.Run());
+  EXPECT_EQ(env.Run().GetCabinetDirectory(), "C:\\CAB\\");
+  EXPECT_EQ(env.Run().GetTargetDirectory(), "C:\\OUT\\");
+  EXPECT_EQ(env.Run().GetDateStyle(), EuropeanStyle);
+  EXPECT_EQ(env.Run().SupportAddress(), "help@cabinet.example");
 }
 
 TEST(FrameSettings, AMissingSupportAddressGivesOurDefault) {
   TestEnvironment env;
-  ReadFrameSettings();  // creates the settings file, which has no such key
-  EXPECT_EQ(SupportAddress(), kDefaultSupportAddress);
-  SetDateStyle(AmericanStyle);
+  ReadFrameSettings(env.Run());  // creates the settings file, which has no such key
+  EXPECT_EQ(env.Run().SupportAddress(), kDefaultSupportAddress);
 }
 
 TEST(FrameSettings, ThePromptsChoiceIsAlsoWhereTheListOpens) {
   TestEnvironment env;
   env.MakeDir("CSERVE/CAB");
-  ReadFrameSettings();  // a first start: the new settings file has LastDir=c:\ (the root)
-  TakeCabinetChoice(std::nullopt);
-  EXPECT_EQ(GetCabinetDirectory(), "c:\\");
+  ReadFrameSettings(env.Run());  // a first start: the new settings file has LastDir=c:\ (the root)
+  TakeCabinetChoice(env.Run(), std::nullopt);
+  EXPECT_EQ(env.Run().GetCabinetDirectory(), "c:\\");
   EXPECT_EQ(IniGetString("LastDir", ""), "c:\\");
-  TakeCabinetChoice(env.Dos("CSERVE/CAB"));
-  EXPECT_EQ(GetCabinetDirectory(), "C:\\CSERVE\\CAB\\");
+  TakeCabinetChoice(env.Run(), env.Dos("CSERVE/CAB"));
+  EXPECT_EQ(env.Run().GetCabinetDirectory(), "C:\\CSERVE\\CAB\\");
   EXPECT_EQ(IniGetString("LastDir", ""), "C:\\CSERVE\\CAB\\");
-  SetDateStyle(AmericanStyle);
 }
 
 // At its end the frame removes the overflow files of its directory, but not those of another
@@ -61,8 +58,8 @@ TEST(FrameOverflowFiles, TheEndLeavesTheFilesOfARunStillGoing) {
   env.WriteFile("OUT/~qr12345-" + std::to_string(child) + ".tmp", "half a copy");
   env.WriteFile("WINDOWS/Quire20.ini", kSettings);
   env.MakeDir("CAB");
-  ReadFrameSettings();
-  RemoveAbandonedTemporariesOfRun();
+  ReadFrameSettings(env.Run());
+  RemoveAbandonedTemporariesOfRun(env.Run());
   EXPECT_FALSE(env.Exists("QUIRE/" + gone));
   EXPECT_FALSE(env.Exists("OUT/~qr12345-" + std::to_string(child) + ".tmp"));
   EXPECT_TRUE(env.Exists("QUIRE/ovf4711.tmp"));  // no owner named: the end removes it
@@ -70,7 +67,6 @@ TEST(FrameOverflowFiles, TheEndLeavesTheFilesOfARunStillGoing) {
   EXPECT_FALSE(env.Exists("QUIRE/" + own));
   EXPECT_FALSE(env.Exists("QUIRE/ovf4711.tmp"));
   EXPECT_TRUE(env.Exists("QUIRE/" + other));
-  SetDateStyle(AmericanStyle);
 }
 
 }  // namespace

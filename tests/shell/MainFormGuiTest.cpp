@@ -20,7 +20,7 @@
 #include "platform/Operations.h"
 #include "shell/MainForm.h"
 #include "support/gui/GuiHarness.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "widgets/QtChildMenuProvider.h"
 
 namespace {
@@ -88,7 +88,7 @@ TEST_F(FrameTest, FirstStartCreatesTheSettingsPromptsAndCancelKeepsTheRootAsCabi
   EXPECT_EQ(gui.Boxes().Shown()[0].text, kPrompt);
   EXPECT_EQ(gui.Boxes().Shown()[0].title, "Quire 2.0");
   EXPECT_EQ(gui.DirectoryStarts(), QStringList{"c:\\"});
-  EXPECT_EQ(GetCabinetDirectory(), "c:\\");
+  EXPECT_EQ(gui.Run().GetCabinetDirectory(), "c:\\");
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "c:\\");
   EXPECT_TRUE(gui.Action("AmericanCheck")->isChecked());
   EXPECT_FALSE(gui.Action("EuropeanCheck")->isChecked());
@@ -104,7 +104,7 @@ TEST_F(FrameTest, ThePromptsChoiceBecomesTheCabinetWithoutAnotherCheck) {
   gui.Boxes().QueueAnswer(platform::Answer::Ok);
   gui.QueueDirectoryChoice("C:\\ELSEWHERE");
   gui.StartFrame();
-  EXPECT_EQ(GetCabinetDirectory(), "C:\\ELSEWHERE\\");
+  EXPECT_EQ(gui.Run().GetCabinetDirectory(), "C:\\ELSEWHERE\\");
   ASSERT_TRUE(gui.CloseFrame());
   EXPECT_NE(gui.SettingsText().find("CabinetDir=C:\\ELSEWHERE\\\r\n"), std::string::npos);
 }
@@ -114,7 +114,7 @@ TEST_F(FrameTest, ACabinetWithItsIndexStartsWithoutPromptAndShowsTheTarget) {
   gui.StartFrame();
   EXPECT_TRUE(gui.Boxes().Shown().empty());
   EXPECT_TRUE(gui.ShownDialogs().isEmpty());
-  EXPECT_EQ(GetCabinetDirectory(), "C:\\CAB\\");
+  EXPECT_EQ(gui.Run().GetCabinetDirectory(), "C:\\CAB\\");
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\OUT\\");
 }
 
@@ -131,8 +131,8 @@ TEST_F(FrameTest, FrameTakesEightyByEightyFivePercentOfTheScreenCentred) {
 TEST_F(FrameTest, TheFileListWindowIsShownLastAsAChild) {
   PrepareCabinet(gui);
   std::string cabinetWhenMade;
-  MainForm::FileListFactory = [&](MainForm& frame) -> QWidget* {
-    cabinetWhenMade = GetCabinetDirectory();
+  gui.FileListFactory() = [&](MainForm& frame) -> QWidget* {
+    cabinetWhenMade = gui.Run().GetCabinetDirectory();
     EXPECT_EQ(frame.Hint(), "");
     auto* child = new QLabel("files");
     child->setObjectName("FakeFileList");
@@ -158,7 +158,7 @@ TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
       QLabel::closeEvent(event);
     }
   };
-  MainForm::FileListFactory = [&](MainForm& frame) -> QWidget* {
+  gui.FileListFactory() = [&](MainForm& frame) -> QWidget* {
     auto* child = new Child;
     child->frame = &frame;
     child->onClose = [&] { settingsWhenChildClosed = gui.SettingsText(); };
@@ -166,7 +166,7 @@ TEST_F(FrameTest, ExitClosesTheChildrenBeforeTheFrameSavesItsSettings) {
   };
   MainForm& frame = gui.StartFrame();
   EXPECT_FALSE(frame.MdiArea()->subWindowList()[0]->close());
-  SetTargetDirectory("C:\\CAB\\");
+  gui.Run().SetTargetDirectory("C:\\CAB\\");
   gui.Trigger("ExitMenu");
   EXPECT_TRUE(gui.Frame()->Ended());
   EXPECT_NE(settingsWhenChildClosed.find("LastTargetDir=C:\\OUT\\"), std::string::npos);
@@ -281,7 +281,7 @@ TEST_F(FrameTest, EuropeanInTheFrameMovesBothMenusAndSurvivesARestart) {
   frame.MdiArea()->setActiveSubWindow(nullptr);  // the frame's own menus
   gui.ProcessEvents();
   ASSERT_TRUE(gui.PickMenu({"Options", "Date Style", "European"}));
-  EXPECT_EQ(GetDateStyle(), EuropeanStyle);
+  EXPECT_EQ(gui.Run().GetDateStyle(), EuropeanStyle);
   EXPECT_TRUE(gui.Action("EuropeanCheck", gui.Frame()->findChild<QMenu*>("DateStyleMenu"))->isChecked());
   EXPECT_TRUE(child->european->isChecked());
   EXPECT_FALSE(child->american->isChecked());
@@ -291,7 +291,7 @@ TEST_F(FrameTest, EuropeanInTheFrameMovesBothMenusAndSurvivesARestart) {
   gui.StartFrame();
   EXPECT_TRUE(gui.Action("EuropeanCheck")->isChecked());
   EXPECT_FALSE(gui.Action("AmericanCheck")->isChecked());
-  EXPECT_EQ(GetDateStyle(), EuropeanStyle);
+  EXPECT_EQ(gui.Run().GetDateStyle(), EuropeanStyle);
 }
 
 TEST_F(FrameTest, AmericanInTheChildsMenuMovesTheFramesCheckMarks) {
@@ -303,7 +303,7 @@ TEST_F(FrameTest, AmericanInTheChildsMenuMovesTheFramesCheckMarks) {
   EXPECT_TRUE(child->european->isChecked());  // registered in the state of the moment
   QMenu* frameDateMenu = frame.findChild<QMenu*>("DateStyleMenu");
   child->american->trigger();
-  EXPECT_EQ(GetDateStyle(), AmericanStyle);
+  EXPECT_EQ(gui.Run().GetDateStyle(), AmericanStyle);
   EXPECT_TRUE(gui.Action("AmericanCheck", frameDateMenu)->isChecked());
   EXPECT_FALSE(gui.Action("EuropeanCheck", frameDateMenu)->isChecked());
   // Choosing the checked item again keeps it checked.
@@ -432,12 +432,12 @@ TEST_F(FrameTest, ChangeTargetStartsAtTheTargetAndTakesTheChoice) {
   gui.QueueDirectoryChoice("C:\\NEW\\PLACE");
   gui.Click("ChangeTargetDirectoryButton");
   EXPECT_EQ(gui.DirectoryStarts(), QStringList{"C:\\OUT\\"});
-  EXPECT_EQ(GetTargetDirectory(), "C:\\NEW\\PLACE\\");
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\NEW\\PLACE\\");
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\NEW\\PLACE\\");
 
   gui.QueueDirectoryCancel();
   gui.Click("ChangeTargetDirectoryButton");
-  EXPECT_EQ(GetTargetDirectory(), "C:\\NEW\\PLACE\\");
+  EXPECT_EQ(gui.Run().GetTargetDirectory(), "C:\\NEW\\PLACE\\");
   EXPECT_EQ(gui.Find<QLabel>("TargetDirectoryBox")->text(), "C:\\NEW\\PLACE\\");
 }
 

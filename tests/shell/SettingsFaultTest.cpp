@@ -13,7 +13,7 @@
 #include "shell/SettingsFile.h"
 #include "support/FaultSweep.h"
 #include "support/TestEnvironment.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 
 namespace {
 
@@ -27,15 +27,12 @@ class SettingsFaults : public ::testing::Test {
     env.MakeDir("NEW");
     env.AllowUnexpectedBoxes();
   }
-  ~SettingsFaults() override {
-    platform::faults::Reset();
-    SetDateStyle(AmericanStyle);
-  }
+  ~SettingsFaults() override { platform::faults::Reset(); }
   // The values a session changes before it ends.
-  static void ChangeEverything() {
-    SetTargetDirectory("C:\\NEW\\");
-    SetCabinetDirectory("C:\\NEW\\");
-    SetDateStyle(AmericanStyle);
+  static void ChangeEverything(RunContext& run) {
+    run.SetTargetDirectory("C:\\NEW\\");
+    run.SetCabinetDirectory("C:\\NEW\\");
+    run.SetDateStyle(AmericanStyle);
   }
   std::string File() { return env.ReadFile("WINDOWS/Quire20.ini"); }
   TestEnvironment env;
@@ -44,14 +41,14 @@ class SettingsFaults : public ::testing::Test {
 TEST_F(SettingsFaults, AFileThatCannotBeReadIsReportedOnceAndNeverWrittenOver) {
   env.WriteFile("WINDOWS/Quire20.ini", kSaved);
   platform::faults::Arm(1, EIO);  // the read at the start; later reads would work
-  ReadFrameSettings();
+  ReadFrameSettings(env.Run());
   platform::faults::Reset();
   EXPECT_EQ(env.Boxes().ShownTexts(),
             std::vector<std::string>{UnreadableSettingsText("C:\\WINDOWS\\Quire20.ini", "Device I/O error")});
-  EXPECT_EQ(GetDateStyle(), AmericanStyle);  // the default, not what the file holds
-  ChangeEverything();
+  EXPECT_EQ(env.Run().GetDateStyle(), AmericanStyle);  // the default, not what the file holds
+  ChangeEverything(env.Run());
   EXPECT_EQ(IniPutString("LastDir", "C:\\NEW\\"), 0);  // the file list's write at its close
-  EXPECT_TRUE(EndFrameSession());
+  EXPECT_TRUE(EndFrameSession(env.Run()));
   EXPECT_EQ(File(), kSaved);
   EXPECT_EQ(env.Boxes().ShownTexts().size(), 1u);
 }
@@ -86,19 +83,18 @@ TEST_F(SettingsFaults, FilesThatAreNoSettingsFileSayWhatTheyAre) {
     own.AllowUnexpectedBoxes();
     own.MakeDir("NEW");
     c.make(own);
-    ReadFrameSettings();
+    ReadFrameSettings(own.Run());
     EXPECT_EQ(own.Boxes().ShownTexts(),
               std::vector<std::string>{UnreadableSettingsText("C:\\WINDOWS\\Quire20.ini", c.reason)});
-    ChangeEverything();
-    EXPECT_TRUE(EndFrameSession());
+    ChangeEverything(own.Run());
+    EXPECT_TRUE(EndFrameSession(own.Run()));
     EXPECT_EQ(own.Boxes().ShownTexts().size(), 1u);
   }
-  SetDateStyle(AmericanStyle);
 }
 
 TEST_F(SettingsFaults, TheFileIsReadOnceForAllKeysAndAgainWhenItChanges) {
   env.WriteFile("WINDOWS/Quire20.ini", kSaved);
-  ReadFrameSettings();
+  ReadFrameSettings(env.Run());
   platform::faults::Reset();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(IniGetString("LastDir", ""), "C:\\CAB\\");
@@ -119,10 +115,10 @@ TEST_F(SettingsFaults, TheFileIsReadOnceForAllKeysAndAgainWhenItChanges) {
 TEST_F(SettingsFaults, AFailedWriteAtTheEndIsReportedWithItsReason) {
   env.WriteFile("WINDOWS/Quire20.ini", kSaved);
   env.WriteFile("QUIRE/ovf1234.tmp", "mail text");
-  ReadFrameSettings();
-  ChangeEverything();
+  ReadFrameSettings(env.Run());
+  ChangeEverything(env.Run());
   platform::faults::ArmFor(platform::FsCall::Write, 1, ENOSPC, true);
-  EXPECT_FALSE(EndFrameSession());
+  EXPECT_FALSE(EndFrameSession(env.Run()));
   platform::faults::Reset();
   EXPECT_EQ(env.Boxes().ShownTexts(),
             std::vector<std::string>{"The settings could not be saved in C:\\WINDOWS\\Quire20.ini: Disk full"});
@@ -138,12 +134,12 @@ TEST(SettingsSweep, TheWriteAtTheEndOfASession) {
     env.MakeDir("OUT");
     env.MakeDir("NEW");
     env.WriteFile("WINDOWS/Quire20.ini", kSaved);
-    ReadFrameSettings();
-    SetTargetDirectory("C:\\NEW\\");
-    SetCabinetDirectory("C:\\NEW\\");
-    SetDateStyle(AmericanStyle);
+    ReadFrameSettings(env.Run());
+    env.Run().SetTargetDirectory("C:\\NEW\\");
+    env.Run().SetCabinetDirectory("C:\\NEW\\");
+    env.Run().SetDateStyle(AmericanStyle);
     arm();
-    bool done = EndFrameSession();
+    bool done = EndFrameSession(env.Run());
     const std::string file = env.ReadFile("WINDOWS/Quire20.ini");
     const std::string versions[] = {
         kSaved,
@@ -155,7 +151,6 @@ TEST(SettingsSweep, TheWriteAtTheEndOfASession) {
     EXPECT_EQ(faultsweep::Leftovers(env), std::vector<std::string>{});
     faultsweep::ExpectHonestReport(!done && !env.Boxes().ShownTexts().empty(), file == versions[3]);
   });
-  SetDateStyle(AmericanStyle);
 }
 
 // Whatever call of the start fails, the saved settings survive the end of the session.
@@ -165,18 +160,17 @@ TEST(SettingsSweep, TheReadAtTheStartOfASession) {
     env.MakeDir("OUT");
     env.WriteFile("WINDOWS/Quire20.ini", kSaved);
     arm();
-    ReadFrameSettings();
+    ReadFrameSettings(env.Run());
     bool fired = faultsweep::Fired();
     platform::faults::Reset();
-    bool readWell = GetCabinetDirectory() == "C:\\CAB\\" && GetDateStyle() == EuropeanStyle;
+    bool readWell = env.Run().GetCabinetDirectory() == "C:\\CAB\\" && env.Run().GetDateStyle() == EuropeanStyle;
     faultsweep::ExpectHonestReport(!env.Boxes().ShownTexts().empty(), readWell);
     if (fired) {
       EXPECT_EQ(env.Boxes().ShownTexts().size(), 1u);
     }
-    EndFrameSession();
+    EndFrameSession(env.Run());
     EXPECT_EQ(env.ReadFile("WINDOWS/Quire20.ini"), kSaved);
   });
-  SetDateStyle(AmericanStyle);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_F(ShellWindowsTest, AboutShowsFourLinesAndPassesTheFocusOn) {
 }
 
 TEST(AboutText, HasFourLinesSeparatedByCarriageReturnAndLineFeedAndNoneAfterTheLast) {
-  std::string text = AboutText();
+  RunContext run;
+  std::string text = AboutText(run);
   size_t lines = 1, at = 0;
   while ((at = text.find("\r\n", at)) != std::string::npos) ++lines, at += 2;
   EXPECT_EQ(lines, 4u);
@@ -218,7 +219,7 @@ TEST_F(ShellWindowsTest, TheDialogsButtonsFitTheirCaptions) {
     ExpectCaptionFits(button, CaptionSpace::Button, button->text());
     EXPECT_TRUE(dirs.rect().contains(button->geometry())) << name;
   }
-  AboutForm about;
+  AboutForm about(gui.Run());
   ExpectCaptionFits(about.Command1(), CaptionSpace::Button, "Ok");
   EXPECT_TRUE(about.rect().contains(about.Command1()->geometry()));
   auto* title = gui.Find<QLabel>("Label1", &about);

@@ -46,15 +46,15 @@ void RecordingPrinterSurface::SetPageSize(int width, int height) {
   height_ = height;
 }
 
-RecordingPrinters::RecordingPrinters(int width, int height) {
-  SetPrinterFactory([this, width, height] {
+RecordingPrinters::RecordingPrinters(RunContext& run, int width, int height) : run_(run) {
+  run_.SetPrinterFactory([this, width, height] {
     auto record = std::make_shared<PrintJobRecord>();
     jobs_.push_back(record);
     return std::make_unique<RecordingPrinterSurface>(width, height, record);
   });
 }
 
-RecordingPrinters::~RecordingPrinters() { SetPrinterFactory({}); }
+RecordingPrinters::~RecordingPrinters() { run_.SetPrinterFactory({}); }
 
 std::string RecordingPrinters::BodyText(const PrintJobRecord& job, int pageHeight) {
   std::string text;

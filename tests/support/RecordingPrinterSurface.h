@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/PrinterSurface.h"
+#include "util/RunContext.h"
 
 struct PrintedText {
   int x = 0;
@@ -54,10 +55,11 @@ class RecordingPrinterSurface : public platform::PrinterSurface {
   std::shared_ptr<PrintJobRecord> record_;
 };
 
-// Installs a printer factory that makes a recording surface per job, and removes it again.
+// Installs a printer factory in the run that makes a recording surface per job, and removes it
+// again.
 class RecordingPrinters {
  public:
-  explicit RecordingPrinters(int width = 12240, int height = 15840);
+  explicit RecordingPrinters(RunContext& run, int width = 12240, int height = 15840);
   ~RecordingPrinters();
   RecordingPrinters(const RecordingPrinters&) = delete;
   RecordingPrinters& operator=(const RecordingPrinters&) = delete;
@@ -67,5 +69,6 @@ class RecordingPrinters {
   static std::string BodyText(const PrintJobRecord& job, int pageHeight);
 
  private:
+  RunContext& run_;
   std::vector<std::shared_ptr<PrintJobRecord>> jobs_;
 };

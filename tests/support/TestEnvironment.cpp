@@ -43,7 +43,7 @@ TestEnvironment::TestEnvironment(const std::string& parentDir) {
   ::setenv("QUIRE_PROGDIR", (root_ + "/QUIRE").c_str(), 1);
   platform::SetDriveTable("C=" + root_);
   platform::SetMessageBoxes(&boxes_);
-  platform::SetProgressBox(&progress_);
+  run_.SetProgressBox(&progress_);
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -56,7 +56,6 @@ TestEnvironment::~TestEnvironment() {
                                          }();
   }
   platform::SetMessageBoxes(nullptr);
-  platform::SetProgressBox(nullptr);
   platform::SetDriveTable("");
   std::error_code ignored;
   fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);

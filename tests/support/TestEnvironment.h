@@ -1,11 +1,13 @@
 #pragma once
 // A private little machine for one test: a fresh temporary directory mapped as drive C:,
 // the Windows directory and the program's directory inside it, scripted message boxes and
-// a recording progress box. A message box that no answer was queued for fails the test.
+// a recording progress box, and a run of its own (RunContext). A message box that no answer
+// was queued for fails the test.
 #include <functional>
 #include <string>
 
 #include "support/RecordingProgressBox.h"
+#include "util/RunContext.h"
 #include "support/ScriptedMessageBoxes.h"
 
 // The classic number of the platform::FileError that call throws, 0 when it throws none.
@@ -39,6 +41,8 @@ class TestEnvironment {
 
   platform::ScriptedMessageBoxes& Boxes() { return boxes_; }
   platform::RecordingProgressBox& Progress() { return progress_; }
+  // The values of this test's run: the date style, the cabinet and target directories.
+  RunContext& Run() { return run_; }
   // Set when the test expects boxes it did not script (they are answered Ok / No).
   void AllowUnexpectedBoxes() { allowUnexpected_ = true; }
 
@@ -47,5 +51,6 @@ class TestEnvironment {
   std::string root_;
   platform::ScriptedMessageBoxes boxes_;
   platform::RecordingProgressBox progress_;
+  RunContext run_;
   bool allowUnexpected_ = false;
 };

@@ -27,7 +27,7 @@
 #include "support/SampleMessages.h"
 #include "support/RecordingPrinterSurface.h"
 #include "support/gui/GuiHarness.h"
-#include "util/SharedValues.h"
+#include "util/RunContext.h"
 #include "viewer/FileViewForm.h"
 #include "viewer/ViewerOutput.h"
 #include "widgets/QtCodePage1252.h"
@@ -87,10 +87,12 @@ class ViewerTest : public ::testing::Test {
 
   FileViewForm* OpenFile(const std::string& relative, const std::string& bytes) {
     gui.Env().WriteFile(relative, bytes);
-    SetViewFileName(gui.Env().Dos(relative));
-    FileViewForm* viewer = FileViewForm::Open(*frame);
+    const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
+    frame->OpenViewer(gui.Env().Dos(relative));
     gui.ProcessEvents();
-    return viewer;
+    for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+      if (!before.contains(sub)) return qobject_cast<FileViewForm*>(sub->widget());
+    return nullptr;
   }
   FileViewForm* OpenMail(const std::string& body) { return OpenFile("CAB/GENERAL/MAIL.MSG", Mail(body)); }
 
@@ -283,9 +285,8 @@ TEST_F(ViewerTest, OpensAtItsDesignPlacesWithThePathAsCaption) {
 }
 
 TEST_F(ViewerTest, ShowsTheDateInTheStyleInForceAndTheTextDecoded) {
-  SetDateStyle(EuropeanStyle);
+  gui.Run().SetDateStyle(EuropeanStyle);
   FileViewForm* viewer = OpenFile("CAB/GENERAL/MAIL.MSG", Mail("\x93" "Caf\xe9\x94 \x80 5\r\n", "<b>Menu</b> & more"));
-  SetDateStyle(AmericanStyle);
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(Caption(viewer, "DateBox"), "9:05:07  14-3-1995");
   EXPECT_EQ(Caption(viewer, "SubjectBox"), "<b>Menu</b> & more");
@@ -297,15 +298,15 @@ TEST_F(ViewerTest, AMissingOrEmptyPathClosesTheWindowAtOnce) {
   const std::string missing[] = {"", gui.Env().Dos("CAB/GENERAL/NONE.MSG"), gui.Env().Dos("CAB/SUBDIR"),
                                  "Q:\\NODRIVE\\A.MSG"};
   for (const std::string& path : missing) {
-    SetViewFileName(path);
-    EXPECT_EQ(FileViewForm::Open(*frame), nullptr) << path;
-    EXPECT_EQ(TakeViewFileName(), "") << "the path was taken: " << path;
+    gui.Run().SetViewFileName(path);
+    EXPECT_EQ(FileViewForm::Open(*frame, gui.Run()), nullptr) << path;
+    EXPECT_EQ(gui.Run().TakeViewFileName(), "") << "the path was taken: " << path;
   }
   EXPECT_EQ(Viewers(), 0);
 
   // A caller that adds and shows it anyway sees it close on the next turn of the event loop.
-  SetViewFileName(gui.Env().Dos("CAB/GENERAL/NONE.MSG"));
-  QPointer<FileViewForm> viewer = new FileViewForm(*frame, TakeViewFileName());
+  gui.Run().SetViewFileName(gui.Env().Dos("CAB/GENERAL/NONE.MSG"));
+  QPointer<FileViewForm> viewer = new FileViewForm(*frame, gui.Run(), gui.Run().TakeViewFileName());
   EXPECT_TRUE(viewer->IsClosing());
   frame->AddChild(viewer)->show();
   gui.ProcessEvents();
@@ -418,7 +419,7 @@ TEST_F(ViewerTest, CopiesTheHeaderAndTheEditedTextWithoutSelection) {
   TypeAtEnd(viewer, {QString::fromUtf8("Added \u2713 \u00E9"), "last"});
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  const std::string header = BuildHeaderText(viewer->Record());
+  const std::string header = BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle());
   ASSERT_EQ(header.rfind(std::string(kRule) + "\r\nFrom file " + gui.Env().Dos("CAB/GENERAL/MAIL.MSG"), 0), 0u);
   // The edit leaves as code page 1252: the check mark is outside it.
   EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(header + "Hello\r\nAdded ? \xe9\r\nlast"));
@@ -435,7 +436,7 @@ TEST_F(ViewerTest, CopiesTheWholeOverflowFileAfterTheHeader) {
   TypeAtEnd(viewer, {"not copied"});
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(BuildHeaderText(viewer->Record()) + body));
+  EXPECT_EQ(cp1252::Encode(Clipboard()), WithClipboardLineEnds(BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + body));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Copied!"});
 }
 
@@ -505,7 +506,7 @@ TEST_F(ViewerTest, AFailedLoadOfAnOverflowingBodyKeepsNoOverflowFile) {
   EXPECT_TRUE(Text1(viewer)->toPlainText().startsWith("Line 0 of a long letter"));
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
-  EXPECT_TRUE(cp1252::Encode(Clipboard()) == WithClipboardLineEnds(BuildHeaderText(viewer->Record()) + viewer->ShownText()))
+  EXPECT_TRUE(cp1252::Encode(Clipboard()) == WithClipboardLineEnds(BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + viewer->ShownText()))
       << "the copy is the header and the text shown";
   EXPECT_EQ(Boxes().back(), "Copied!");
 }
@@ -547,7 +548,7 @@ class SaveTest : public ViewerTest {
 TEST_F(SaveTest, SavesTheHeaderAndTheTextAsShownOrEdited) {
   FileViewForm* viewer = OpenMail("Caf\xe9\r\nNo\xa0" "break\r\n");
   ASSERT_NE(viewer, nullptr);
-  const std::string header = BuildHeaderText(viewer->Record());
+  const std::string header = BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle());
   ChooseFile("plain.txt");
   gui.Click("SaveAsButton", viewer);
   EXPECT_EQ(Saved("plain.txt"), header + "Caf\xe9\r\nNo\xa0" "break\r\n");
@@ -572,7 +573,7 @@ TEST_F(SaveTest, AnUneditedTextKeepsItsOwnLineEnds) {
   ASSERT_NE(viewer, nullptr);
   ChooseFile("story.txt");
   gui.Click("SaveAsButton", viewer);
-  EXPECT_EQ(Saved("story.txt"), BuildHeaderText(viewer->Record()) + story.body);
+  EXPECT_EQ(Saved("story.txt"), BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + story.body);
 }
 
 TEST_F(SaveTest, SavesTheWholeOverflowFileButNotTheEdits) {
@@ -582,7 +583,7 @@ TEST_F(SaveTest, SavesTheWholeOverflowFileButNotTheEdits) {
   TypeAtEnd(viewer, {"not saved"});
   ChooseFile("long.txt");
   gui.Click("SaveAsButton", viewer);
-  EXPECT_EQ(Saved("long.txt"), BuildHeaderText(viewer->Record()) + body);
+  EXPECT_EQ(Saved("long.txt"), BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + body);
 }
 
 TEST_F(SaveTest, AnExistingFileIsKeptOnNoAndReplacedOnYes) {
@@ -602,7 +603,7 @@ TEST_F(SaveTest, AnExistingFileIsKeptOnNoAndReplacedOnYes) {
 
   gui.Boxes().QueueAnswer(Answer::Yes);
   gui.Click("SaveAsButton", viewer);
-  EXPECT_EQ(Saved("old.txt"), BuildHeaderText(viewer->Record()) + "New text\r\n");
+  EXPECT_EQ(Saved("old.txt"), BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + "New text\r\n");
   EXPECT_EQ(gui.Boxes().Shown().size(), 2u);
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"old.txt"});
 }
@@ -653,7 +654,7 @@ TEST_F(SaveTest, TheSaveDialogOffersTextFilesInTheTargetDirectory) {
   gui.Boxes().QueueAnswer(Answer::Yes);
   gui.Click("SaveAsButton", viewer);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"File already exists. Overwrite?"});
-  EXPECT_EQ(Saved("report.txt"), BuildHeaderText(viewer->Record()) + "Text\r\n");
+  EXPECT_EQ(Saved("report.txt"), BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + "Text\r\n");
 }
 
 // --- print ---
@@ -676,11 +677,11 @@ TEST_F(PrintTest, EveryCopyIsAJobOfTheHeaderAndTheWholeText) {
   ASSERT_NE(viewer, nullptr);
   TypeAtEnd(viewer, {"Alice"});
   Select(viewer, 0, 4);  // a selection does not count unless the dialog says so
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Choose(true, 3, false);
   gui.Click("PrintButton", viewer);
   ASSERT_EQ(printers.Jobs().size(), 3u);
-  const std::string expected = PrintedLines(BuildHeaderText(viewer->Record()) + "Dear Bob,\r\nsee you.\r\nAlice");
+  const std::string expected = PrintedLines(BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + "Dear Bob,\r\nsee you.\r\nAlice");
   for (const auto& job : printers.Jobs()) {
     EXPECT_EQ(Body(*job), expected);
     EXPECT_TRUE(HasTitle(*job, gui.Env().Dos("CAB/GENERAL/MAIL.MSG")));
@@ -692,8 +693,8 @@ TEST_F(PrintTest, EveryCopyIsAJobOfTheHeaderAndTheWholeText) {
 TEST_F(PrintTest, TheSelectionChoicePrintsTheHeaderAndTheSelectedText) {
   FileViewForm* viewer = OpenMail("Dear Bob,\r\nsee you.\r\n");
   ASSERT_NE(viewer, nullptr);
-  const std::string header = BuildHeaderText(viewer->Record());
-  RecordingPrinters printers;
+  const std::string header = BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle());
+  RecordingPrinters printers(gui.Run());
   Choose(true, 2, true);
   Select(viewer, 5, 13);  // "Bob,", the line end, "see"
   gui.Click("PrintButton", viewer);
@@ -709,11 +710,11 @@ TEST_F(PrintTest, TheSelectionChoicePrintsTheHeaderAndTheSelectedText) {
 TEST_F(PrintTest, AnOverflowedMessagePrintsOnlyTheTextShown) {
   FileViewForm* viewer = OpenMail(LongBody());
   ASSERT_NE(viewer, nullptr);
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   Choose(true, 1, false);
   gui.Click("PrintButton", viewer);
   ASSERT_EQ(printers.Jobs().size(), 1u);
-  EXPECT_EQ(Body(*printers.Jobs()[0]), PrintedLines(BuildHeaderText(viewer->Record()) + viewer->Record().Body));
+  EXPECT_EQ(Body(*printers.Jobs()[0]), PrintedLines(BuildHeaderText(viewer->Record(), gui.Run().GetDateStyle()) + viewer->Record().Body));
   EXPECT_EQ(Body(*printers.Jobs()[0]).find("THE END"), std::string::npos);
 }
 
@@ -721,7 +722,7 @@ TEST_F(PrintTest, CancelPrintsNothingAndAPrinterErrorShowsItsNumber) {
   FileViewForm* viewer = OpenMail("Text\r\n");
   ASSERT_NE(viewer, nullptr);
   {
-    RecordingPrinters printers;
+    RecordingPrinters printers(gui.Run());
     Choose(false, 1, false);
     gui.Click("PrintButton", viewer);
     EXPECT_TRUE(printers.Jobs().empty());
@@ -737,7 +738,7 @@ TEST_F(PrintTest, CancelPrintsNothingAndAPrinterErrorShowsItsNumber) {
 TEST_F(PrintTest, ThePrintDialogOffersTheSelectionButNoPageRange) {
   FileViewForm* viewer = OpenMail("Text\r\n");
   ASSERT_NE(viewer, nullptr);
-  RecordingPrinters printers;
+  RecordingPrinters printers(gui.Run());
   gui.QueueDialog("PrintDlg", [](QDialog& dialog) {
     auto& print = static_cast<QPrintDialog&>(dialog);
     EXPECT_FALSE(print.testOption(QAbstractPrintDialog::PrintPageRange));

@@ -6,6 +6,7 @@
 #include "support/RecordingPrinterSurface.h"
 #include "platform/FileError.h"
 #include "platform/SystemServices.h"
+#include "util/RunContext.h"
 #include "viewer/Printing.h"
 
 namespace {
@@ -22,6 +23,7 @@ class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::SetShortDateOverride("3/14/1995"); }
   void TearDown() override { platform::SetShortDateOverride(""); }
+  RunContext run;  // no printer until a test installs one
 
   PrintJobRecord Print(const std::string& text, int width = 12240, int height = 15840,
                        const std::string& title = "C:\\CAB\\GENERAL\\A.MSG") {
@@ -192,9 +194,9 @@ TEST_F(PrintingTest, AWrapAtTheLastLineBreaksThePage) {
 }
 
 TEST_F(PrintingTest, EveryCallThroughThePrinterInForceIsItsOwnJobFromPageOne) {
-  RecordingPrinters printers(12240, kShortHeight);
-  PrintText("T", "1\n2\n3\n4\n5\n6");
-  PrintText("T", "x");
+  RecordingPrinters printers(run, 12240, kShortHeight);
+  PrintText(run, "T", "1\n2\n3\n4\n5\n6");
+  PrintText(run, "T", "x");
   ASSERT_EQ(printers.Jobs().size(), 2u);
   EXPECT_EQ(printers.Jobs()[0]->newPages, 1);
   EXPECT_EQ(printers.Jobs()[1]->newPages, 0);
@@ -207,9 +209,8 @@ TEST_F(PrintingTest, EveryCallThroughThePrinterInForceIsItsOwnJobFromPageOne) {
 }
 
 TEST_F(PrintingTest, WithoutAPrinterTheCallFailsWithPrinterError) {
-  SetPrinterFactory({});
   try {
-    PrintText("T", "x");
+    PrintText(run, "T", "x");
     FAIL() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(e.Number(), ERR_PRINTER);

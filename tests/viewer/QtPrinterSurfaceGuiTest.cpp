@@ -9,6 +9,7 @@
 
 #include "platform/FileError.h"
 #include "platform/PrinterSurface.h"
+#include "util/RunContext.h"
 #include "viewer/Printing.h"
 #include "viewer/QtPrinterSurface.h"
 #include "widgets/QtCodePage1252.h"
@@ -135,9 +136,9 @@ TEST_F(QtPrinterSurfaceTest, PrintTextWritesAPdfWithOnePagePerPageFrame) {
   std::string text;
   for (int i = 0; i < 2 * linesPerPage + 1; ++i) text += "Line " + std::to_string(i) + "\r\n";
   text.resize(text.size() - 2);  // no line feed after the last line
-  SetPrinterFactory(QtPrinterFactory(*printer_));
-  PrintText("C:\\CAB\\GENERAL\\A.MSG", text);
-  SetPrinterFactory({});
+  RunContext run;
+  run.SetPrinterFactory(QtPrinterFactory(*printer_));
+  PrintText(run, "C:\\CAB\\GENERAL\\A.MSG", text);
   QByteArray pdf = Pdf();
   ASSERT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_TRUE(pdf.contains("/Count 3\n")) << "expected three pages";

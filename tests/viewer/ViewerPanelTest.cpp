@@ -4,6 +4,7 @@
 
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageKinds.h"
+#include "util/RunContext.h"
 #include "viewer/ViewerPanel.h"
 
 namespace {
@@ -29,8 +30,8 @@ struct KindCase {
 
 class ViewerPanelTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDateStyle(AmericanStyle); }
-  void TearDown() override { SetDateStyle(AmericanStyle); }
+  void SetUp() override { run.SetDateStyle(AmericanStyle); }
+  RunContext run;
 };
 
 TEST_F(ViewerPanelTest, EachKindShowsItsOwnCaptionsAndValues) {
@@ -49,7 +50,7 @@ TEST_F(ViewerPanelTest, EachKindShowsItsOwnCaptionsAndValues) {
       {99, {}},
   };
   for (const KindCase& c : cases) {
-    const ViewerPanel panel = ViewerPanelOf(Record(c.kind));
+    const ViewerPanel panel = ViewerPanelOf(Record(c.kind), run.GetDateStyle());
     const ViewerPanel& want = c.fields;
     EXPECT_EQ(panel.ToLabel, want.ToLabel) << "kind " << c.kind;
     EXPECT_EQ(panel.ToBox, want.ToBox) << "kind " << c.kind;
@@ -65,15 +66,15 @@ TEST_F(ViewerPanelTest, EachKindShowsItsOwnCaptionsAndValues) {
 }
 
 TEST_F(ViewerPanelTest, TheDateFollowsTheDateStyle) {
-  EXPECT_EQ(ViewerPanelOf(Record(KIND_EMAIL)).DateBox, "9:05:07   3-14-1995");
-  SetDateStyle(EuropeanStyle);
-  EXPECT_EQ(ViewerPanelOf(Record(KIND_EMAIL)).DateBox, "9:05:07  14-3-1995");
+  EXPECT_EQ(ViewerPanelOf(Record(KIND_EMAIL), run.GetDateStyle()).DateBox, "9:05:07   3-14-1995");
+  run.SetDateStyle(EuropeanStyle);
+  EXPECT_EQ(ViewerPanelOf(Record(KIND_EMAIL), run.GetDateStyle()).DateBox, "9:05:07  14-3-1995");
 }
 
 TEST_F(ViewerPanelTest, AThreadOfNoMessagesSaysSo) {
   LoadedMessage thread = Record(KIND_FORUM_THREAD);
   thread.MessageCount = 0;
-  EXPECT_EQ(ViewerPanelOf(thread).FromBox, "0 messages.");
+  EXPECT_EQ(ViewerPanelOf(thread, run.GetDateStyle()).FromBox, "0 messages.");
 }
 
 }  // namespace

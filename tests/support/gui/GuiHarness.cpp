@@ -67,9 +67,7 @@ QApplication& GuiHarness::App() {
 
 GuiHarness::GuiHarness() {
   App();
-  savedFactory_ = MainForm::FileListFactory;
-  savedEnd_ = MainForm::ProgramEnd;
-  MainForm::ProgramEnd = [this] { ++programEnds_; };
+  fileListFactory_ = DefaultFrameHooks().fileList;
   modal::SetRunner([this](QDialog& dialog) { return RunDialog(dialog); });
   QtDoEvents::Install(0);
   platform::CurrentPrinterFont() = platform::PrinterFont{};
@@ -80,8 +78,6 @@ GuiHarness::~GuiHarness() {
   ProcessEvents();
   for (const DialogScript& left : dialogs_)
     ADD_FAILURE() << "a script for the dialog " << left.name.toStdString() << " was never used";
-  MainForm::FileListFactory = savedFactory_;
-  MainForm::ProgramEnd = savedEnd_;
   modal::SetRunner({});
   QtDoEvents::Uninstall();
 }
@@ -104,7 +100,12 @@ void GuiHarness::MakeCabinet(const std::string& relative, const std::vector<std:
 MainForm& GuiHarness::StartFrame() {
   frame_.reset();
   ProcessEvents();
-  frame_ = std::make_unique<MainForm>();
+  // The hooks ask the harness at the time they are used: a test may change them after the start.
+  FrameHooks hooks{[this](MainForm& frame) { return fileListFactory_ ? fileListFactory_(frame) : nullptr; },
+                   [this] {
+                     if (programEnd_) programEnd_();
+                   }};
+  frame_ = std::make_unique<MainForm>(env_.Run(), hooks);
   EXPECT_TRUE(frame_->Start()) << "the frame's start failed";
   frame_->activateWindow();
   ProcessEvents();

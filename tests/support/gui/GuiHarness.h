@@ -27,8 +27,8 @@
 // afterwards is rejected. A dialog with no script fails the test and is rejected; scripts
 // left over at the end fail it too.
 //
-// The file-list window: MainForm::FileListFactory is restored after each test, so a test
-// (or a fixture of the file-list tests) may set it before StartFrame.
+// The file-list window: a test (or a fixture of the file-list tests) may set FileListFactory()
+// before StartFrame; the default shows the frame's placeholder.
 #include <QDialog>
 #include <QFont>
 #include <QKeySequence>
@@ -62,6 +62,8 @@ class GuiHarness {
   static QApplication& App();
 
   TestEnvironment& Env() { return env_; }
+  // The run the frames of this test work in (the environment's).
+  RunContext& Run() { return env_.Run(); }
   platform::ScriptedMessageBoxes& Boxes() { return env_.Boxes(); }
 
   // --- settings and cabinet ---
@@ -79,6 +81,10 @@ class GuiHarness {
   // Closes the frame as the Exit menu does; true when the end sequence ran.
   bool CloseFrame();
   int ProgramEnds() const { return programEnds_; }
+  // What the frames of this test make as their file-list window (empty: none).
+  std::function<QWidget*(MainForm&)>& FileListFactory() { return fileListFactory_; }
+  // Called when a frame ends the program; the default counts (ProgramEnds).
+  std::function<void()>& ProgramEnd() { return programEnd_; }
 
   // --- finding and acting ---
   // The named object under root (the frame when root is null); fails the test when missing.
@@ -141,8 +147,8 @@ class GuiHarness {
   std::deque<DialogScript> dialogs_;
   QStringList shownDialogs_;
   QStringList directoryStarts_;
-  std::function<QWidget*(MainForm&)> savedFactory_;
-  std::function<void()> savedEnd_;
   int programEnds_ = 0;
+  std::function<QWidget*(MainForm&)> fileListFactory_;  // the frame's placeholder until a test sets one
+  std::function<void()> programEnd_ = [this] { ++programEnds_; };
   QPointer<QWidget> underMouse_;  // where the last MoveMouse left the pointer
 };
