@@ -1,13 +1,13 @@
-# What `cmake --install` puts under the prefix: the quire command, quire-desktop in libexec,
-# the desktop entry, the icon in the hicolor theme (scalable; PNG sizes too when rsvg-convert
-# is there to make them), the AppStream metainfo and the man page.
+# What `cmake --install` puts under the prefix: the quire command, quire-desktop and
+# quire-imap in libexec, the desktop entry, the icon in the hicolor theme (scalable; PNG sizes
+# too when rsvg-convert is there to make them), the AppStream metainfo and the man page.
 include(GNUInstallDirs)
 
 set(QUIRE_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(QUIRE_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 install(TARGETS quire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS quire-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quire)
+install(TARGETS quire-desktop quire-imap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quire)
 install(FILES ${QUIRE_PACKAGING_DIR}/org.quire.Quire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUIRE_PACKAGING_DIR}/org.quire.Quire.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QUIRE_PACKAGING_DIR}/quire.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -17,8 +17,10 @@ int RunMailboxExportCommand(int argc, char** argv);
 // Names on standard error what the plan of a mailbox export could not take; false when a
 // folder or file was left out.
 bool ReportPlanProblems(const std::vector<mail::PlanProblem>& problems);
-// export --imap: the arguments ask for an upload into a mail account.
+// export --imap: the arguments ask for an upload into a mail account. quire hands it to the
+// program quire-imap (RunImapExportProgram), which runs RunImapExportCommand.
 bool IsImapExport(int argc, char** argv);
+int RunImapExportProgram(int argc, char** argv);
 int RunImapExportCommand(int argc, char** argv);
 // The desktop program; argv[1], when given, is a host directory to show or a message file
 // to open.

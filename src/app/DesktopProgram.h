@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// Beside the running program (the build tree), else in its installed libexec directory.
-std::string DesktopProgramPath();
-
 // Replaces this process by quire-desktop with these arguments. Returns only when that fails,
 // with status 1 after saying why on standard error.
 int RunDesktopProgram(const std::vector<std::string>& args);

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandOutput.h"
 #include "app/Commands.h"
+#include "app/HelperProgram.h"
 #include "cabinet/DateStamps.h"
 #include "cabinet/MessageFile.h"
 #include "cabinet/MessageKinds.h"
@@ -229,8 +230,20 @@ bool SingleNameFree(const ExportArguments& args, const std::string& target) {
 
 }  // namespace
 
+bool IsImapExport(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--imap")) return true;
+  return false;
+}
+
+// The upload links libetpan and GnuTLS: it runs in quire-imap, with the same arguments, so
+// that its output and exit status are its own.
+int RunImapExportProgram(int argc, char** argv) {
+  return RunHelperProgram("quire-imap", std::vector<std::string>(argv, argv + argc), "export", "the IMAP upload");
+}
+
 int RunExportCommand(int argc, char** argv) {
-  if (IsImapExport(argc, argv)) return RunImapExportCommand(argc, argv);
+  if (IsImapExport(argc, argv)) return RunImapExportProgram(argc, argv);
   if (IsMailboxExport(argc, argv)) return RunMailboxExportCommand(argc, argv);
   CommandLine line("export", kUsage);
   ExportArguments args;

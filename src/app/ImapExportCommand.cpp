@@ -175,12 +175,6 @@ std::optional<mail::ImapAccount> AccountOf(const ImapArguments& args, std::strin
 
 }  // namespace
 
-bool IsImapExport(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--imap")) return true;
-  return false;
-}
-
 int RunImapExportCommand(int argc, char** argv) {
   ImapArguments args;
   if (auto problem = ParseArguments(argc, argv, args)) return Usage(*problem);

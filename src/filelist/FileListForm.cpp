@@ -42,20 +42,28 @@
 #include "widgets/Frame.h"
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtElidedText.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 #include "widgets/QtWindowPlaces.h"
 
 namespace {
 
-// Design measures (twips) of the parts that follow the window's size.
+// Design measures (twips). The design is laid out at its least height, the list 600 high;
+// the room a larger window has goes to the list, and its width to the path box, the list,
+// the detail panel and the panel's three long values.
 constexpr int kMargin = 60;
 constexpr int kListTop = 1140;
 constexpr int kDetailGap = 75;
 constexpr int kDetailHeight = 1335;
 constexpr int kDesignWidth = 4095;  // the buttons' row and both margins
+constexpr int kBoxWidth = kDesignWidth - 2 * kMargin;
 constexpr int kMinListHeight = 600;
+constexpr int kDetailTop = kListTop + kMinListHeight + kDetailGap;
+constexpr int kLeastHeight = kDetailTop + kDetailHeight + kMargin;
+constexpr int kDesignHeight = 5115;  // the list 2505 high
 constexpr int kValueLeft = 540;
+constexpr int kValueRight = 3855;
 
 constexpr const char* kListHint =
     "Click to select. Dbl-Click to see file or move to a subdirectory. Ctl-Click for multiple select. "
@@ -156,11 +164,15 @@ FileListForm::FileListForm(Frame& frame, RunContext& run, QWidget* parent)
   setObjectName("FileListForm");
   setWindowTitle("List of Files");
   setMouseTracking(true);
-  setMinimumSize(twips::Size(kDesignWidth, kListTop + kMinListHeight + kDetailGap + kDetailHeight + kMargin));
+  auto* layout = new DesignLayout(this, QSize(kDesignWidth, kLeastHeight));
+  layout->StretchAt(kMargin + kBoxWidth, kListTop + kMinListHeight);
+  layout->OnPlaced([this] { FollowLayout(); });
   BuildButtons();  // no window icon of its own: every window shows the program's
   pathNameBox_ = MakePanel(this, "PathNameBox");
+  design::Place(pathNameBox_, kMargin, 780, kBoxWidth, 315, Qt::Horizontal);
+  layout->KeepWidth(pathNameBox_);
   BuildList();
-  listProblemBox_ = MakePanel(this, "ListProblemBox");
+  listProblemBox_ = MakePanel(this, "ListProblemBox");  // placed by FollowLayout
   listProblemBox_->setWordWrap(true);
   listProblemBox_->setStyleSheet("QLabel { background: #fff3c4; color: black; }");
   listProblemBox_->hide();
@@ -168,7 +180,7 @@ FileListForm::FileListForm(Frame& frame, RunContext& run, QWidget* parent)
   BuildMenus();
   WatchHints();
   SetFileMenusEnabled(false);
-  resize(twips::Size(kDesignWidth, 5115));
+  resize(twips::Size(kDesignWidth, kDesignHeight));
   // The frame outlives this window and may ask after it has gone: then there is no list.
   frame_.SetNeighbourFinder([self = QPointer<FileListForm>(this)](const std::string& path, int step) {
     return self ? self->NeighbourMessage(path, step) : std::string();
@@ -232,7 +244,7 @@ void FileListForm::BuildButtons() {
     const ButtonSpec& spec = kButtons[i];
     auto* button = new QPushButton(spec.caption, this);
     button->setObjectName(spec.name);
-    twips::Place(button, spec.left, spec.top, spec.width, 315);
+    design::Place(button, spec.left, spec.top, spec.width, 315);
     connect(button, &QPushButton::clicked, this, [this, command = spec.command] { command(*this); });
     buttons_[i] = button;
   }
@@ -252,6 +264,7 @@ void FileListForm::BuildList() {
   connect(fileListBox_, &QListView::doubleClicked, this, &FileListForm::LineDoubleClicked);
   fileListBox_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(fileListBox_, &QWidget::customContextMenuRequested, this, &FileListForm::ShowLineMenu);
+  design::Place(fileListBox_, kMargin, kListTop, kBoxWidth, kMinListHeight, Qt::Horizontal | Qt::Vertical);
 }
 
 // What the menus offer for the line under the pointer (selected first, unless it already is).
@@ -289,13 +302,14 @@ void FileListForm::BuildDetailFrame() {
   auto* frame = new QFrame(this);
   frame->setObjectName("DetailFrame");
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  design::Place(frame, kMargin, kDetailTop, kBoxWidth, kDetailHeight, Qt::Horizontal);
   detailFrame_ = frame;
   AddDetailLabel("Label1", "Path:", 60, 120, 435);
-  pathbox_ = AddDetailLabel("Pathbox", "", kValueLeft, 120, 3315);
+  pathbox_ = AddDetailLabel("Pathbox", "", kValueLeft, 120, kValueRight - kValueLeft, Qt::Horizontal);
   AddDetailLabel("Label2", "File:", 60, 360, 435);
-  fileBox_ = AddDetailLabel("FileBox", "", kValueLeft, 360, 3315);
+  fileBox_ = AddDetailLabel("FileBox", "", kValueLeft, 360, kValueRight - kValueLeft, Qt::Horizontal);
   subjectLabel_ = AddDetailLabel("Label3", "Subj:", 60, 600, 435);
-  subjectBox_ = AddDetailLabel("SubjectBox", "", kValueLeft, 600, 3315);
+  subjectBox_ = AddDetailLabel("SubjectBox", "", kValueLeft, 600, kValueRight - kValueLeft, Qt::Horizontal);
   AddDetailLabel("Label4", "Type:", 60, 840, 435);
   typeBox_ = AddDetailLabel("TypeBox", "", kValueLeft, 840, 1275);
   dateLabel_ = AddDetailLabel("Label6", "Date:", 1740, 840, 495);
@@ -304,13 +318,32 @@ void FileListForm::BuildDetailFrame() {
   toBox_ = AddDetailLabel("ToBox", "", kValueLeft, 1080, 1215);
   fromLabel_ = AddDetailLabel("Label7", "From:", 1740, 1080, 495);
   fromBox_ = AddDetailLabel("FromBox", "", 2280, 1080, 1575);
+  DesignLayout* layout = design::LayoutOf(frame);
+  layout->StretchAt(kValueRight, -1);
+  for (QLabel* box : ValueBoxes()) layout->KeepWidth(box);
+  // The captions that come and go keep their room: the values beside them stay put.
+  const std::pair<QLabel*, const char*> captions[] = {
+      {subjectLabel_, "Subj:"}, {dateLabel_, "Date:"}, {toLabel_, "To:"}, {fromLabel_, "From:"}};
+  for (const auto& [label, caption] : captions) layout->KeepRoomFor(label, {caption});
+  // The date box holds a date; the type box reaches under "Date:" in the design, so it keeps
+  // its width and cuts a long kind's name.
+  layout->KeepRoomFor(dateBox_, {"00-00-0000"});
+  // Each placing of the panel (a new font or width) cuts the values anew.
+  layout->OnPlaced([this] {
+    for (QLabel* box : ValueBoxes()) elided::Reelide(*box);
+  });
 }
 
-QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int left, int top, int width) {
+std::array<QLabel*, 7> FileListForm::ValueBoxes() const {
+  return {pathbox_, fileBox_, subjectBox_, typeBox_, dateBox_, toBox_, fromBox_};
+}
+
+QLabel* FileListForm::AddDetailLabel(const char* name, const char* caption, int left, int top, int width,
+                                     Qt::Orientations stretch) {
   auto* label = new QLabel(caption, detailFrame_);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  twips::Place(label, left, top, width, 195);
+  design::Place(label, left, top, width, 195, stretch);
   return label;
 }
 
@@ -324,29 +357,19 @@ void FileListForm::WatchHints() {
   fileListBox_->installEventFilter(this);
 }
 
-void FileListForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  LayOut();
+void FileListForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) design::GrowFrameToLeast(*this);
+  QWidget::changeEvent(event);
 }
 
-// The buttons keep their design places; the path box, the list and the detail panel follow
-// the window's width, and the list takes the height the detail panel leaves.
-void FileListForm::LayOut() {
-  const int margin = twips::ToPixelsX(kMargin), top = twips::ToPixelsY(kMargin);
-  const int width = std::max(1, this->width() - 2 * margin);
-  const int detailHeight = twips::ToPixelsY(kDetailHeight), gap = twips::ToPixelsY(kDetailGap);
-  const int listTop = twips::ToPixelsY(kListTop);
-  const int listHeight = std::max(twips::ToPixelsY(kMinListHeight), height() - listTop - gap - detailHeight - top);
-  pathNameBox_->setGeometry(margin, twips::ToPixelsY(780), width, twips::ToPixelsY(315));
-  // The problem's panel takes the foot of the list's place while it is shown.
-  const int problemHeight = listProblemBox_->isVisibleTo(this) ? listProblemBox_->heightForWidth(width) + 6 : 0;
-  fileListBox_->setGeometry(margin, listTop, width, listHeight - problemHeight);
-  listProblemBox_->setGeometry(margin, listTop + listHeight - problemHeight, width, problemHeight);
-  detailFrame_->setGeometry(margin, listTop + listHeight + gap, width, detailHeight);
-  const int valueWidth = std::max(1, width - twips::ToPixelsX(kValueLeft + 120));
-  for (QLabel* box : {pathbox_, fileBox_, subjectBox_}) {
-    box->resize(valueWidth, box->height());
-    elided::Reelide(*box);
+// After the layout has placed the controls: the problem's panel takes the foot of the list's
+// place while it is shown.
+void FileListForm::FollowLayout() {
+  if (listProblemBox_->isVisibleTo(this)) {
+    const QRect list = fileListBox_->geometry();
+    const int height = listProblemBox_->heightForWidth(list.width()) + 6;
+    fileListBox_->setGeometry(list.adjusted(0, 0, 0, -height));
+    listProblemBox_->setGeometry(list.x(), list.bottom() + 1 - height, list.width(), height);
   }
 }
 
@@ -513,7 +536,8 @@ void FileListForm::ClearDetailPanel() {
 void FileListForm::ShowListProblem(const std::string& text) {
   listProblemBox_->setText(utf8::Decode(text));
   listProblemBox_->setVisible(!text.empty());
-  LayOut();
+  layout()->invalidate();
+  layout()->activate();
 }
 
 void FileListForm::LineDoubleClicked() {

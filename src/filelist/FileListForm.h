@@ -88,21 +88,23 @@ class FileListForm : public QWidget, public FileListView, public QtChildMenuProv
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildButtons();
   void BuildList();
   void BuildDetailFrame();
-  QLabel* AddDetailLabel(const char* name, const char* caption, int left, int top, int width);
+  QLabel* AddDetailLabel(const char* name, const char* caption, int left, int top, int width,
+                         Qt::Orientations stretch = {});
   void BuildMenus();
   void BuildFileMenus();
   QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
                        std::function<void()> command);
   void ConnectDateStyle();
   void WatchHints();
-  void LayOut();
+  void FollowLayout();
+  std::array<QLabel*, 7> ValueBoxes() const;
 
   void LineClicked();
   void LineDoubleClicked();

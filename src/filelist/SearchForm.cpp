@@ -66,7 +66,7 @@ SearchForm::SearchForm(QWidget* parent, Frame* frame) : QDialog(parent), frame_(
   okField_->setObjectName("OkField");
   okField_->setVisible(false);
   connect(okButton_, &QPushButton::clicked, this, &SearchForm::OkClicked);
-  connect(cancelButton_, &QPushButton::clicked, this, &SearchForm::reject);
+  connect(cancelButton_, &QPushButton::clicked, this, &SearchForm::reject);  // as Escape and the close
 }
 
 QLineEdit* SearchForm::AddTextRow(const char* labelName, const char* caption, const char* boxName, int top) {
@@ -86,13 +86,25 @@ QLineEdit* SearchForm::AddDateBox(const char* labelName, const char* caption, in
 
 bool SearchForm::Run() {
   Activate();
-  modal::Exec(*this);
-  return Confirmed();
+  return modal::Exec(*this) == QDialog::Accepted;
 }
 
-void SearchForm::Activate() { okField_->setText("N"); }
+// An activation starts the dialog over, unconfirmed.
+void SearchForm::Activate() {
+  setResult(QDialog::Rejected);
+  ShowOutcome();
+}
 
-bool SearchForm::Confirmed() const { return SearchOutcome{okField_->text().toStdString()}.Confirmed(); }
+bool SearchForm::Confirmed() const { return result() == QDialog::Accepted; }
+
+// OkField shows the outcome ("Y" after Ok, "N" otherwise); nothing reads it back.
+void SearchForm::ShowOutcome() { okField_->setText(Confirmed() ? "Y" : "N"); }
+
+void SearchForm::done(int result) {
+  setResult(result);
+  ShowOutcome();  // before those who hear of the end look
+  QDialog::done(result);
+}
 
 SearchCriteria SearchForm::Criteria() const {
   return SearchCriteria{Bytes(subjectBox_), Bytes(recipBox_), Bytes(senderBox_),
@@ -112,13 +124,7 @@ void SearchForm::OkClicked() {
     box->setFocus(Qt::OtherFocusReason);
     return;
   }
-  okField_->setText("Y");
   accept();
-}
-
-void SearchForm::reject() {
-  okField_->setText("N");
-  QDialog::reject();
 }
 
 void SearchForm::CheckDateBox(QLineEdit* box) {

@@ -1,9 +1,9 @@
 #pragma once
 // The search dialog "Search": parts of subject, sender and recipient, words of the text, and
 // a date range.
-// Modal; hidden, not destroyed, so the boxes keep their text within a run. The hidden
-// OkField holds the outcome: "N" whenever the dialog is activated and after Cancel, "Y"
-// after Ok. A date box that loses the focus with text that is not a date shows
+// Modal; hidden, not destroyed, so the boxes keep their text within a run. Its outcome is
+// the dialog's result (accepted by Ok only); the hidden OkField shows it: "N" whenever the
+// dialog is activated and after Cancel, "Y" after Ok. A date box that loses the focus with text that is not a date shows
 // "not in date format" and is emptied. The pointer over the text box puts its hint in the
 // frame's hint bar (the box's status tip).
 #include <QDialog>
@@ -24,8 +24,8 @@ class SearchForm : public QDialog {
   // Shows the dialog modally; true when it was left with Ok.
   bool Run();
   SearchCriteria Criteria() const;
-  bool Confirmed() const;
-  // What activating the dialog does: OkField "N".
+  bool Confirmed() const;  // the last run ended with Ok
+  // What activating the dialog does: unconfirmed again, OkField "N".
   void Activate();
 
   QLineEdit* SubjectBox() const { return subjectBox_; }
@@ -39,7 +39,7 @@ class SearchForm : public QDialog {
   QPushButton* CancelButton() const { return cancelButton_; }
 
  public slots:
-  void reject() override;  // Cancel, Escape and the window's close
+  void done(int result) override;  // every end: Ok, Cancel, Escape and the window's close
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +53,7 @@ class SearchForm : public QDialog {
   void OkClicked();
   void CheckDateBox(QLineEdit* box);
   void SetHint(const QString& hint);
+  void ShowOutcome();
 
   QLineEdit* subjectBox_;
   QLineEdit* senderBox_;

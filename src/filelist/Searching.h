@@ -20,8 +20,8 @@ struct SearchCriteria {
   std::string Text = {};  // words of the message's own text (see TextQuery); tested last
 };
 
-// Run after the dialog was confirmed (SearchOutcome::Confirmed). Keeps entry 0 and the message entries (group 20) that no criterion rejects, in their
-// order; then SortFileList, the progress box hidden, FillListBox. A date criterion that
+// Run after the dialog was left with Ok. Keeps entry 0 and the message entries (group 20)
+// that no criterion rejects, in their order; then SortFileList, the progress box hidden, FillListBox. A date criterion that
 // does not parse is skipped. The text criterion reads only the messages that passed the
 // others; a long run shows "Searching" and its count in the progress box, whose Stop button
 // ends the search with the list left as it was.
@@ -56,15 +56,6 @@ class TextVerdicts : public ScanProbe {
 // 1930-1999. Also yyyy-m-d (ISO, 1995-01-14). Gives the day number (days from 30 December
 // 1899) and true for a real date.
 bool ParseSearchDate(const std::string& text, int32_t& dayNumber);
-
-// The dialog's outcome field: "N" whenever it is activated and after Cancel, "Y" after Ok.
-struct SearchOutcome {
-  std::string OkField = "N";
-  void Activated() { OkField = "N"; }
-  void Ok() { OkField = "Y"; }
-  void Cancel() { OkField = "N"; }
-  bool Confirmed() const { return OkField == "Y"; }
-};
 
 // A date box lost the focus: an invalid date shows "not in date format" and empties the
 // box. Returns true when the text was changed.

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "cabinet/MessageKinds.h"
 #include "cabinet/MessageText.h"
 #include "platform/Drives.h"
 #include "platform/FileError.h"
@@ -39,6 +41,7 @@
 #include "widgets/QtCodePage1252.h"
 #include "widgets/QtElidedText.h"
 #include "widgets/QtModal.h"
+#include "widgets/QtDesignLayout.h"
 #include "widgets/QtTwips.h"
 #include "widgets/QtUtf8.h"
 #include "widgets/QtWindowPlaces.h"
@@ -48,8 +51,11 @@ std::function<FileViewForm::PrintChoice()> FileViewForm::PrintDialogHook;
 
 namespace {
 
-constexpr int kWidthTwips = 7700;
+constexpr int kWidthTwips = 7700;  // the window's frame
 constexpr int kHeightTwips = 4560;
+constexpr int kButtonTop = 3720, kButtonHeight = 315;
+constexpr int kTooLongTop = 3780, kTooLongHeight = 255;
+constexpr int kTextTop = 1080;
 const char* const kOverwriteQuestion = "File already exists. Overwrite?";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
@@ -58,15 +64,22 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);  // a subject like "<b>" is text, not markup
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  twips::Place(label, left, top, width, height);
+  design::Place(label, left, top, width, height);
   return label;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
-  twips::Place(button, left, 3720, width, 315);
+  design::Place(button, left, kButtonTop, width, kButtonHeight);
   return button;
+}
+
+// Every kind's name, as the type box shows it.
+QStringList KindNames() {
+  QStringList names;
+  for (int16_t kind = 0; kind <= 13; ++kind) names << QString::fromStdString(KindName(kind));
+  return names;
 }
 
 // Text of the box as bytes: blocks are separated by CR LF, whatever line end made them.
@@ -135,6 +148,11 @@ FileViewForm::FileViewForm(Frame& frame, RunContext& run, const std::string& dos
   setObjectName("FileViewForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
+  // The design places the controls and gives them the room their captions need; the heights
+  // and the text's width follow the window's own resize rule, which has no least size.
+  auto* layout = new DesignLayout(this, QSize(7575, kButtonTop + kButtonHeight + 60));
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->OnPlaced([this] { ApplyResizeRule(); });
   resize(twips::Size(kWidthTwips, kHeightTwips));
   BuildPanel();
   BuildText();
@@ -190,6 +208,7 @@ FileViewForm* FileViewForm::Open(Frame& frame, RunContext& run, const std::strin
     return nullptr;
   }
   QMdiSubWindow* sub = frame.AddChild(viewer);
+  viewer->layout()->activate();
   // As wide as its panel needs (long texts at a large font), the design size the least.
   const int panelRight = viewer->headerPanel_->geometry().right() + twips::ToPixelsX(185);
   sub->resize(places::ReadSize(places::kViewerSize)
@@ -207,7 +226,7 @@ void FileViewForm::BuildPanel() {
   headerPanel_->setObjectName("Panel3D1");
   headerPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
   headerPanel_->setLineWidth(2);
-  twips::Place(headerPanel_, 60, 60, 7455, 915);
+  design::Place(headerPanel_, 60, 60, 7455, 915);
   MakeLabel(headerPanel_, "Label3", "Subject:", 60, 60, 615, 195);
   subjectBox_ = MakeLabel(headerPanel_, "SubjectBox", "", 720, 60, 5955, 195);
   MakeLabel(headerPanel_, "Label4", "Type:", 60, 360, 435, 195);
@@ -222,6 +241,20 @@ void FileViewForm::BuildPanel() {
   toBox_ = MakeLabel(headerPanel_, "ToBox", "", 3600, 660, 1755, 195);
   sectionLabel_ = MakeLabel(headerPanel_, "SectionLabel", "Section:", 5460, 660, 615, 195);
   sectionBox_ = MakeLabel(headerPanel_, "SectionBox", "", 6120, 660, 1275, 195);
+  DesignLayout* layout = design::LayoutOf(headerPanel_);
+  for (QLabel* box : ValueBoxes()) layout->KeepWidth(box);
+  // Each variable caption keeps room for every caption the kinds give it.
+  layout->KeepRoomFor(toLabel_, {"To:", "Story #"});
+  layout->KeepRoomFor(fromLabel_, {"From:", "Thread:", "Service:"});
+  layout->KeepRoomFor(forumLabel_, {"Forum:"});
+  layout->KeepRoomFor(sectionLabel_, {"Section:"});
+  layout->KeepRoomFor(typeBox_, KindNames());
+  layout->KeepRoomFor(dateBox_, {"00:00:00  00-00-0000"});
+  // Each placing of the panel (a new font or width) cuts its texts anew.
+  layout->OnPlaced([this] {
+    for (QLabel* box : ValueBoxes()) elided::Reelide(*box);
+    for (QLabel* caption : {toLabel_, fromLabel_, forumLabel_, sectionLabel_}) elided::Reelide(*caption);
+  });
   // Its labels have no hint and leave the hint bar alone; as the panel's status tip the hint
   // would show whenever the pointer entered the panel, straight onto a label too.
   headerPanel_->setMouseTracking(true);
@@ -236,10 +269,11 @@ void FileViewForm::BuildText() {
   messageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   messageText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   messageText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  twips::Place(messageText_, 60, 1080, 7455, 2595);
+  design::Place(messageText_, 60, kTextTop, 7455, 2595);
   messageText_->viewport()->setStatusTip(
       "You can change the text, but the changes will not be saved to the file cabinet file.");
-  tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, 3780, 2415, 255);
+  tooLongLabel_ = MakeLabel(this, "TooLongLabel", "File > 30K. Excess not displayed.", 4980, kTooLongTop, 2415,
+                            kTooLongHeight);
   tooLongLabel_->hide();
 }
 
@@ -504,24 +538,35 @@ void FileViewForm::showEvent(QShowEvent* event) {
   ApplyResizeRule();
 }
 
-void FileViewForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  ApplyResizeRule();
+void FileViewForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) design::GrowFrameToLeast(*this);
+  QWidget::changeEvent(event);
 }
 
-// Measured on the whole window, its frame included, as the design's measures are.
+std::array<QLabel*, 7> FileViewForm::ValueBoxes() const {
+  return {subjectBox_, typeBox_, dateBox_, forumBox_, fromBox_, toBox_, sectionBox_};
+}
+
+// Measured on the whole window, its frame included, as the design's measures are. Above its
+// thresholds the buttons and the too-long note keep their bottoms' distance to the window's
+// bottom and the text fills the room above them; below them the last measures stand. A
+// larger font's growth of the rows is taken into account, so at the design's font this is
+// the design's rule exactly.
 void FileViewForm::ApplyResizeRule() {
   const QWidget* frame = WindowFrame();
-  const int height = frame->height();
-  const int width = frame->width();
-  if (height > twips::ToPixelsY(2000)) {
-    const int buttonTop = height - twips::ToPixelsY(840);
+  if (frame->height() > twips::ToPixelsY(2000)) ruleHeight_ = frame->height();
+  if (frame->width() > twips::ToPixelsX(1000)) ruleWidth_ = frame->width();
+  if (ruleHeight_ > 0) {
+    const int grown = clipButton_->height() - twips::ToPixelsY(kButtonHeight);
+    const int buttonTop = ruleHeight_ - twips::ToPixelsY(840) - grown;
     for (QPushButton* button : {clipButton_, saveAsButton_, printButton_, closeButton_})
       button->move(button->x(), buttonTop);
-    tooLongLabel_->move(tooLongLabel_->x(), height - twips::ToPixelsY(780));
-    messageText_->resize(messageText_->width(), height - twips::ToPixelsY(1965));
+    tooLongLabel_->move(tooLongLabel_->x(), ruleHeight_ - twips::ToPixelsY(780) -
+                                                (tooLongLabel_->height() - twips::ToPixelsY(kTooLongHeight)));
+    const int textLower = messageText_->y() - twips::ToPixelsY(kTextTop);  // below a taller panel
+    messageText_->resize(messageText_->width(), ruleHeight_ - twips::ToPixelsY(1965) - grown - textLower);
   }
-  if (width > twips::ToPixelsX(1000)) messageText_->resize(width - twips::ToPixelsX(245), messageText_->height());
+  if (ruleWidth_ > 0) messageText_->resize(ruleWidth_ - twips::ToPixelsX(245), messageText_->height());
 }
 
 void FileViewForm::mouseMoveEvent(QMouseEvent* event) {

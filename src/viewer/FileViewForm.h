@@ -17,6 +17,7 @@
 #include <QList>
 #include <QTextDocument>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <vector>
 #include <string>
@@ -79,7 +80,7 @@ class FileViewForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -101,6 +102,7 @@ class FileViewForm : public QWidget {
   void ShowFields();
   QWidget* WindowFrame() const;
   void ApplyResizeRule();
+  std::array<QLabel*, 7> ValueBoxes() const;
   QString ChooseSaveFile();
   PrintChoice ChoosePrinting(QPrinter& printer);
   void PrintCopies(const PrintChoice& choice, QPrinter* printer);
@@ -111,6 +113,7 @@ class FileViewForm : public QWidget {
   std::string shownBody_;  // the bytes Text1 was filled with
   bool closing_ = false;
   bool sized_ = false;
+  int ruleHeight_ = 0, ruleWidth_ = 0;  // the window's last measures above the thresholds
   QString findText_;
 
   QFrame* headerPanel_;

@@ -37,6 +37,12 @@ int WidestWord(const QFontMetrics& metrics, const QString& text) {
   return widest;
 }
 
+// A one-line caption in the label's font and frame.
+QSize CaptionRoom(const QLabel& label, const QString& caption) {
+  const int frame = 2 * label.frameWidth() + 2 * label.margin() + std::max(0, label.indent());
+  return CaptionNeed(label.font(), WithoutMnemonic(caption), CaptionSpace::Label, 0) + QSize(frame, frame);
+}
+
 QSize LabelNeed(const QLabel& label, QSize design) {
   if (label.text().isEmpty()) return {};
   if (label.wordWrap()) {
@@ -44,8 +50,7 @@ QSize LabelNeed(const QLabel& label, QSize design) {
                                                     2 * label.margin() + 2);
     return {width, label.heightForWidth(width)};
   }
-  const int frame = 2 * label.frameWidth() + 2 * label.margin() + std::max(0, label.indent());
-  return CaptionNeed(label.font(), WithoutMnemonic(label.text()), CaptionSpace::Label, 0) + QSize(frame, frame);
+  return CaptionRoom(label, label.text());
 }
 
 // A line of text in a frame: the box as high as its font, as wide as its placeholder.
@@ -125,6 +130,13 @@ void DesignLayout::KeepCentred(QWidget* widget) {
   invalidate();
 }
 
+void DesignLayout::KeepRoomFor(QWidget* label, const QStringList& captions) {
+  if (Cell* cell = Find(label)) cell->captions = captions;
+  invalidate();
+}
+
+void DesignLayout::OnPlaced(std::function<void()> placed) { placed_ = std::move(placed); }
+
 void DesignLayout::Move(QWidget* widget, const QRect& twips) {
   if (Cell* cell = Find(widget)) cell->design = twips::Rect(twips.x(), twips.y(), twips.width(), twips.height());
   invalidate();
@@ -142,14 +154,20 @@ void DesignLayout::StretchAt(int xTwips, int yTwips) {
 }
 
 QSize DesignLayout::Need(const Cell& cell) const {
-  QSize need = cell.design.size();
-  if (QWidget* widget = cell.item->widget()) {
-    QSize content = ContentNeed(*widget, cell.design.size());
-    if (cell.keepWidth) content.setWidth(0);
-    if (cell.keepHeight) content.setHeight(0);
-    need = need.expandedTo(content);
+  const QSize need = cell.design.size();
+  QWidget* widget = cell.item->widget();
+  if (!widget) return need;
+  QSize content = ContentNeed(*widget, cell.design.size());
+  if (cell.keepWidth) content.setWidth(0);
+  if (cell.keepHeight) content.setHeight(0);
+  if (auto* label = qobject_cast<const QLabel*>(widget)) {
+    QSize room = cell.keepWidth ? QSize(0, CaptionRoom(*label, " ").height()) : QSize();
+    // A pixel more than the rounded advance: an elided caption is measured unrounded.
+    for (const QString& caption : cell.captions) room = room.expandedTo(CaptionRoom(*label, caption) + QSize(1, 0));
+    if (cell.keepHeight) room.setHeight(0);
+    content = content.expandedTo(room);
   }
-  return need;
+  return need.expandedTo(content);
 }
 
 // Each control's span of the design's edges gets the room it needs: a span too short grows
@@ -216,11 +234,15 @@ void DesignLayout::invalidate() {
 namespace {
 
 // The edges as they stand in a room larger by `extra`, which goes in before the edge `at`.
+// A room smaller than the least (a frame that placed its child by hand) takes it from the
+// same gap, down to a pixel; the other controls keep their sizes.
 std::vector<int> Stretched(const std::vector<int>& edges, const std::vector<int>& mapped, int at, int extra) {
   std::vector<int> placed = mapped;
-  if (extra <= 0 || at < 0) return placed;
-  for (size_t i = 0; i < edges.size(); ++i)
-    if (edges[i] >= at) placed[i] += extra;
+  const auto first = std::lower_bound(edges.begin(), edges.end(), at);
+  if (extra == 0 || at < 0 || first == edges.begin() || first == edges.end()) return placed;
+  const auto index = static_cast<size_t>(first - edges.begin());
+  extra = std::max(extra, 1 - (mapped[index] - mapped[index - 1]));
+  for (size_t i = index; i < edges.size(); ++i) placed[i] += extra;
   return placed;
 }
 
@@ -243,8 +265,8 @@ void DesignLayout::setGeometry(const QRect& rect) {
     const QSize need = Need(cell);
     // A panel lines up with its column, whatever its own controls need.
     const bool fills = (cell.stretch & Qt::Horizontal) || (cell.item->widget() && cell.item->widget()->layout());
-    const int width = fills ? xs[b] - xs[a] : std::min(need.width(), xs[b] - xs[a]);
-    const int height = (cell.stretch & Qt::Vertical) ? ys[e] - ys[c] : std::min(need.height(), ys[e] - ys[c]);
+    const int width = fills ? xs[b] - xs[a] : need.width();
+    const int height = (cell.stretch & Qt::Vertical) ? ys[e] - ys[c] : need.height();
     int left = xs[a];
     if (cell.centred) left = std::max(left, d.x() + (rect.width() - client_.width()) / 2);
     const QRect placed(rect.x() + left, rect.y() + ys[c], width, height);
@@ -252,6 +274,7 @@ void DesignLayout::setGeometry(const QRect& rect) {
     if (QWidget* widget = cell.item->widget()) widget->setGeometry(placed);
     else cell.item->setGeometry(placed);
   }
+  if (placed_) placed_();
 }
 
 void DesignLayout::addItem(QLayoutItem* item) { cells_.push_back({item, QRect(), {}}); }
@@ -280,6 +303,16 @@ void Place(QWidget* widget, const QRect& twips, Qt::Orientations stretch) {
   DesignLayout* layout = LayoutOf(parent);
   if (!layout) layout = new DesignLayout(parent, parent->property(kDesignSize).toSize());
   layout->Add(widget, twips, stretch);
+}
+
+void GrowFrameToLeast(QWidget& child) {
+  QMetaObject::invokeMethod(&child, [&child] {
+    QWidget* frame = child.parentWidget();
+    if (!frame || !child.layout() || frame->isMaximized() || frame->isMinimized()) return;
+    child.layout()->activate();
+    const QSize deficit = child.layout()->minimumSize().expandedTo(child.size()) - child.size();
+    if (!deficit.isNull()) frame->resize(frame->size() + deficit);
+  }, Qt::QueuedConnection);
 }
 
 void Place(QWidget* widget, int left, int top, int width, int height, Qt::Orientations stretch) {

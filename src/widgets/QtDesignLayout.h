@@ -7,6 +7,8 @@
 // least sizes; a resizable window gives its extra room to one column and one row.
 #include <QLayout>
 #include <QRect>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 class DesignLayout : public QLayout {
@@ -20,9 +22,16 @@ class DesignLayout : public QLayout {
   // which it fills the room the owner has beyond its least size.
   void Add(QWidget* widget, const QRect& twips, Qt::Orientations stretch = {});
   // A control that shows data (a name, a path): its width (or size) stays the design's,
-  // whatever it holds.
+  // whatever it holds; a label of data is a line of its font high, empty or not.
   void KeepWidth(QWidget* widget);
   void KeepSize(QWidget* widget);
+  // A label whose caption changes: room for the widest of these, whichever it shows (or
+  // none), so that what stands right of it does not move with its caption. With KeepWidth,
+  // a value of a known form (a date, a kind's name): the room of these at the font in force,
+  // the design's at least, whatever it holds.
+  void KeepRoomFor(QWidget* label, const QStringList& captions);
+  // Runs after every placing, for the rules a window adds to its design.
+  void OnPlaced(std::function<void()> placed);
   // A control that keeps its design distance from the owner's middle when the owner widens
   // (an about box's Ok below a text that grew).
   void KeepCentred(QWidget* widget);
@@ -50,6 +59,7 @@ class DesignLayout : public QLayout {
     bool keepWidth = false;
     bool keepHeight = false;
     bool centred = false;
+    QStringList captions = {};
   };
   struct Axis {
     std::vector<int> edges;    // the design edges, ascending
@@ -63,6 +73,7 @@ class DesignLayout : public QLayout {
   std::vector<Cell> cells_;
   QSize client_;  // pixels at design
   int stretchX_ = -1, stretchY_ = -1;  // pixels at design
+  std::function<void()> placed_;
   mutable bool solved_ = false;
   mutable Axis x_, y_;
 };
@@ -75,5 +86,8 @@ void Place(QWidget* widget, int left, int top, int width, int height, Qt::Orient
 void Place(QWidget* widget, const QRect& twips, Qt::Orientations stretch = {});
 // The layout of a parent placed by Place (null when it has none).
 DesignLayout* LayoutOf(QWidget* owner);
+// A child of the frame whose least size grew (a larger font): its window frame grows to
+// hold it, on the next turn of the event loop, when the layout has its new measures.
+void GrowFrameToLeast(QWidget& child);
 
 }  // namespace design

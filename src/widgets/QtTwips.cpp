@@ -28,10 +28,6 @@ QRect Rect(int left, int top, int width, int height) {
   return {ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height)};
 }
 
-void Place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(Rect(left, top, width, height));
-}
-
 namespace {
 
 // The title bar's font as the platform theme gives it (Qt keeps it under "QTitleBar", and the

@@ -11,8 +11,6 @@ int ToPixelsX(int twips);
 int ToPixelsY(int twips);
 QSize Size(int width, int height);
 QRect Rect(int left, int top, int width, int height);
-// Places a child at its design position and size (relative to its parent).
-void Place(QWidget* widget, int left, int top, int width, int height);
 // Makes a top-level window at least as wide as its title needs at the title bar's font, beside
 // the window manager's icon and buttons; its design width stays the least.
 void FitTitle(QWidget& window);

@@ -3,6 +3,7 @@
 // status 1). None of these may start the desktop program or create the settings file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -118,13 +119,76 @@ TEST_F(CommandLineTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine) {
   EXPECT_EQ(RunQuire(env_, "list", Quoted("CAB/GENERAL")).status, 0);
 }
 
-// The subcommands that need no window run without Qt's widgets; print and the desktop
-// program live in quire-desktop beside it.
-TEST(CommandLineProgram, TheCommandProgramLinksNoQtWidgets) {
+// The subcommands that need no window or upload start without loading Qt's widgets,
+// libetpan or GnuTLS; print and the desktop program live in quire-desktop beside it, the
+// IMAP upload in quire-imap.
+TEST(CommandLineProgram, TheCommandProgramLinksNeitherQtNorTheUploadsLibraries) {
   const std::string quire = QuireExecutable();
-  ASSERT_TRUE(fs::exists(fs::path(quire).parent_path() / "quire-desktop"));
-  const std::string shell = "ldd '" + quire + "' | grep -q 'libQt6'";
-  EXPECT_NE(std::system(shell.c_str()), 0) << quire << " links Qt";
+  for (const char* helper : {"quire-desktop", "quire-imap"})
+    ASSERT_TRUE(fs::exists(fs::path(quire).parent_path() / helper)) << helper;
+  for (const char* library : {"libQt6", "libetpan", "libgnutls"}) {
+    const std::string shell = "ldd '" + quire + "' | grep -q '" + library + "'";
+    EXPECT_NE(std::system(shell.c_str()), 0) << quire << " links " << library;
+  }
+}
+
+#ifndef QUIRE_LIBEXEC_FROM_BIN
+#define QUIRE_LIBEXEC_FROM_BIN "../libexec/quire"
+#endif
+
+// A copy of quire in a directory of its own, run as "PATH=... quire export --imap ARGS" from
+// a working directory that holds a quire-imap of its own, as does the PATH: neither may run.
+class ImapHelperProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.MakeDir("bin");
+    fs::copy_file(QuireExecutable(), env_.Host("bin/quire"));
+    for (const char* planted : {"cwd", "path"}) {
+      const std::string script = std::string(planted) + "/quire-imap";
+      env_.WriteFile(script, "#!/bin/sh\ntouch '" + env_.Host("PLANTED-RAN") + "'\n");
+      fs::permissions(env_.Host(script), fs::perms::owner_all);
+    }
+    env_.MakeDir("CAB");
+  }
+  // "quire export --imap ARGS" with drive C: mapped to the environment.
+  ProgramResult Export(const std::string& quire, const std::string& args) const {
+    const std::string shell = "cd '" + env_.Host("cwd") + "' && PATH='" + env_.Host("path") + ":/usr/bin:/bin' " +
+                              "QUIRE_DRIVES='C=" + env_.HostRoot() + "' '" + quire + "' export --imap " + args +
+                              " >'" + env_.Host("out") + "' 2>'" + env_.Host("err") + "' </dev/null";
+    const int raw = std::system(shell.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, env_.ReadFile("out"), env_.ReadFile("err")};
+  }
+  void InstallHelper(const std::string& relativeDir) const {
+    fs::create_directories(env_.Host(relativeDir));
+    fs::create_symlink(fs::path(QuireExecutable()).parent_path() / "quire-imap", env_.Host(relativeDir + "/quire-imap"));
+  }
+
+  TestEnvironment env_;
+};
+
+TEST_F(ImapHelperProgramTest, WithoutQuireImapTheUploadFailsNamingIt) {
+  const ProgramResult result = Export(env_.Host("bin/quire"), "imaps://me@127.0.0.1:1 '" + env_.Host("CAB") + "'");
+  EXPECT_EQ(result.status, 1);
+  const std::string missing = (fs::path(env_.Host("bin")) / QUIRE_LIBEXEC_FROM_BIN / "quire-imap").lexically_normal();
+  EXPECT_EQ(result.err, "quire export: " + missing + ": cannot start the IMAP upload: No such file or directory\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(env_.Exists("PLANTED-RAN")) << "a quire-imap from the working directory or PATH ran";
+}
+
+// quire-imap is taken from the libexec directory, or beside the program a symbolic link leads
+// to; its usage error (status 2) shows that it ran with the arguments of the export.
+TEST_F(ImapHelperProgramTest, QuireImapIsFoundInLibexecAndBesideTheProgramALinkLeadsTo) {
+  InstallHelper(fs::path("bin/" QUIRE_LIBEXEC_FROM_BIN).lexically_normal().string());
+  fs::create_directories(env_.Host("links"));
+  fs::create_symlink(QuireExecutable(), env_.Host("links/quire"));
+  for (const std::string& quire : {env_.Host("bin/quire"), env_.Host("links/quire")}) {
+    SCOPED_TRACE(quire);
+    const ProgramResult result = Export(quire, "imaps://me@127.0.0.1:1 --bogus '" + env_.Host("CAB") + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.starts_with("quire export: unknown option '--bogus'\nUsage: quire export --imap URL"))
+        << result.err;
+    EXPECT_FALSE(env_.Exists("PLANTED-RAN"));
+  }
 }
 
 }  // namespace

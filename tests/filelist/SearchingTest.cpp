@@ -348,16 +348,4 @@ TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTur
   EXPECT_FALSE(env.Progress().IsVisible());
 }
 
-TEST(SearchOutcomeTest, OnlyOkConfirmsAndEveryActivationStartsUnconfirmed) {
-  SearchOutcome outcome;
-  EXPECT_FALSE(outcome.Confirmed());
-  outcome.Ok();
-  EXPECT_EQ(outcome.OkField, "Y");
-  outcome.Activated();
-  EXPECT_EQ(outcome.OkField, "N");
-  outcome.Ok();
-  outcome.Cancel();
-  EXPECT_FALSE(outcome.Confirmed());
-}
-
 }  // namespace

@@ -1,7 +1,9 @@
 // The sort and search dialogs, run from the file-list window's buttons.
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
@@ -267,6 +269,34 @@ TEST_F(SortSearchTest, OkWithAnInvalidDateReturnsToTheDialogWithTheFocusInThatBo
   });
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"not in date format"});
   EXPECT_EQ(Lines(), Captions({"..", "Trip to Rome"}));
+}
+
+// The outcome is the dialog's result: only Ok confirms, every activation starts over, and
+// OkField shows the outcome without deciding it.
+TEST_F(SortSearchTest, OnlyOkConfirmsAndEveryActivationStartsUnconfirmed) {
+  SearchForm search;
+  EXPECT_FALSE(search.Confirmed());
+  search.OkField()->setText("Y");
+  EXPECT_FALSE(search.Confirmed()) << "the hidden field is not the outcome";
+  search.show();
+  search.OkButton()->click();
+  EXPECT_TRUE(search.Confirmed());
+  EXPECT_EQ(search.result(), QDialog::Accepted);
+  EXPECT_EQ(search.OkField()->text(), "Y");
+  search.Activate();
+  EXPECT_FALSE(search.Confirmed());
+  EXPECT_EQ(search.OkField()->text(), "N");
+  for (const auto& end : {std::function<void()>([&] { search.CancelButton()->click(); }),
+                          std::function<void()>([&] { QTest::keyClick(&search, Qt::Key_Escape); }),
+                          std::function<void()>([&] { search.close(); })}) {
+    search.show();
+    search.OkButton()->click();
+    search.show();
+    end();
+    EXPECT_FALSE(search.Confirmed());
+    EXPECT_EQ(search.OkField()->text(), "N");
+    EXPECT_TRUE(search.isHidden());
+  }
 }
 
 // The window system may report the dialog's activation after Ok has hidden it (seen after

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build BUILD_DIR into a temporary DESTDIR (prefix /usr) and checks the tree:
-# the programs (quire runs and finds quire-desktop), the desktop entry, the AppStream
-# metainfo, the icon and the man page, each with its validator. A validator that is not
-# installed skips its check; the test then reports itself skipped (status 77) unless a check
+# the programs (quire runs and finds quire-desktop and quire-imap), the desktop entry, the
+# AppStream metainfo, the icon and the man page, each with its validator. A validator that is
+# not installed skips its check; the test then reports itself skipped (status 77) unless a check
 # failed.
 set -uo pipefail
 build=${1:?usage: CheckInstallTree.sh BUILD_DIR}
@@ -19,7 +19,9 @@ rm -f "$stage.log"
 root="$stage/usr"
 
 [ -x "$root/bin/quire" ] || fail "bin/quire missing or not executable"
-[ -x "$root/libexec/quire/quire-desktop" ] || fail "libexec/quire/quire-desktop missing or not executable"
+for helper in quire-desktop quire-imap; do
+  [ -x "$root/libexec/quire/$helper" ] || fail "libexec/quire/$helper missing or not executable"
+done
 version=$("$root/bin/quire" --version 2>&1)
 [ "$version" = "quire 2.0" ] || fail "quire --version said: $version"
 # The installed quire hands print to the installed quire-desktop, whose usage it then shows.
@@ -27,6 +29,11 @@ version=$("$root/bin/quire" --version 2>&1)
 status=$?
 { [ $status -eq 2 ] && grep -q "Usage: quire print" "$stage/print.err"; } ||
   fail "quire print did not reach quire-desktop (status $status): $(cat "$stage/print.err")"
+# And export --imap to the installed quire-imap, whose usage says what the upload lacks.
+"$root/bin/quire" export --imap >/dev/null 2>"$stage/imap.err"
+status=$?
+{ [ $status -eq 2 ] && grep -q "Usage: quire export --imap URL" "$stage/imap.err"; } ||
+  fail "quire export --imap did not reach quire-imap (status $status): $(cat "$stage/imap.err")"
 
 desktop="$root/share/applications/org.quire.Quire.desktop"
 if [ ! -f "$desktop" ]; then

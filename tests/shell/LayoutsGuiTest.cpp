@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "filelist/ChangeDirForm.h"
+#include "filelist/FileListForm.h"
 #include "filelist/SearchForm.h"
 #include "filelist/SortForm.h"
 #include "fileops/ExportForm.h"
@@ -22,6 +25,8 @@
 #include "mail/MailboxNameForm.h"
 #include "shell/AboutForm.h"
 #include "shell/CrierForm.h"
+#include "shell/MainForm.h"
+#include "support/SampleMessages.h"
 #include "support/gui/GuiHarness.h"
 #include "util/RunContext.h"
 #include "widgets/QtDesignLayout.h"
@@ -103,6 +108,58 @@ TEST_F(DesignLayoutTest, ALargerOwnerStretchesOnlyTheMarkedControl) {
   EXPECT_EQ(list->size(), twips::Size(2760, 1260) + QSize(200, 150));
   EXPECT_EQ(box->size(), twips::Size(2100, 285)) << "it spans the stretching column but does not stretch";
   EXPECT_EQ(button->geometry(), twips::Rect(120, 600, 900, 315));
+}
+
+// A caption that comes and goes (or changes) keeps the room of the widest it can show, so
+// the box beside it stays put whichever it shows.
+TEST_F(DesignLayoutTest, AKeptRoomHoldsTheWidestCaptionWhicheverIsShown) {
+  Build("Name:");
+  const QString longest = "A caption a good deal longer than its design";
+  layout->KeepRoomFor(label, {"Name:", longest});
+  layout->activate();
+  const QPoint boxAt = box->pos();
+  EXPECT_GT(boxAt.x(), label->fontMetrics().horizontalAdvance(longest));
+  for (const QString& shown : {QString(), longest, QString("Name:")}) {
+    label->setText(shown);
+    gui.ProcessEvents();
+    EXPECT_EQ(box->pos(), boxAt) << shown.toStdString();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(longest)) << shown.toStdString();
+  }
+}
+
+// A value keeps its design width whatever it holds, and is a line of its font high even
+// while empty: the rows below do not move when it is filled.
+TEST_F(DesignLayoutTest, AValueKeepsItsWidthAndHoldsALineOfItsFontEmptyOrNot) {
+  Build("");
+  layout->KeepWidth(label);
+  QFont large = QApplication::font();
+  large.setPointSizeF(large.pointSizeF() * 3);
+  label->setFont(large);
+  layout->activate();
+  const QRect empty = label->geometry();
+  EXPECT_GE(empty.height(), label->fontMetrics().height());
+  EXPECT_EQ(empty.width(), twips::ToPixelsX(600));
+  const int buttonTop = button->y();
+  label->setText("A value a good deal longer than its design");
+  gui.ProcessEvents();
+  EXPECT_EQ(label->geometry(), empty);
+  EXPECT_EQ(button->y(), buttonTop);
+}
+
+// An owner placed smaller than its least size (a frame that sized its child by hand) takes
+// the room from the stretching control; the others keep theirs.
+TEST_F(DesignLayoutTest, AnOwnerBelowItsLeastSizeTakesTheRoomFromTheStretchingControlOnly) {
+  Build("Name:");
+  const QSize least = layout->minimumSize();
+  layout->setGeometry(QRect(QPoint(), least - QSize(10, 6)));
+  EXPECT_EQ(list->size(), twips::Size(2760, 1260) - QSize(10, 6));
+  EXPECT_EQ(box->geometry(), twips::Rect(780, 120, 2100, 285)) << "it spans the stretching column";
+  EXPECT_EQ(button->geometry(), twips::Rect(120, 600, 900, 315));
+  layout->setGeometry(QRect(QPoint(), QSize(1, 1)));
+  EXPECT_GE(list->width(), 1) << "its stretching gap goes down to a pixel, no further";
+  EXPECT_GE(list->height(), 1);
+  EXPECT_LT(list->width(), twips::ToPixelsX(2760) - 10);
+  EXPECT_EQ(button->size(), twips::Size(900, 315));
 }
 
 // --- the dialogs at a large font ---
@@ -262,6 +319,63 @@ TEST_F(LayoutsTest, AtTwiceTheFontTheFramesStripGrowsAndItsHintBarKeepsItsSize) 
   ExpectGrowsWhole(*strip, "Picture1");
   SetLargeFont(true);
   EXPECT_EQ(gui.Find<QWidget>("HintBox")->size(), twips::Size(4035, 615));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame with its list on a forum message whose subject is too long for its boxes.
+class ListLayoutsTest : public LayoutsTest {
+ protected:
+  void SetUp() override {
+    fixture::MailSpec mail = sample::ForumMessage();
+    mail.header.subject = "A subject long enough to be cut at twice the font, and then some more words";
+    gui.Env().WriteFile("CAB/FORUM.MSG", fixture::MakeMail(mail));
+    gui.MakeCabinet("CAB");
+    gui.WriteSettings({"CabinetDir=C:\\CAB\\", "LastTargetDir=C:\\CAB\\", "LastDir=C:\\CAB\\", "DateStyle=2"});
+    gui.FileListFactory() = [](MainForm& frame) { return FileListForm::Open(frame, frame.Run()); };
+    frame = &gui.StartFrame();
+    form = gui.Find<FileListForm>("FileListForm");
+    ASSERT_NE(form, nullptr);
+    list = gui.Find<QListView>("FileListBox", form);
+    const QModelIndexList lines = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "A subject");
+    ASSERT_EQ(lines.size(), 1);
+    line = lines.front();
+  }
+  MainForm* frame = nullptr;
+  FileListForm* form = nullptr;
+  QListView* list = nullptr;
+  QModelIndex line;
+};
+
+// The list's window with the details of the message clicked: captions and values grow with
+// the font, the long values still end in "…" within their boxes.
+TEST_F(ListLayoutsTest, AtTwiceTheFontTheFileListsButtonsAndDetailsGrowWhole) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+  ASSERT_EQ(gui.Find<QLabel>("FileBox", form)->text(), "FORUM.MSG");
+  ExpectGrowsWhole(*form, "FileListForm");
+  SetLargeFont(true);
+  auto* subject = gui.Find<QLabel>("SubjectBox", form);
+  EXPECT_TRUE(subject->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(subject->fontMetrics().horizontalAdvance(subject->text()), subject->contentsRect().width());
+  EXPECT_GT(form->height() - gui.Find<QWidget>("DetailFrame", form)->geometry().bottom(), 0);
+}
+
+// The viewer at twice the font: the header's captions and the buttons grow whole, the text
+// and the buttons keep the window's resize rule without overlapping.
+TEST_F(ListLayoutsTest, AtTwiceTheFontTheViewersHeaderAndButtonsGrowWhole) {
+  frame->OpenViewer("C:\\CAB\\FORUM.MSG");
+  auto* viewer = gui.Find<QWidget>("FileViewForm");
+  ASSERT_NE(viewer, nullptr);
+  ExpectGrowsWhole(*viewer, "FileViewForm");
+  SetLargeFont(true);
+  QWidget* window = viewer->parentWidget();
+  auto* close = gui.Find<QWidget>("CloseButton", viewer);
+  auto* text = gui.Find<QWidget>("Text1", viewer);
+  EXPECT_EQ(close->geometry().bottom() + 1, window->height() - twips::ToPixelsY(525)) << "its bottom's distance kept";
+  EXPECT_EQ(text->width(), window->width() - twips::ToPixelsX(245));
+  EXPECT_GT(text->y(), gui.Find<QWidget>("Panel3D1", viewer)->geometry().bottom());
 }
 
 }  // namespace
