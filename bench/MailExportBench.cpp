@@ -1,18 +1,19 @@
 // quire export of a cabinet of 10,000 messages: to mbox files, EML files and Maildirs, against
 // the text export of the same messages to numbered files (--stub) and to one file (--single),
 // and against cat of all the message files into one file, the floor of reading them and
-// writing their bytes once. Each run writes into a fresh directory; the ratios are printed at
-// the end with their bounds.
+// writing their bytes once. Each run writes into a fresh directory; the ratios of the medians
+// are printed at the end with their bounds.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "FloorRatios.h"
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
 #include "support/SampleMessages.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kMessages = 10000;
 constexpr int kFolders = 4;
-
-std::map<std::string, double> g_secondsPerRun;
 
 std::string Body(int i) {
   std::string text;
@@ -66,6 +65,18 @@ TestEnvironment& Cabinet() {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// Clears a run's output and lets the disk finish the removal (its journal, the discard of
+// the blocks) before the next run is timed: otherwise the next export's sync pays for it.
+void ClearOutput(const std::string& hostDir) {
+  std::filesystem::remove_all(hostDir);
+  const std::string parent = std::filesystem::path(hostDir).parent_path();
+  const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::syncfs(fd);
+    ::close(fd);
+  }
+}
+
 std::string FolderPaths(const TestEnvironment& env, int first, int last) {
   std::string paths;
   for (int folder = first; folder <= last; ++folder) {
@@ -79,14 +90,12 @@ std::string FolderPaths(const TestEnvironment& env, int first, int last) {
 void RunExport(benchmark::State& state, const std::string& key, const std::vector<std::string>& runs) {
   TestEnvironment& env = Cabinet();
   int run = 0;
-  double seconds = 0;
   for (auto _ : state) {
     const std::string out = "OUT-" + key + std::to_string(++run);
     state.PauseTiming();
-    std::filesystem::remove_all(env.Host(out));
+    ClearOutput(env.Host(out));
     env.MakeDir(out);
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
     for (const std::string& args : runs) {
       ProgramResult result = RunQuire(env, "export", "--to " + Quoted(env.Host(out)) + " " + args);
       if (result.status != 0) {
@@ -94,12 +103,10 @@ void RunExport(benchmark::State& state, const std::string& key, const std::vecto
         return;
       }
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    std::filesystem::remove_all(env.Host(out));
+    ClearOutput(env.Host(out));
     state.ResumeTiming();
   }
-  g_secondsPerRun[key] = seconds / static_cast<double>(state.iterations());
   state.counters["messages/s"] = benchmark::Counter(kMessages * static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
@@ -120,19 +127,15 @@ void BM_CatFloor(benchmark::State& state) {
   const std::string out = env.Host("cat-floor");
   const std::string command = "find " + CabinetPath() + " -name '*.MSG' -print0 | xargs -0 cat > '" + out +
                               "' && sync -f '" + out + "'";
-  double seconds = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("cat failed");
       return;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    std::filesystem::remove(out);
+    ClearOutput(out);
     state.ResumeTiming();
   }
-  g_secondsPerRun["cat"] = seconds / static_cast<double>(state.iterations());
 }
 // A stub numbers at most 9,999 files: the messages go out under two stubs, half each.
 void BM_ExportStub(benchmark::State& state) {
@@ -142,38 +145,29 @@ void BM_ExportSingle(benchmark::State& state) {
   RunExport(state, "single", {"--single all.txt" + FolderPaths(Cabinet(), 0, kFolders - 1)});
 }
 
-BENCHMARK(BM_ExportMbox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportEml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportMaildir)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportStub)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ExportSingle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void PrintRatio(const char* floor) {
-  if (!g_secondsPerRun.count("mbox") || !g_secondsPerRun.count(floor)) return;
-  // Speed is messages per second: the ratio of speeds is the inverse ratio of the times.
-  std::printf("mbox export speed / --%s export speed: %.2f (at least 0.5 wanted)\n", floor,
-              g_secondsPerRun[floor] / g_secondsPerRun["mbox"]);
-}
-
-// time(format) / time(base), with the bound it must stay within.
-void PrintTimeRatio(const char* format, const char* base, double bound) {
-  if (!g_secondsPerRun.count(format) || !g_secondsPerRun.count(base)) return;
-  const double ratio = g_secondsPerRun[format] / g_secondsPerRun[base];
-  std::printf("%s export time / %s time: %.2f (at most %.1f wanted)%s\n", format, base, ratio, bound,
-              ratio <= bound ? "" : "  OVER");
-}
+// Each run once per repetition, the repetitions of all of them interleaved in random order
+// (FloorRatios.h): a change of the machine's load falls on an export and its floor alike, and
+// the medians are compared.
+constexpr int kRepetitions = 7;
+#define QUIRE_EXPORT_BENCHMARK(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->UseRealTime()->ReportAggregatesOnly(true)
+QUIRE_EXPORT_BENCHMARK(BM_ExportMbox);
+QUIRE_EXPORT_BENCHMARK(BM_ExportEml);
+QUIRE_EXPORT_BENCHMARK(BM_ExportMaildir);
+QUIRE_EXPORT_BENCHMARK(BM_CatFloor);
+QUIRE_EXPORT_BENCHMARK(BM_ExportStub);
+QUIRE_EXPORT_BENCHMARK(BM_ExportSingle);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintRatio("stub");
-  PrintRatio("single");
-  PrintTimeRatio("eml", "mbox", 2.0);
-  PrintTimeRatio("maildir", "mbox", 2.0);
-  PrintTimeRatio("mbox", "cat", 3.0);
-  return 0;
+  // Repeated runs are named "<name>/iterations:1" once their repetitions are taken together.
+  const auto name = [](const char* benchmark) { return std::string(benchmark) + "/iterations:1"; };
+  return bench::RunWithRatios(
+      argc, argv,
+      {{name("BM_ExportEml"), name("BM_ExportMbox"), 2.0, "EML time / mbox time"},
+       {name("BM_ExportMaildir"), name("BM_ExportMbox"), 2.0, "Maildir time / mbox time"},
+       {name("BM_ExportMbox"), name("BM_CatFloor"), 3.0, "mbox time / cat of the files"},
+       {name("BM_ExportMbox"), name("BM_ExportStub"), 2.0, "(mbox speed >= 0.5x --stub)"},
+       {name("BM_ExportMbox"), name("BM_ExportSingle"), 2.0, "(mbox speed >= 0.5x --single)"}});
 }

@@ -109,7 +109,7 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
   std::vector<std::string> written;
   bool clean = true;
   for (const mail::PlannedMailbox& planned : plan) {
-    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, options, true, written};
+    mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, options, true, written, planned.kinds};
     CommandLineReport report(progress, progress.DoneSoFar());
     mail::MailboxResult result = mail::WriteMailbox(job, report);
     exportReport.Add(result);

@@ -72,6 +72,8 @@ class MessageReader {
   bool IsMessage() const { return isMessage_; }
   const MessageFields& Fields() const { return fields_; }
   const std::optional<ReadError>& Error() const { return error_; }
+  // The file being read (closed when it could not be opened).
+  const platform::BinaryFile& File() const { return file_; }
 
   // The next piece of the text; false at its end or after an error.
   bool Next(BodyPiece& piece);

@@ -5,7 +5,6 @@
 #include "cabinet/MessageKinds.h"
 #include "mail/MessageHash.h"
 #include "platform/FileError.h"
-#include "platform/FileSystem.h"
 
 namespace mail {
 namespace {
@@ -18,6 +17,17 @@ bool IsThread(const MessageReader& reader) { return reader.Fields().Header.Kind 
 
 MailSource::MailSource(const std::string& dosPath)
     : reader_(std::make_unique<MessageReader>(dosPath, PieceDecoding::AsOneText)) {
+  Load();
+}
+
+MailSource::MailSource(platform::ResolvedDirectory& dir, const std::string& name) {
+  platform::BinaryFile file = platform::BinaryFile::OpenNamedFile(dir, name, MessageReader::kReadAhead);
+  const std::string path = file.DosPath();
+  reader_ = std::make_unique<MessageReader>(std::move(file), path, PieceDecoding::AsOneText);
+  Load();
+}
+
+void MailSource::Load() {
   if (reader_->Error()) ThrowReadError(*reader_->Error());
   if (!reader_->IsMessage()) return;
   MessageHasher hasher;
@@ -30,9 +40,9 @@ MailSource::MailSource(const std::string& dosPath)
     ThrowReadError(*reader_->Error());
   hash_ = hasher.Hex();
   try {
-    modificationTime_ = platform::FileModificationTime(dosPath);
+    modificationTime_ = reader_->File().ModificationTime();
   } catch (const platform::FileError&) {
-    // Gone since it was read: the stamps are judged against the present.
+    // The host cannot tell: the stamps are judged against the present.
     modificationTime_ = static_cast<int64_t>(std::time(nullptr));
   }
   held_ = size <= kHeldLimit;

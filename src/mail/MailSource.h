@@ -32,6 +32,9 @@ class MailSource {
   // Reads the file. Throws platform::FileError with the reader's number and text when it
   // cannot be read to its end.
   explicit MailSource(const std::string& dosPath);
+  // The same for a name in a directory resolved once for many of its files: the file opens
+  // relative to it, with no look-up of the path.
+  MailSource(platform::ResolvedDirectory& dir, const std::string& name);
   ~MailSource();
   MailSource(const MailSource&) = delete;
   MailSource& operator=(const MailSource&) = delete;
@@ -59,6 +62,7 @@ class MailSource {
   void ForEachEntry(const std::function<void(const MailEntry&)>& take);
 
  private:
+  void Load();  // reads the file the reader opened; throws the reader's error
   void ReadThrough();  // one pass over the text; throws the reader's error
   static MailEntry EntryOf(const BodyPiece& piece);
 

@@ -41,15 +41,19 @@ bool IsCandidateFile(const FileEntry& entry) {
   return entry.Group == GROUP_MESSAGE || entry.Kind == KIND_UNREADABLE;
 }
 
-std::vector<std::string> MessagePathsOf(const ScannedDirectory& scanned, std::vector<PlanProblem>& problems) {
-  std::vector<std::string> paths;
+PlannedMailbox MailboxOf(std::string name, const ScannedDirectory& scanned, std::vector<PlanProblem>& problems) {
+  PlannedMailbox mailbox{std::move(name), {}, {}};
   for (const FileEntry& entry : scanned.entries) {
     if (!IsCandidateFile(entry)) continue;
     // Its DOS path would load another file: it is named, never read.
-    if (IsUnreachableName(entry.FileName)) problems.push_back({entry.Dir, kUnreachableNameText, true, entry.FileName});
-    else paths.push_back(entry.Dir + entry.FileName);
+    if (IsUnreachableName(entry.FileName)) {
+      problems.push_back({entry.Dir, kUnreachableNameText, true, entry.FileName});
+      continue;
+    }
+    mailbox.messagePaths.push_back(entry.Dir + entry.FileName);
+    mailbox.kinds.push_back(entry.Kind);
   }
-  return paths;
+  return mailbox;
 }
 
 // A directory that cannot be read whole gets no mailbox: an empty or short one would pass
@@ -111,15 +115,15 @@ bool IsFolderEntry(const FileEntry& entry, bool indexRead) {
 void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std::vector<PlannedMailbox>& plan,
                  std::vector<PlanProblem>& problems) {
   // Messages filed beside the folders are not lost: they go into one named after the cabinet.
-  std::vector<std::string> loose = MessagePathsOf(cabinet, problems);
-  if (!loose.empty()) plan.push_back({SafeMailboxName(LastComponent(dosDir), "Cabinet"), loose});
+  PlannedMailbox loose = MailboxOf(SafeMailboxName(LastComponent(dosDir), "Cabinet"), cabinet, problems);
+  if (!loose.messagePaths.empty()) plan.push_back(std::move(loose));
   for (const FileEntry& entry : cabinet.entries) {
     if (!IsFolderEntry(entry, cabinet.cabinet)) continue;
     const std::string folder = entry.Dir + entry.FileName;
     ScannedDirectory scanned = Scan(folder);
     if (!Readable(folder, scanned, problems)) continue;
     std::string name = FolderMailboxName(entry.FileName, TitleOf(cabinet.titles, entry.FileName));
-    plan.push_back({name, MessagePathsOf(scanned, problems)});
+    plan.push_back(MailboxOf(name, scanned, problems));
   }
 }
 
@@ -151,19 +155,20 @@ void PlanDirectory(const std::string& dosDir, std::vector<PlannedMailbox>& plan,
                         false, ""});
     return PlanCabinet(dosDir, scanned, plan, problems);
   }
-  plan.push_back({DirectoryMailboxName(dosDir), MessagePathsOf(scanned, problems)});
+  plan.push_back(MailboxOf(DirectoryMailboxName(dosDir), scanned, problems));
 }
 
-// A file named directly: a message file, or one whose examination failed (reported later).
-bool IsMessageOrUnreadableFile(const std::string& dosPath) {
+// The kind of a file named directly: a message file's, KIND_UNREADABLE for one whose
+// examination failed (reported later), KIND_NONCABINET for any other file.
+int16_t KindOfNamedFile(const std::string& dosPath) {
   try {
     MessageSummary summary;
     platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
     ReadMessageSummary(summary, file);
     file.Close();
-    return summary.Kind != KIND_NONCABINET;
+    return summary.Kind;
   } catch (const platform::FileError&) {
-    return true;
+    return KIND_UNREADABLE;
   }
 }
 
@@ -184,15 +189,17 @@ std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPat
       PlanDirectory(path, plan, problems);
       continue;
     }
-    if (!IsMessageOrUnreadableFile(path)) {
+    const int16_t kind = KindOfNamedFile(path);
+    if (kind == KIND_NONCABINET) {
       problems.push_back({path, "Not in cabinet format", true, ""});
       continue;
     }
     if (!unfiled) {
       unfiled = plan.size();
-      plan.push_back({kUnfiledName, {}});
+      plan.push_back({kUnfiledName, {}, {}});
     }
     plan[*unfiled].messagePaths.push_back(path);
+    plan[*unfiled].kinds.push_back(kind);
   }
   return plan;
 }

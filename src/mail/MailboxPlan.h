@@ -3,6 +3,7 @@
 // directory one per folder (named after the folder's title), any other directory one named
 // after it, message files named directly one "Unfiled". Directories are taken in the order
 // of their list with the default sort.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ inline constexpr const char* kUnfiledName = "Unfiled";
 struct PlannedMailbox {
   std::string name;                       // safe for a file name, UTF-8, not yet numbered
   std::vector<std::string> messagePaths;  // DOS paths
+  std::vector<int16_t> kinds;             // the kind the scan found for each (KIND_UNREADABLE too)
 };
 
 // What the plan could not take as it is, for the report: the DOS path and what happened.

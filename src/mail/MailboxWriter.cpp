@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <new>
 #include <optional>
 
 #include "cabinet/MessageKinds.h"
+#include "mail/BackgroundWrites.h"
 #include "mail/MailSource.h"
 #include "platform/BinaryFile.h"
 #include "platform/Directories.h"
@@ -17,6 +19,7 @@
 #include "platform/DoEvents.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/ParallelChunks.h"
 #include "platform/PendingFile.h"
 #include "util/TextCompare.h"
 
@@ -102,16 +105,27 @@ int DigitsOf(size_t count) {
   return digits;
 }
 
+// Threads that write the files of a directory of `expected` messages beside the reading: none
+// for a small one, or while a fault plan numbers the calls. The creations in one directory
+// wait for its lock in turn: the other threads write, start the writeback and close while one
+// creates, and more would only wait.
+constexpr unsigned kWriteThreads = 3;
+unsigned WriteThreadsFor(size_t expected) {
+  const unsigned threads = platform::ReadThreadsFor(expected);
+  return threads > 1 ? std::min(threads, kWriteThreads) : 0;
+}
+
 // A directory of message files (EML, Maildir). Its files are not synced one by one: the
 // directory is visible only once renamed, and one sync of the file system before the rename
 // makes them all durable at once.
 class MessageDirectory : public MailboxFile {
  public:
-  explicit MessageDirectory(const std::string& targetDir) {
+  MessageDirectory(const std::string& targetDir, size_t expected) : writes_(WriteThreadsFor(expected)) {
     path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
     host_ = platform::DosToHost(path_);
   }
   void Place(const std::string& finalPath) override {
+    writes_.Finish();
     BeforePlace();
     platform::SyncFileSystemOf(path_);
     platform::RenameNoReplace(path_, finalPath);
@@ -121,6 +135,7 @@ class MessageDirectory : public MailboxFile {
     path_.clear();
   }
   void Discard(std::vector<std::string>& leftovers) noexcept override {
+    writes_.Abandon();
     if (path_.empty()) return;
     const size_t before = leftovers.size();
     for (const std::string& name : files_) RemoveOwn(name, leftovers);
@@ -135,6 +150,14 @@ class MessageDirectory : public MailboxFile {
     subdirectories_.push_back(relative);
   }
   void WriteFile(const std::string& relative, const MailItem& item, MailFormat format, const MailOptions& options) {
+    if (writes_.Threaded() && !item.bodyPieces) {
+      std::string bytes;
+      bytes.reserve(item.body.size() + item.body.size() / 8 + 2048);  // the headers, and line ends that grow
+      WriteMessage(item, format, options, [&](std::string_view part) { bytes.append(part); });
+      files_.push_back(relative);  // before it exists: a failure removes it, or finds it gone
+      writes_.Write(PathOf(relative), std::move(bytes));
+      return;
+    }
     platform::BinaryFile file = platform::BinaryFile::CreateNew(PathOf(relative));
     files_.push_back(relative);
     std::string pending;  // one write for a message of usual size
@@ -184,13 +207,14 @@ class MessageDirectory : public MailboxFile {
   std::string path_, host_;
   std::vector<std::string> files_;
   std::vector<std::string> subdirectories_;
+  BackgroundWrites writes_;
 };
 
 // Numbered .eml files, zero-padded to the width of the count so that they sort in order.
 class EmlDirectory : public MessageDirectory {
  public:
   EmlDirectory(const std::string& targetDir, size_t expected)
-      : MessageDirectory(targetDir), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
+      : MessageDirectory(targetDir, expected), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
   void Add(const MailItem& item, const MailOptions& options) override {
     WriteFile(NameOf(Files().size() + 1, width_), item, MailFormat::Eml, options);
   }
@@ -220,16 +244,19 @@ class EmlDirectory : public MessageDirectory {
 // unread. Unique names in the convention "time.Mn_Ppid.host:2,flags"; n keeps them in order.
 class MaildirDirectory : public MessageDirectory {
  public:
-  explicit MaildirDirectory(const std::string& targetDir)
-      : MessageDirectory(targetDir), time_(static_cast<long long>(std::time(nullptr))), host_(HostName()) {
+  MaildirDirectory(const std::string& targetDir, size_t expected)
+      : MessageDirectory(targetDir, expected),
+        time_(static_cast<long long>(std::time(nullptr))),
+        pid_(static_cast<int>(::getpid())),
+        host_(HostName()) {
     MakeSubdirectory("cur");
     MakeSubdirectory("new");
     MakeSubdirectory("tmp");
   }
   void Add(const MailItem& item, const MailOptions& options) override {
     char name[320];
-    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1,
-                  static_cast<int>(::getpid()), host_.c_str(), options.markRead ? "S" : "");
+    std::snprintf(name, sizeof name, "cur\\%lld.M%06zuP%d.%s:2,%s", time_, Files().size() + 1, pid_, host_.c_str(),
+                  options.markRead ? "S" : "");
     WriteFile(name, item, MailFormat::Maildir, options);
   }
 
@@ -247,6 +274,7 @@ class MaildirDirectory : public MessageDirectory {
     return name;
   }
   long long time_;
+  int pid_;
   std::string host_;
 };
 
@@ -281,16 +309,47 @@ void AddItem(const std::string& path, const MailItem& item, const MailboxJob& jo
   result.rows.push_back({path, result.messages, item.messageId, NotesOf(item)});
 }
 
+// The directories of a mailbox's message files, each resolved and opened once: its files
+// then open relative to it.
+class SourceDirectories {
+ public:
+  // Throws platform::FileError as MailSource does.
+  void Open(const std::string& path, std::optional<MailSource>& source) {
+    const size_t slash = path.find_last_of('\\');
+    platform::ResolvedDirectory* dir = slash == std::string::npos ? nullptr : Find(path.substr(0, slash + 1));
+    if (dir) source.emplace(*dir, path.substr(slash + 1));
+    else source.emplace(path);  // reports what resolving it says
+  }
+
+ private:
+  platform::ResolvedDirectory* Find(const std::string& dosDir) {
+    if (!last_ || last_->first != dosDir) {
+      auto found = resolved_.find(dosDir);
+      if (found == resolved_.end()) {
+        std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(dosDir);
+        if (dir) dir->OpenForNames();
+        found = resolved_.emplace(dosDir, std::move(dir)).first;
+      }
+      last_ = &*found;
+    }
+    return last_->second ? &*last_->second : nullptr;
+  }
+
+  std::map<std::string, std::optional<platform::ResolvedDirectory>> resolved_;
+  std::pair<const std::string, std::optional<platform::ResolvedDirectory>>* last_ = nullptr;
+};
+
 // False when the report asked to stop.
 bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
+  SourceDirectories directories;
   for (int i = 0; i < total; ++i) {
     platform::GiveTurn(job.turn);
     if (report.StopRequested()) return false;
     const std::string& path = job.messagePaths[static_cast<size_t>(i)];
     std::optional<MailSource> source;
     try {
-      source.emplace(path);
+      directories.Open(path, source);
     } catch (const platform::FileError& error) {
       ++result.failedLoads;
       report.LoadFailed(path, error.what());
@@ -301,6 +360,33 @@ bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
     report.Progress(i + 1, total);
   }
   return true;
+}
+
+// The messages of one thread file; none when it cannot be read (the export reports it).
+size_t EntriesOfThread(const std::string& path) {
+  try {
+    MailSource source(path);
+    size_t entries = 0;
+    source.ForEachEntry([&](const MailEntry&) { ++entries; });
+    return entries;
+  } catch (const platform::FileError&) {
+    return 0;
+  }
+}
+
+// How many messages the mailbox will hold: for EML, whose names take the width of the count,
+// the count itself where the scan told the kinds (a thread is read ahead for its entries),
+// else the number of files.
+size_t ExpectedMessages(const MailboxJob& job) {
+  if (job.format != MailFormat::Eml || job.kinds.size() != job.messagePaths.size()) return job.messagePaths.size();
+  size_t count = 0;
+  for (size_t i = 0; i < job.kinds.size(); ++i) {
+    if (job.kinds[i] == KIND_FORUM_THREAD) {
+      platform::GiveTurn(job.turn);  // a folder of threads reads each of them ahead
+      count += EntriesOfThread(job.messagePaths[i]);
+    } else if (job.kinds[i] > KIND_NONCABINET && job.kinds[i] < KIND_DIRECTORY) ++count;  // one message each
+  }
+  return count;
 }
 
 constexpr size_t kNameLimit = 255;  // bytes of a file name
@@ -346,7 +432,7 @@ std::string SafeMailboxName(const std::string& utf8Name, const std::string& fall
 
 std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected) {
   if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir, expected);
-  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(targetDir);
+  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(targetDir, expected);
   return std::make_unique<MboxFile>(targetDir);
 }
 
@@ -355,7 +441,7 @@ MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(job.format, job.targetDir, job.messagePaths.size());
+    mailbox = BeginMailboxFile(job.format, job.targetDir, ExpectedMessages(job));
     if (AddMessages(job, *mailbox, report, result)) {
       result.name = PlaceMailbox(job, *mailbox);
       result.written = true;

@@ -44,6 +44,9 @@ struct MailboxJob {
   bool numberWhenTaken = false;
   // Names that count as taken besides those in the target directory (earlier mailboxes).
   std::vector<std::string> reservedNames;
+  // The kind the scan found for each message file, when known: an EML mailbox then counts
+  // its messages (the entries of its threads) before it names them.
+  std::vector<int16_t> kinds;
   // The window's turn, given before each message (the run's; none from the command line).
   platform::EventTurn turn{};
 };
@@ -92,7 +95,8 @@ class MailboxFile {
   // Removes what was written; what cannot be removed is added to leftovers. Never throws.
   virtual void Discard(std::vector<std::string>& leftovers) noexcept = 0;
 };
-// expected: the number of messages it will probably hold (the EML names' width).
+// expected: the number of messages it will probably hold (the EML names' width; a large
+// directory is written on a few threads).
 std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected = 0);
 
 }  // namespace mail

@@ -65,10 +65,11 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
       errors.push_back(problem.dosPath + problem.listedName + ": " + problem.text);
     return plan;
   }
-  PlannedMailbox mailbox{choice.name, {}};
+  PlannedMailbox mailbox{choice.name, {}, {}};
   for (const int row : rows) {
     const FileEntry& entry = list.Entry(row);
     mailbox.messagePaths.push_back(entry.Dir + entry.FileName);
+    mailbox.kinds.push_back(entry.Kind);
   }
   return {mailbox};
 }
@@ -84,7 +85,7 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
   int done = 0;
   for (const PlannedMailbox& planned : plan) {
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
-                   choice.scope != ExportScope::Selection, written, turn};
+                   choice.scope != ExportScope::Selection, written, planned.kinds, turn};
     ProgressBoxReport progress(box, done, total);
     MailboxResult result = WriteMailbox(job, progress);
     done += static_cast<int>(planned.messagePaths.size());

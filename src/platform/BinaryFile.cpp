@@ -166,6 +166,17 @@ void BinaryFile::Sync() {
   if (host::Fsync(fd_) != 0) ThrowErrno(errno);
 }
 
+int64_t BinaryFile::ModificationTime() const {
+  if (fd_ < 0) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  struct stat st {};
+  if (!host::StatOpen(fd_, st)) ThrowErrno(errno);
+  return st.st_mtim.tv_sec;
+}
+
+void BinaryFile::StartWriteback() noexcept {
+  if (fd_ >= 0 && writable_) host::StartWriteback(fd_);
+}
+
 int64_t BinaryFile::Length() const {
   if (fd_ < 0) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
   return length_;

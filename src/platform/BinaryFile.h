@@ -47,8 +47,14 @@ class BinaryFile {
   // Makes the bytes written durable, so a later rename over another file never leaves an
   // empty or cut-off file after a power cut.
   void Sync();
+  // Starts writing what was written to the disk without waiting for it, so that a later sync
+  // of many files finds little left to do. Only a hint: it fails silently.
+  void StartWriteback() noexcept;
 
   int64_t Length() const;
+  // When the open file was last written, in seconds since the epoch (one stat of the open
+  // file, no path look-up). Throws FileError.
+  int64_t ModificationTime() const;
   int64_t Position() const { return position_; }  // 0-based
   void Seek(int64_t position);                    // negative: 63 "Bad record number"
   bool AtEnd() const { return position_ >= Length(); }

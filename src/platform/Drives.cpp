@@ -252,7 +252,7 @@ ResolvedPath ResolvedDirectory::Listed(const std::string& hostName) const {
 
 void ResolvedDirectory::OpenForNames() {
   if (fd_) return;
-  int fd = host::Open(host_, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+  int fd = host::OpenForLookups(host_);
   if (fd < 0) return;
   fd_ = std::shared_ptr<const int>(new int(fd), [](const int* opened) {
     host::CloseUnchecked(*opened);  // only names were opened through it

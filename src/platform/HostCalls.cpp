@@ -31,6 +31,11 @@ int Open(const std::string& path, int flags, mode_t mode) {
   return ::open(path.c_str(), flags, mode);
 }
 
+int OpenForLookups(const std::string& dir) {
+  Add(counted.opens);
+  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+}
+
 int OpenAt(int dirFd, const std::string& name, int flags) {
   if (int err = InjectedError(FsCall::Open)) return errno = err, -1;
   Add(counted.opens);
@@ -68,6 +73,8 @@ int Fsync(int fd) {
   while (done < 0 && errno == EINTR);
   return done;
 }
+
+int StartWriteback(int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 int SyncDirectory(const std::string& path) {
   if (int err = InjectedError(FsCall::Fsync)) return errno = err, -1;

@@ -6,7 +6,8 @@
 // quietly). They report as the system does (-1 or false, and errno); the callers turn that
 // into FileError. Left outside: a close whose result nobody can act on, the questions asked
 // only to word a message, find a program or tell a link or a directory from a file (access,
-// statvfs, lstat), and the windows' own files (Qt's), the mailbox report, which goes to a
+// statvfs, lstat), the hint that starts a file's writeback early (a sync that counts follows
+// it), and the windows' own files (Qt's), the mailbox report, which goes to a
 // host path off the drives, and the print command's look at the PDF it wrote.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -18,6 +19,9 @@
 namespace platform::host {
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
+// Opens a directory for the look-ups of names in it (O_PATH), for OpenAt. Not offered to the
+// fault hook, as the look-ups of name resolution: a caller without it looks names up by path.
+int OpenForLookups(const std::string& dir);
 // Opens a name of the open directory dirFd (O_PATH is enough for it).
 int OpenAt(int dirFd, const std::string& name, int flags);
 // Reads up to count bytes at offset; the bytes read, 0 at the end, -1 on a failure.
@@ -29,6 +33,8 @@ int Close(int fd);
 // and removed. It is not offered to the fault hook.
 int CloseUnchecked(int fd);
 int Fsync(int fd);
+// Starts the writeback of the file's dirty pages without waiting for it (sync_file_range).
+int StartWriteback(int fd);
 // Opens the directory, syncs it and closes it; 0 also where the file system cannot sync one.
 int SyncDirectory(const std::string& path);
 // Syncs the whole file system that holds the directory (syncfs): one wait for many files.

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cabinet/MessageKinds.h"
+#include "mail/MailboxPlan.h"
 #include "mail/MailboxWriter.h"
+#include "platform/FaultInjection.h"
 #include "platform/HostCalls.h"
+#include "platform/ParallelChunks.h"
 #include "support/MessageFileWriter.h"
 #include "support/SampleMessages.h"
 #include "support/ScratchMount.h"
@@ -37,6 +44,19 @@ std::string Body(size_t lines) {
   std::string text;
   for (size_t i = 0; i < lines; ++i) text += "A line of a body that takes some room on a small disk " + std::to_string(i) + "\r\n";
   return text;
+}
+
+// A job for count short mails written into dir, to a directory OUT.
+mail::MailboxJob JobOfMails(TestEnvironment& env, const std::string& dir, int count) {
+  env.MakeDir("OUT");
+  mail::MailboxJob job;
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = dir + "/M" + std::to_string(i) + ".MSG";
+    env.WriteFile(name, fixture::MakeMail(sample::Email(Body(2))));
+    job.messagePaths.push_back(env.Dos(name));
+  }
+  job.targetDir = env.DosDir("OUT");
+  return job;
 }
 
 class MailboxWriterTest : public ::testing::TestWithParam<mail::MailFormat> {
@@ -169,13 +189,7 @@ namespace {
 TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
   constexpr int kMessages = 60;
   TestEnvironment env;
-  env.MakeDir("OUT");
-  mail::MailboxJob job;
-  for (int i = 1; i <= kMessages; ++i) {
-    env.WriteFile("MSG/M" + std::to_string(i) + ".MSG", fixture::MakeMail(sample::Email(Body(2))));
-    job.messagePaths.push_back(env.Dos("MSG/M" + std::to_string(i) + ".MSG"));
-  }
-  job.targetDir = env.DosDir("OUT");
+  mail::MailboxJob job = JobOfMails(env, "MSG", kMessages);
   RecordingReport report;
   auto listingsOf = [&](mail::MailFormat format, const std::string& name) {
     job.format = format;
@@ -226,6 +240,191 @@ TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
     EXPECT_EQ((std::vector<std::string>{listed.front(), listed.back()}), c.firstAndLast) << c.expected;
     std::filesystem::remove_all(env.Host("OUT/Box"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A directory of many messages is written on threads beside the reading: the same files, and
+// a failure on one of those threads is reported as the writing of the first failed file, with
+// nothing left behind, as when the files are written one after the other.
+class ThreadedDirectoryTest : public ::testing::Test {
+ protected:
+  static constexpr int kMessages = 600;  // enough for the writing threads
+  void SetUp() override {
+    for (int i = 1; i <= kMessages; ++i) {
+      const std::string name = "MSG/M" + std::to_string(i) + ".MSG";
+      // Every tenth is a thread: more messages than files.
+      env_.WriteFile(name, i % 10 ? fixture::MakeMail(sample::Email(Body(1 + i % 7))) : fixture::MakeThread(sample::Thread()));
+      paths_.push_back(env_.Dos(name));
+    }
+  }
+  void TearDown() override { platform::SetReadThreadsCap(0); }
+
+  mail::MailboxResult Write(mail::MailFormat format, const std::string& dir, const std::string& name) {
+    mail::MailboxJob job;
+    job.messagePaths = paths_;
+    job.targetDir = env_.DosDir(dir);
+    job.name = name;
+    job.format = format;
+    RecordingReport report;
+    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    EXPECT_TRUE(report.failures.empty());
+    return result;
+  }
+
+  TestEnvironment env_;
+  std::vector<std::string> paths_;
+};
+
+std::map<std::string, std::string> FilesOf(const std::string& hostDir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(hostDir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), hostDir).string();
+    // A Maildir name holds the time and the process: the number after M orders them.
+    if (name.rfind("cur/", 0) == 0) name = "cur/" + name.substr(name.find(".M") + 1);
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST_F(ThreadedDirectoryTest, FilesAreThoseOfOneThread) {
+  for (mail::MailFormat format : {mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
+    env_.MakeDir("SERIAL");
+    env_.MakeDir("THREADS");
+    platform::SetReadThreadsCap(1);
+    mail::MailboxResult serial = Write(format, "SERIAL", "Box");
+    platform::SetReadThreadsCap(0);
+    mail::MailboxResult threaded = Write(format, "THREADS", "Box");
+    ASSERT_TRUE(serial.written && threaded.written) << serial.errorText << threaded.errorText;
+    EXPECT_GT(threaded.messages, kMessages);
+    EXPECT_EQ(threaded.messages, serial.messages);
+    const auto files = FilesOf(env_.Host("THREADS/Box"));
+    EXPECT_EQ(files.size(), static_cast<size_t>(threaded.messages));
+    EXPECT_TRUE(files == FilesOf(env_.Host("SERIAL/Box")));
+    fs::remove_all(env_.Host("SERIAL"));
+    fs::remove_all(env_.Host("THREADS"));
+  }
+}
+
+TEST_F(ThreadedDirectoryTest, FullDiskLeavesNothingBehindAndSaysSo) {
+  for (mail::MailFormat format : {mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
+    ScratchMount mount;
+    SKIP_UNLESS_MOUNTED(mount.Tmpfs(env_.Host("SMALL"), "256k"));
+    mail::MailboxResult result = Write(format, "SMALL", "Box");
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.errorText, "Disk full");
+    EXPECT_TRUE(result.leftovers.empty());
+    EXPECT_TRUE(fs::is_empty(env_.Host("SMALL")));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The message files of a mailbox are looked up in their directory once: each then costs one
+// open and one stat (its date of last resort), not a walk of its whole path.
+TEST(MailboxSources, EachMessageFileCostsOneOpenAndOneStat) {
+  constexpr int kMessages = 40;
+  TestEnvironment env;
+  mail::MailboxJob job = JobOfMails(env, "CAB/SUB", kMessages);
+  job.name = "Box";
+  RecordingReport report;
+  const platform::host::CallCounts before = platform::host::Counts();
+  mail::MailboxResult result = mail::WriteMailbox(job, report);
+  const platform::host::CallCounts after = platform::host::Counts();
+  ASSERT_TRUE(result.written) << result.errorText;
+  EXPECT_EQ(result.messages, kMessages);
+  // A few more for the directory, the mailbox, its temporary name and its target.
+  EXPECT_LE(after.opens - before.opens, kMessages + 6);
+  EXPECT_LE(after.stats - before.stats, kMessages + 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the scan told the kinds, an EML mailbox counts its messages before naming them: the
+// names have the width of the count from the start, with no second pass of renames, whether
+// threads make the count wider than the number of files or unreadable files narrower.
+// The mailboxes go to a tmpfs: ten thousand files take long to remove from a disk.
+TEST(EmlMailboxTest, KindsFromTheScanGiveTheWidthBeforeTheFirstName) {
+  constexpr int kMails = 9998;
+  TestEnvironment env;
+  ScratchMount mount;
+  SKIP_UNLESS_MOUNTED(mount.Tmpfs(env.Host("OUT"), "256m"));
+  env.WriteFile("MSG/MAIL.MSG", fixture::MakeMail(sample::Email(Body(1))));
+  const std::vector<std::string> mails(kMails, env.Dos("MSG/MAIL.MSG"));  // one file, many times
+  env.WriteFile("MSG/THREAD.MSG", fixture::MakeThread(sample::Thread()));  // two messages
+  env.WriteFile("MSG/BAD.MSG", "VIS\x01\x02");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int16_t>> extra;  // files after the mails, with their kinds
+    int messages;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"Threads", {{env.Dos("MSG/THREAD.MSG"), KIND_FORUM_THREAD}}, 10000, "10000.eml"},
+      {"Unreadable",
+       {{env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}, {env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}, {env.Dos("MSG/BAD.MSG"), KIND_UNREADABLE}},
+       kMails, "9998.eml"}};
+  for (const Case& c : cases) {
+    mail::MailboxJob job;
+    job.messagePaths = mails;
+    job.kinds.assign(mails.size(), KIND_EMAIL);
+    for (const auto& [path, kind] : c.extra) {
+      job.messagePaths.push_back(path);
+      job.kinds.push_back(kind);
+    }
+    job.targetDir = env.DosDir("OUT");
+    job.name = c.name;
+    job.format = mail::MailFormat::Eml;
+    RecordingReport report;
+    platform::faults::StartTrace();
+    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    const std::vector<platform::FsCall> trace = platform::faults::Trace();
+    platform::faults::Reset();
+    ASSERT_TRUE(result.written) << result.errorText;
+    EXPECT_EQ(result.messages, c.messages) << c.name;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), platform::FsCall::Rename), 1) << c.name << ": only the mailbox's own";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(env.Host("OUT/" + std::string(c.name)))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), static_cast<size_t>(c.messages)) << c.name;
+    EXPECT_EQ(names.back(), c.last) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan hands on the kind the scan found for each message file, beside its path, for
+// directories as for files named alone.
+TEST(MailboxPlanKinds, EachPathHasTheKindOfItsFile) {
+  TestEnvironment env;
+  env.WriteFile("DIR/MAIL.MSG", fixture::MakeMail(sample::Email(Body(1))));
+  env.WriteFile("DIR/THREAD.MSG", fixture::MakeThread(sample::Thread()));
+  env.WriteFile("DIR/BAD.MSG", "VIS\x01\x02");
+  const std::map<std::string, int16_t> expected = {
+      {"MAIL.MSG", KIND_EMAIL}, {"THREAD.MSG", KIND_FORUM_THREAD}, {"BAD.MSG", KIND_UNREADABLE}};
+  std::vector<mail::PlanProblem> problems;
+  const std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(
+      {env.Dos("DIR"), env.Dos("DIR/THREAD.MSG"), env.Dos("DIR/MAIL.MSG")}, problems);
+  ASSERT_EQ(plan.size(), 2u);
+  for (const mail::PlannedMailbox& mailbox : plan) {
+    ASSERT_EQ(mailbox.kinds.size(), mailbox.messagePaths.size()) << mailbox.name;
+    for (size_t i = 0; i < mailbox.kinds.size(); ++i) {
+      const std::string& path = mailbox.messagePaths[i];
+      EXPECT_EQ(mailbox.kinds[i], expected.at(path.substr(path.find_last_of('\\') + 1))) << path;
+    }
+  }
+  EXPECT_EQ(plan[0].messagePaths.size(), 3u);
+  EXPECT_EQ(plan[1].messagePaths.size(), 2u);  // the files named alone
 }
 
 }  // namespace
