@@ -34,6 +34,11 @@ struct Workspace {
     platform::SetDriveTable("C=" + root);
     platform::SetMessageBoxes(&boxes);
   }
+  // A run of many workers makes one workspace each: none stays behind after its exit.
+  ~Workspace() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
   void Write(const std::string& relative, const uint8_t* data, size_t size) const {
     std::ofstream out(root + "/" + relative, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
