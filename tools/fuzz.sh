@@ -22,7 +22,10 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(load_message cabinet_index settings mail_writer dates drives)
 declare -A seeds=([load_message]=message [cabinet_index]=cabinet [settings]=settings [mail_writer]=message
                   [dates]=dates [drives]=drives)
-declare -A maxlen=([load_message]=70000 [cabinet_index]=70000 [settings]=8192 [mail_writer]=16384 [dates]=64
+# The mail writer's time grows with the text it renders (inputs of up to 70,000 bytes give
+# 300 a second): its own limits (998-octet lines, quoted-printable) lie well inside 8 KB,
+# and the readers' overflow past 30,000 bytes is fuzzed by load_message.
+declare -A maxlen=([load_message]=70000 [cabinet_index]=70000 [settings]=8192 [mail_writer]=8192 [dates]=64
                    [drives]=512)
 runs=${FUZZ_RUNS:-10000000}
 cores=${FUZZ_CORES:-$(nproc)}
