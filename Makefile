@@ -45,12 +45,13 @@ bench: deps
 	cmake --build --preset bench -j $(JOBS)
 	for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
+# Every fuzz target in turn to 10^7 executions (FUZZ_RUNS), over FUZZ_CORES workers (default
+# JOBS); tools/fuzz.sh names the other settings.
+FUZZ_CORES ?= $(JOBS)
 fuzz: deps
-	JOBS=$(JOBS) bash tools/fuzz.sh
+	JOBS=$(JOBS) FUZZ_CORES=$(FUZZ_CORES) bash tools/fuzz.sh
 
-# Every target at once, each to 10^7 executions (FUZZ_RUNS to change it).
-fuzz-long: deps
-	JOBS=$(JOBS) FUZZ_RUNS=$${FUZZ_RUNS:-10000000} bash tools/fuzz.sh
+fuzz-long: fuzz
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]
 install: all

@@ -33,6 +33,11 @@ struct Workspace {
     ::setenv("QUIRE_WINDIR", (root + "/WINDOWS").c_str(), 1);
     platform::SetDriveTable("C=" + root);
   }
+  // A run of many workers makes one workspace each: none stays behind after its exit.
+  ~Workspace() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
   void Write(const std::string& relative, const uint8_t* data, size_t size) const {
     std::ofstream out(root + "/" + relative, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -13,9 +13,9 @@
 namespace platform {
 namespace {
 
-// The first read takes this much (a message's summary lies well inside it); later reads
-// that miss the buffer refill it with kRefill, and reads at least that long bypass it.
-constexpr size_t kFirstBlock = BinaryFile::kFirstBlock;
+// The first read takes BinaryFile::kFirstBlock (a message's summary lies well inside it);
+// later reads that miss the buffer refill it with kRefill, and reads at least that long
+// bypass it.
 constexpr size_t kRefill = 64 * 1024;
 
 // The buffer of the last closed file, kept for the next one: a scan opens thousands.

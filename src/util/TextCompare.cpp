@@ -43,8 +43,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
   if (needle.size() > text.size()) return std::string_view::npos;
+  if (needle.empty()) return from <= text.size() ? from : std::string_view::npos;
+  // The first letter rules out almost every place for one look-up (a cabinet index of a
+  // megabyte is searched this way).
+  const unsigned char first = Fold(needle[0]);
   for (size_t p = from; p + needle.size() <= text.size(); ++p) {
-    if (EqualsNoCase(text.substr(p, needle.size()), needle)) return p;
+    if (Fold(text[p]) == first && EqualsNoCase(text.substr(p, needle.size()), needle)) return p;
   }
   return std::string_view::npos;
 }

@@ -17,6 +17,23 @@ TEST(TextCompareTest, ContainmentAndPrefixIgnoreCase) {
   EXPECT_EQ(FindNoCase("xxFolderyyFOLDER", "folder", 3), 10u);
 }
 
+TEST(TextCompareTest, FindNoCaseFindsTheFirstPlaceFromItsStart) {
+  const struct {
+    const char* text;
+    const char* needle;
+    size_t from, found;
+  } cases[] = {
+      {"FOLDER", "folder", 0, 0},
+      {"xxFOLDfolder", "FOLDER", 0, 6},          // a first letter that leads nowhere
+      {"xxFOLDE", "folder", 0, std::string::npos},  // cut off at the end
+      {"\xdc" "BER \xfc" "ber", "\xfc" "BER", 1, 5},  // accented first letters fold too
+      {"abc", "", 2, 2},
+      {"abc", "", 4, std::string::npos},
+      {"abc", "c", 3, std::string::npos},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindNoCase(c.text, c.needle, c.from), c.found) << c.text << " / " << c.needle;
+}
+
 // Every capital of code page 1252 with its small letter; the signs among them and the
 // letters that have no capital stay as they are.
 TEST(TextCompareTest, LettersOfCodePage1252FoldToTheirSmallLetters) {
