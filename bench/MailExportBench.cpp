@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FloorRatios.h"
+#include "LastingEnvironment.h"
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
 #include "support/SampleMessages.h"
@@ -49,7 +50,7 @@ std::string Message(int i) {
 // A cabinet of kMessages messages in kFolders folders, made once for all benchmarks.
 TestEnvironment& Cabinet() {
   static TestEnvironment* env = [] {
-    auto* made = new TestEnvironment;
+    auto* made = MakeLastingEnvironment();
     made->WriteFile("CAB/CABINET.DAT", fixture::MakeCabinetDat({{1, "One"}, {2, "Two"}, {3, "Three"}}));
     for (int i = 0; i < kMessages; ++i) {
       const int folder = i % kFolders;

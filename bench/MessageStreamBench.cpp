@@ -12,6 +12,7 @@
 
 #include "BodyTexts.h"
 #include "FloorRatios.h"
+#include "LastingEnvironment.h"
 #include "support/MessageFileWriter.h"
 #include "support/QuireProgram.h"
 #include "support/SampleMessages.h"
@@ -26,7 +27,7 @@ constexpr long kPeakBoundKiB = 64 * 1024;
 
 TestEnvironment& Env() {
   static TestEnvironment* env = [] {
-    auto* made = new TestEnvironment;
+    auto* made = MakeLastingEnvironment();
     made->WriteFile("BIG.MSG", fixture::MakeMail(sample::PlainMail("Big", "Jane", "Bob", sample::MailDate(), BodyText(kBig))));
     return made;
   }();
