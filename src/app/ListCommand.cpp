@@ -17,6 +17,7 @@
 #include "filelist/Sorting.h"
 #include "platform/FileError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ParallelChunks.h"
 #include "util/PathHelpers.h"
 
 namespace {
@@ -128,31 +129,57 @@ char* PutLine(char* out, const FileEntry& entry) {
   return out;
 }
 
+void PrefetchEntry(const FileEntry& entry) {
+  const char* bytes = reinterpret_cast<const char*>(&entry);
+  for (size_t line = 0; line < sizeof(FileEntry); line += 64) __builtin_prefetch(bytes + line);
+}
+
 // The texts of an entry, fetched into the cache ahead of its line.
 void PrefetchTexts(const FileEntry& entry) {
   for (const std::string* field : {&entry.Caption, &entry.FileName, &entry.DateText, &entry.From, &entry.To})
     __builtin_prefetch(field->data());
 }
 
-// The lines go out in large writes, not one per entry. After a sort the entries lie in list
-// order but their texts where the scan made them, scattered: each is fetched a few lines ahead.
-void PrintEntries(const std::vector<FileEntry>& entries) {
+// The lines of rows [begin, end): row 0 is the ".." line, row r > 0 entry 1 + order[r - 1].
+// The entries lie in the order the scan made them, their texts where it made them: each entry
+// and its texts are fetched a few lines ahead.
+std::string LinesOfRows(const std::vector<FileEntry>& entries, const std::vector<uint32_t>& order, size_t begin,
+                        size_t end) {
   constexpr size_t kAhead = 8;
-  std::string out(256 * 1024, '\0');
+  auto entryAt = [&](size_t row) -> const FileEntry& { return row == 0 ? entries[0] : entries[1 + order[row - 1]]; };
+  for (size_t row = begin; row < std::min(begin + kAhead, end); ++row) PrefetchTexts(entryAt(row));
+  std::string out(128 * (end - begin), '\0');
   size_t used = 0;
-  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) PrefetchTexts(entries[i]);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const FileEntry& entry = entries[i];
-    if (i + kAhead < entries.size()) PrefetchTexts(entries[i + kAhead]);
+  for (size_t row = begin; row < end; ++row) {
+    const FileEntry& entry = entryAt(row);
+    if (row + kAhead < end) PrefetchTexts(entryAt(row + kAhead));
+    if (row + 2 * kAhead < end) PrefetchEntry(entryAt(row + 2 * kAhead));
     const size_t bound = LineBound(entry);
-    if (used + bound > out.size()) {
-      WriteOutput(std::string_view(out.data(), used));
-      used = 0;
-      if (bound > out.size()) out.resize(bound);
-    }
+    if (used + bound > out.size()) out.resize(std::max(2 * out.size(), used + bound));
     used = static_cast<size_t>(PutLine(out.data() + used, entry) - out.data());
   }
-  WriteOutput(std::string_view(out.data(), used));
+  out.resize(used);
+  return out;
+}
+
+// The ".." line, then entries 1..n in the order given, in large writes, not one per entry.
+// Slices of the lines are made side by side on a few threads and written in their order.
+void PrintEntries(const std::vector<FileEntry>& entries, const std::vector<uint32_t>& order) {
+  constexpr size_t kRowsPerSlice = 1024;
+  const size_t rows = 1 + order.size();
+  std::vector<std::string> slices((rows + kRowsPerSlice - 1) / kRowsPerSlice);
+  platform::ForEachChunk(slices.size(), 1, platform::ReadThreadsFor(rows), [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k)
+      slices[k] = LinesOfRows(entries, order, k * kRowsPerSlice, std::min(rows, (k + 1) * kRowsPerSlice));
+  });
+  for (const std::string& slice : slices) WriteOutput(slice);
+}
+
+// The entries in the order they lie.
+std::vector<uint32_t> ListedOrder(const std::vector<FileEntry>& entries) {
+  std::vector<uint32_t> order(entries.size() - 1);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  return order;
 }
 
 // The list goes with the process: freeing its entries one by one, in the order of the sort,
@@ -187,14 +214,21 @@ int RunListCommand(int argc, char** argv) {
   std::optional<TextVerdicts> verdicts;
   if (options.search && !TextQuery(options.criteria.Text).Empty()) verdicts.emplace(options.criteria, core.CurrentDir(), run.GetDateStyle());
   core.SetScanProbe(verdicts ? &*verdicts : nullptr);
-  core.BuildFileList();
+  // The search keeps the sorted entries it filters; a plain list is printed through the order.
+  std::vector<uint32_t> order;
+  if (options.search) {
+    core.BuildFileList();
+  } else {
+    order = core.BuildFileListOrder();
+  }
   core.SetScanProbe(nullptr);
   if (options.search && view.ListEnabled()) SearchFileList(core, options.criteria, verdicts ? &*verdicts : nullptr);
+  if (options.search) order = ListedOrder(core.Entries());
   for (const std::string& text : boxes.ShownTexts()) line.Error(text);
   for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
   if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
-  PrintEntries(core.Entries());
+  PrintEntries(core.Entries(), order);
   // The lines that fit are listed; the status says that they are not all.
   if (core.TooManyEntries()) ReportPathError("list", dir, kTooManyEntries);
   const int status = core.TooManyEntries() ? 1 : 0;

@@ -184,7 +184,15 @@ FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
 
 }  // namespace
 
-void FileListCore::BuildFileList() {
+void FileListCore::BuildFileList() { BuildList(nullptr); }
+
+std::vector<uint32_t> FileListCore::BuildFileListOrder() {
+  std::vector<uint32_t> order;
+  BuildList(&order);
+  return order;
+}
+
+void FileListCore::BuildList(std::vector<uint32_t>* order) {
   platform::OperationScope operation;
   BeginBusy();
   view_.ShowPathName(PathNameText(currentDir_));
@@ -213,7 +221,11 @@ void FileListCore::BuildFileList() {
     return;
   }
   EndBusy();
-  SortFileList(*this);
+  if (order) {
+    *order = SortedFileListOrder(*this);
+  } else {
+    SortFileList(*this);
+  }
   progress.Hide();
   FillListBox();
   view_.ShowListProblem(tooMany_ ? kTooManyEntries : "");
@@ -324,24 +336,30 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
   const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
   // The sort that follows orders by a text: each is folded here, while it is at hand.
   const int16_t textKey = sortEnabled_ != 0 && SortTextOf(entries[0], sortKey_) ? sortKey_ : 0;
-  scanKeys_.reset(textKey ? new FoldedText[count] : nullptr);
+  // Each thread sorts the texts it folded after its last chunk, beside the others.
+  scanKeys_.assign(textKey ? threads : 0, {});
+  for (std::vector<FoldedText>& run : scanKeys_) run.reserve(count / threads + count / (4 * threads) + kScanChunk);
   scanKeyCount_ = textKey ? count : 0;
   scanKeysFor_ = textKey;
   dir.OpenForNames();
-  platform::ForEachChunk(
+  platform::ForEachChunkOfWorkers(
       count, kScanChunk, threads,
-      [&](size_t begin, size_t end) {
+      [&](unsigned worker, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);
-          if (textKey) scanKeys_[i] = FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i));
+          if (textKey)
+            scanKeys_[worker].push_back(FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i)));
         }
+      },
+      [this](unsigned worker) {
+        if (!scanKeys_.empty()) std::sort(scanKeys_[worker].begin(), scanKeys_[worker].end(), FoldedLess());
       },
       [this] { run_.DoEvents(); });
   return entries;
 }
 
-std::unique_ptr<FoldedText[]> FileListCore::TakeScanKeys() {
-  std::unique_ptr<FoldedText[]> keys;
+FoldedRuns FileListCore::TakeScanKeys() {
+  FoldedRuns keys;
   const bool current = scanKeysFor_ == sortKey_ && scanKeysOf_ == entries_.data() && scanKeyCount_ + 1 == entries_.size();
   if (current) keys = std::move(scanKeys_);
   ForgetScanKeys();

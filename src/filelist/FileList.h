@@ -158,6 +158,10 @@ class FileListCore {
 
   // Rebuilds the list of CurrentDir, sorts it and refills the list box.
   void BuildFileList();
+  // The same, but the entries stay where the scan put them and the order of the sort comes back
+  // (result[i] is the position among entries 1..n of the entry of row i + 1): for a caller
+  // that reads the sorted list once, in that order. The list box shows the scan's order.
+  std::vector<uint32_t> BuildFileListOrder();
   int16_t ReadCabinetIndex(std::array<std::string, 1000>& titles);
   int16_t ReadCabinetIndex() { return ReadCabinetIndex(folderTitles_); }
   // Drops the entries that ClearEntry blanked (empty Caption), keeping the others' order.
@@ -172,12 +176,13 @@ class FileListCore {
   void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
   // The directory had more names than the list holds (the last scan kept the first ones).
   bool TooManyEntries() const { return tooMany_; }
-  // The folded sort texts of entries 1..n that the last scan made for the sort key in force,
-  // handed to the sort that follows it; nullptr once the entries or the key changed since.
-  std::unique_ptr<FoldedText[]> TakeScanKeys();
+  // The folded sort texts of entries 1..n that the last scan made for the sort key in force, in
+  // sorted runs, handed to the sort that follows it; none once the entries or the key changed.
+  FoldedRuns TakeScanKeys();
 
  private:
   void StartList();
+  void BuildList(std::vector<uint32_t>* order);
   FileEntry& EntryToChange(int row) {
     Entry(row);  // throws for a row the list does not have
     return entries_[static_cast<size_t>(row)];
@@ -186,7 +191,7 @@ class FileListCore {
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
   void ForgetScanKeys() {
-    scanKeys_.reset();
+    scanKeys_.clear();
     scanKeyCount_ = 0;
   }
 
@@ -202,8 +207,7 @@ class FileListCore {
   std::string detailPath_;
   std::string indexNote_;
   ScanProbe* probe_ = nullptr;
-  // Not written before the scan's threads fold the texts into it: they take its page faults.
-  std::unique_ptr<FoldedText[]> scanKeys_;
+  FoldedRuns scanKeys_;  // one run for each of the scan's threads
   size_t scanKeyCount_ = 0;
   int16_t scanKeysFor_ = 0;
   const FileEntry* scanKeysOf_ = nullptr;

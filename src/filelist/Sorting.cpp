@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <span>
+#include <optional>
 #include <utility>
 
 #include "cabinet/DateStamps.h"
@@ -206,77 +206,97 @@ namespace {
 // a rank), found from their folded heads.
 using FoldedKey = FoldedText;
 
-// Equal heads of two texts of 16 bytes or more hold the same first 16 folded bytes: the rest
-// decides. A shorter text is compared in full, as a NUL byte and its end give the same head.
-int CompareFolded(const FoldedKey& a, const FoldedKey& b) {
-  if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
-  if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
-  const size_t known = a.text.size() >= 16 && b.text.size() >= 16 ? 16 : 0;
-  return CompareTextNoCase(a.text.substr(known), b.text.substr(known));
+// A part of each sorted run: the keys of one range of texts.
+using RunParts = std::vector<std::pair<const FoldedKey*, const FoldedKey*>>;
+
+// Merges the parts, the smallest head taken next, a text unequal to the one taken before
+// starting the next rank (from 0); returns the number of ranks. `add` offsets them all.
+uint32_t MergeParts(RunParts parts, std::vector<uint32_t>& ranks) {
+  std::erase_if(parts, [](const auto& part) { return part.first == part.second; });
+  const FoldedKey* before = nullptr;
+  uint32_t rank = 0;
+  while (!parts.empty()) {
+    size_t least = 0;
+    for (size_t k = 1; k < parts.size(); ++k)
+      if (CompareFolded(*parts[k].first, *parts[least].first) < 0) least = k;
+    const FoldedKey* key = parts[least].first++;
+    if (before && CompareFolded(*before, *key) != 0) ++rank;
+    ranks[key->at] = rank;
+    before = key;
+    if (parts[least].first == parts[least].second) parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(least));
+  }
+  return before ? rank + 1 : 0;
 }
 
-// As objects, not functions: the sorts inline their comparisons.
-constexpr auto FoldedLess = [](const FoldedKey& a, const FoldedKey& b) { return CompareFolded(a, b) < 0; };
-
-// By the heads alone: texts of equal heads are never told apart here.
-constexpr auto HeadLess = [](const FoldedKey& a, const FoldedKey& b) {
-  return a.head[0] != b.head[0] ? a.head[0] < b.head[0] : a.head[1] < b.head[1];
-};
-
-// Heads that split the keys into `parts` ranges of about equal size, from a sample of them.
-std::vector<FoldedKey> Splitters(std::span<const FoldedKey> keys, size_t parts) {
-  constexpr size_t kSamplesPerPart = 64;
-  const size_t step = std::max<size_t>(1, keys.size() / (kSamplesPerPart * parts));
+// Texts that cut the keys of the runs into `ranges` ranges of about equal size, from a sample.
+std::vector<FoldedKey> Splitters(const FoldedRuns& runs, size_t ranges) {
+  constexpr size_t kSamplesPerRun = 64;
   std::vector<FoldedKey> sample;
-  for (size_t i = 0; i < keys.size(); i += step) sample.push_back(keys[i]);
-  std::sort(sample.begin(), sample.end(), HeadLess);
+  for (const std::vector<FoldedKey>& run : runs)
+    for (size_t i = 0; i < kSamplesPerRun && !run.empty(); ++i) sample.push_back(run[run.size() * i / kSamplesPerRun]);
+  std::sort(sample.begin(), sample.end(), FoldedLess());
   std::vector<FoldedKey> splitters;
-  for (size_t k = 1; k < parts; ++k) splitters.push_back(sample[sample.size() * k / parts]);
+  for (size_t k = 1; k < ranges && !sample.empty(); ++k) splitters.push_back(sample[sample.size() * k / ranges]);
   return splitters;
 }
 
-// The keys of one range, sorted, with their dense ranks within it; the number of distinct
-// texts of the range.
-uint32_t RankRange(std::span<const FoldedKey> keys, const std::vector<FoldedKey>& splitters, size_t range,
-                   std::vector<FoldedKey>& mine, std::vector<uint32_t>& ranks) {
-  mine.reserve(keys.size());  // only the pages written are taken from the system
-  for (const FoldedKey& key : keys) {
-    const auto at = std::upper_bound(splitters.begin(), splitters.end(), key, HeadLess);
-    if (static_cast<size_t>(at - splitters.begin()) == range) mine.push_back(key);
+// The parts of the runs in range k: after splitter k - 1, up to and with splitter k. A text
+// and all texts equal to it fall in one range.
+RunParts PartsInRange(const FoldedRuns& runs, const std::vector<FoldedKey>& splitters, size_t k) {
+  RunParts parts;
+  for (const std::vector<FoldedKey>& run : runs) {
+    const FoldedKey* begin = run.data();
+    const FoldedKey* end = run.data() + run.size();
+    const FoldedKey* from = k == 0 ? begin : std::upper_bound(begin, end, splitters[k - 1], FoldedLess());
+    const FoldedKey* to = k == splitters.size() ? end : std::upper_bound(begin, end, splitters[k], FoldedLess());
+    parts.emplace_back(from, std::max(from, to));
   }
-  std::sort(mine.begin(), mine.end(), FoldedLess);
-  uint32_t rank = 0;
-  for (size_t i = 0; i < mine.size(); ++i) {
-    if (i > 0 && CompareFolded(mine[i - 1], mine[i]) != 0) ++rank;
-    ranks[mine[i].at] = rank;
-  }
-  return mine.empty() ? 0 : rank + 1;
+  return parts;
 }
 
-// The keys are split by their heads into as many ranges as there are threads: a range holds
-// only texts smaller than those of the next, so each is sorted and ranked on its own thread,
-// and its ranks follow the distinct texts of the ranges before.
-std::vector<uint32_t> RanksOfKeys(std::span<const FoldedKey> keys) {
+// The ranks of the keys of sorted runs. The texts are cut into ranges, one for each run, and
+// the ranges merged side by side; each range's ranks then follow the distinct texts of the
+// ranges before it.
+std::vector<uint32_t> MergedRanks(const FoldedRuns& runs, size_t count) {
+  std::vector<uint32_t> ranks(count);
+  const size_t ranges = std::max<size_t>(1, runs.size());
+  const std::vector<FoldedKey> splitters = Splitters(runs, ranges);
+  std::vector<RunParts> parts(splitters.size() + 1);
+  std::vector<uint32_t> distinct(parts.size()), offset(parts.size());
+  platform::ForEachChunk(parts.size(), 1, static_cast<unsigned>(parts.size()), [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      parts[k] = PartsInRange(runs, splitters, k);
+      distinct[k] = MergeParts(parts[k], ranks);
+    }
+  });
+  for (size_t k = 1; k < parts.size(); ++k) offset[k] = offset[k - 1] + distinct[k - 1];
+  platform::ForEachChunk(parts.size() - 1, 1, static_cast<unsigned>(parts.size() - 1), [&](size_t begin, size_t end) {
+    for (size_t k = begin + 1; k < end + 1; ++k)
+      for (const auto& [from, to] : parts[k])
+        for (const FoldedKey* key = from; key != to; ++key) ranks[key->at] += offset[k];
+  });
+  return ranks;
+}
+
+// The keys are cut into as many runs as there are threads, each sorted on its own, then merged.
+std::vector<uint32_t> RanksOfKeys(std::vector<FoldedKey> keys) {
   const size_t n = keys.size();
   const auto threads = static_cast<unsigned>(std::max<size_t>(1, platform::ReadThreadsFor(n)));
-  const std::vector<FoldedKey> splitters = Splitters(keys, threads);
-  std::vector<std::vector<FoldedKey>> ranges(threads);
-  std::vector<uint32_t> ranks(n), distinct(threads);
+  FoldedRuns runs(threads);
   platform::ForEachChunk(threads, 1, threads, [&](size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) distinct[k] = RankRange(keys, splitters, k, ranges[k], ranks);
+    for (size_t k = begin; k < end; ++k) {
+      runs[k].assign(keys.begin() + static_cast<std::ptrdiff_t>(n * k / threads),
+                     keys.begin() + static_cast<std::ptrdiff_t>(n * (k + 1) / threads));
+      std::sort(runs[k].begin(), runs[k].end(), FoldedLess());
+    }
   });
-  uint32_t before = 0;
-  for (size_t k = 0; k < threads; ++k) {
-    for (const FoldedKey& key : ranges[k]) ranks[key.at] += before;
-    before += distinct[k];
-  }
-  return ranks;
+  return MergedRanks(runs, n);
 }
 
 std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
   std::vector<FoldedKey> keys(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) keys[i] = FoldText(texts[i], static_cast<uint32_t>(i));
-  return RanksOfKeys(keys);
+  return RanksOfKeys(std::move(keys));
 }
 
 std::vector<uint32_t> TextRanks(const std::vector<SortRecord>& records) {
@@ -296,10 +316,11 @@ std::vector<uint32_t> EntryKeys(FileListCore& core) {
       keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(SortKeyOf(entries[i + 1], core.SortKey()))));
     return keys;
   }
-  if (std::unique_ptr<FoldedKey[]> scanned = core.TakeScanKeys()) return RanksOfKeys({scanned.get(), n});
+  FoldedRuns scanned = core.TakeScanKeys();
+  if (!scanned.empty()) return MergedRanks(scanned, n);
   std::vector<FoldedKey> keys(n);
   for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
-  return RanksOfKeys(keys);
+  return RanksOfKeys(std::move(keys));
 }
 
 }  // namespace
@@ -431,21 +452,39 @@ std::vector<uint32_t> ListOrder(FileListCore& core) {
 
 }  // namespace
 
-void SortFileList(FileListCore& core) {
+namespace {
+
+// The order of the sort, the list busy meanwhile; nothing for the ".." line alone, or when the
+// sort ended early (without a message and still busy: the caller's refill ends that).
+std::optional<std::vector<uint32_t>> OrderWhileBusy(FileListCore& core) {
   platform::OperationScope operation;
   try {
     core.BeginBusy();
     if (core.Entries().size() <= 1) {
       core.EndBusy();
-      return;
+      return std::nullopt;
     }
     core.Run().DoEvents();
-    const std::vector<uint32_t> order = ListOrder(core);
-    PermuteInPlace(core.EntriesAfterParent().data(), order);
+    std::vector<uint32_t> order = ListOrder(core);
     core.EndBusy();
+    return order;
   } catch (const std::exception&) {
-    // Ends at once, without a message and still busy; the caller's refill ends the busy state.
+    return std::nullopt;
   }
+}
+
+}  // namespace
+
+void SortFileList(FileListCore& core) {
+  if (std::optional<std::vector<uint32_t>> order = OrderWhileBusy(core))
+    PermuteInPlace(core.EntriesAfterParent().data(), *order);
+}
+
+std::vector<uint32_t> SortedFileListOrder(FileListCore& core) {
+  if (std::optional<std::vector<uint32_t>> order = OrderWhileBusy(core)) return std::move(*order);
+  std::vector<uint32_t> listOrder(core.Entries().size() - 1);
+  for (size_t i = 0; i < listOrder.size(); ++i) listOrder[i] = static_cast<uint32_t>(i);
+  return listOrder;
 }
 
 void PresetSortChoice(SortChoice& choice, int16_t sortKey, int16_t sortEnabled) {

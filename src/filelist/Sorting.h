@@ -39,6 +39,10 @@ void BubbleSortByKey(std::vector<SortRecord>& records, int16_t direction, const 
 
 // Orders entries 1..n of core.FileList; entry 0 stays. Does not refill the list box.
 void SortFileList(FileListCore& core);
+// The order SortFileList would give entries 1..n, the entries left where they are: result[i]
+// is the position among them of the entry that ends at row i + 1. The list's own order when
+// the sort ends early (the window's turn threw).
+std::vector<uint32_t> SortedFileListOrder(FileListCore& core);
 
 // The sort dialog's state: "Sort"/"Don't Sort" and the key option selected (0 = none).
 struct SortChoice {

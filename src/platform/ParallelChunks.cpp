@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,43 +36,151 @@ unsigned ReadThreadsFor(size_t items) {
 
 void SetReadThreadsCap(unsigned threads) { cap = threads; }
 
-void ForEachChunk(size_t count, size_t chunk, unsigned threads,
-                  const std::function<void(size_t begin, size_t end)>& work, const std::function<void()>& turn) {
+namespace {
+
+// Helper threads are kept once started: a thread costs tens of microseconds to start and its
+// first allocations take fresh pages, while waking a waiting one costs a few. Each batch takes
+// the idle ones it needs and starts more when there are too few, so a batch started from
+// inside another one never waits for a thread.
+class HelperThreads {
+ public:
+  struct Helper {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> job;
+  };
+
+  // The threads outlive every batch. A child process made by fork has none of them: it starts
+  // a set of its own.
+  static HelperThreads& Instance() {
+    static const bool made = [] {
+      current = new HelperThreads();
+      pthread_atfork(nullptr, nullptr, [] { current = new HelperThreads(); });
+      return true;
+    }();
+    (void)made;
+    return *current;
+  }
+
+  // Up to `wanted` helpers, fewer when no more thread can be started.
+  std::vector<Helper*> Take(size_t wanted) {
+    std::vector<Helper*> taken;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (taken.size() < wanted && !idle_.empty()) {
+        taken.push_back(idle_.back());
+        idle_.pop_back();
+      }
+    }
+    while (taken.size() < wanted) {
+      Helper* started = Start();
+      if (!started) break;
+      taken.push_back(started);
+    }
+    return taken;
+  }
+
+  static void Give(Helper* helper, std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(helper->mutex);
+      helper->job = std::move(job);
+    }
+    helper->wake.notify_one();
+  }
+
+ private:
+  Helper* Start() {
+    auto helper = std::make_unique<Helper>();
+    try {
+      std::thread([this, h = helper.get()] { Serve(h); }).detach();
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return helper.release();
+  }
+
+  void Serve(Helper* helper) {
+    MarkHelperThread();
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(helper->mutex);
+        helper->wake.wait(lock, [helper] { return static_cast<bool>(helper->job); });
+        job = std::move(helper->job);
+        helper->job = nullptr;
+      }
+      job();
+      std::lock_guard<std::mutex> lock(mutex_);
+      idle_.push_back(helper);
+    }
+  }
+
+  static inline HelperThreads* current = nullptr;
+  std::mutex mutex_;
+  std::vector<Helper*> idle_;
+};
+
+// Runs body(worker) on the calling thread as worker 0 and on up to threads - 1 helpers; returns
+// when all have returned. The body catches what it throws.
+void RunOnWorkers(unsigned threads, const std::function<void(unsigned worker)>& body) {
+  std::vector<HelperThreads::Helper*> helpers = HelperThreads::Instance().Take(threads > 1 ? threads - 1 : 0);
+  std::mutex mutex;
+  std::condition_variable allDone;
+  size_t running = helpers.size();
+  for (size_t i = 0; i < helpers.size(); ++i) {
+    HelperThreads::Give(helpers[i], [&, worker = static_cast<unsigned>(i + 1)] {
+      body(worker);
+      std::lock_guard<std::mutex> lock(mutex);
+      if (--running == 0) allDone.notify_one();
+    });
+  }
+  body(0);
+  std::unique_lock<std::mutex> lock(mutex);
+  allDone.wait(lock, [&] { return running == 0; });
+}
+
+}  // namespace
+
+void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
+                           const std::function<void(unsigned worker, size_t begin, size_t end)>& work,
+                           const std::function<void(unsigned worker)>& finish, const std::function<void()>& turn) {
   chunk = std::max<size_t>(1, chunk);
   std::atomic<size_t> next{0};
   std::atomic<bool> stopped{false};
   std::mutex failureMutex;
   std::exception_ptr failure;
-  auto run = [&](bool caller) {
+  auto fail = [&] {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (!failure) failure = std::current_exception();
+    stopped = true;
+  };
+  const size_t chunks = (count + chunk - 1) / chunk;
+  const auto workers = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(threads, chunks)));
+  RunOnWorkers(workers, [&](unsigned worker) {
     while (!stopped.load(std::memory_order_relaxed)) {
       size_t begin = next.fetch_add(chunk);
-      if (begin >= count) return;
+      if (begin >= count) break;
       try {
-        work(begin, std::min(count, begin + chunk));
-        if (caller && turn) turn();
+        work(worker, begin, std::min(count, begin + chunk));
+        if (worker == 0 && turn) turn();
       } catch (...) {
-        std::lock_guard<std::mutex> lock(failureMutex);
-        if (!failure) failure = std::current_exception();
-        stopped = true;
+        fail();
       }
     }
-  };
-  size_t chunks = (count + chunk - 1) / chunk;
-  size_t helpersWanted = std::min<size_t>(threads, chunks);
-  std::vector<std::thread> helpers;
-  try {
-    for (size_t i = 1; i < helpersWanted; ++i) {
-      helpers.emplace_back([&run] {
-        MarkHelperThread();
-        run(false);
-      });
+    if (stopped.load() || !finish) return;
+    try {
+      finish(worker);
+    } catch (...) {
+      fail();
     }
-  } catch (const std::system_error&) {
-    // No thread to be had: the ones started, and this one, do the work.
-  }
-  run(true);
-  for (std::thread& helper : helpers) helper.join();
+  });
   if (failure) std::rethrow_exception(failure);
+}
+
+void ForEachChunk(size_t count, size_t chunk, unsigned threads,
+                  const std::function<void(size_t begin, size_t end)>& work, const std::function<void()>& turn) {
+  ForEachChunkOfWorkers(
+      count, chunk, threads, [&work](unsigned, size_t begin, size_t end) { work(begin, end); }, {}, turn);
 }
 
 }  // namespace platform

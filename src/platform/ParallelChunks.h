@@ -23,4 +23,13 @@ void ForEachChunk(size_t count, size_t chunk, unsigned threads,
                   const std::function<void(size_t begin, size_t end)>& work,
                   const std::function<void()>& turn = {});
 
+// The same, for work that keeps something of its own on each thread: work(worker, begin, end)
+// names the thread by a number below `threads` (0 is the calling thread), and each thread that
+// took part calls finish(worker) after its last chunk, on that thread, before the call returns,
+// unless a failure has stopped the chunks by then.
+void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
+                           const std::function<void(unsigned worker, size_t begin, size_t end)>& work,
+                           const std::function<void(unsigned worker)>& finish,
+                           const std::function<void()>& turn = {});
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "filelist/ListFixtures.h"
 #include "filelist/Sorting.h"
 #include "platform/DoEvents.h"
+#include "platform/ParallelChunks.h"
 #include "support/FakeFileListView.h"
 #include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
@@ -361,6 +362,66 @@ TEST_F(SortFileListTest, LongTextsAlikeInTheirStartFollowTheOldSort) {
       ASSERT_EQ(got, wanted) << "round " << round << ", key " << key;
     }
   }
+}
+
+// The folded form of two texts compares as the texts do: texts alike in their first 16 bytes,
+// shorter ones with and without NUL bytes, case variants, high bytes.
+TEST(FoldedTextTest, FoldedTextsCompareAsTheirTexts) {
+  const std::string texts[] = {"",
+                               std::string("\0", 1),
+                               "ab",
+                               "AB",
+                               std::string("ab\0", 3),
+                               std::string("ab\0\0", 4),
+                               std::string("ab\0c", 4),
+                               "abc",
+                               "Subject of the d",
+                               "subject of the D",
+                               std::string("Subject of the d\0", 17),
+                               "Subject of the da",
+                               "Subject of the day",
+                               "Subject of the dAY",
+                               "Subject of the ",
+                               "\xc9mile",
+                               "\xe9mile",
+                               "\xe9mile and a longer tail",
+                               "\xff"};
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const int expected = CompareTextNoCase(a, b);
+      const int got = CompareFolded(FoldText(a, 0), FoldText(b, 1));
+      EXPECT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0)) << testing::PrintToString(a) << " against "
+                                                                        << testing::PrintToString(b);
+    }
+  }
+}
+
+// A long list without a scan before it: its keys are sorted in runs on a few threads and
+// merged. Many equal texts and texts alike in their start: the order is the old sort's.
+TEST_F(SortFileListTest, ALongListSortedInRunsFollowsTheOldSort) {
+  const std::string words[] = {"Subject of the day number one", "SUBJECT OF THE DAY NUMBER ONE", "Article 9",
+                               "article 10", std::string("Subject of the d\0y", 18), "Subject of the d",
+                               "Re: Subject of the day", "\xc9mile", "\xe9mile", "", "Z"};
+  platform::SetReadThreadsCap(4);
+  std::mt19937 random(3232);
+  std::vector<FileEntry> list = {Parent()};
+  for (size_t i = 0; i < 5000; ++i) {
+    const std::string& word = words[random() % std::size(words)];
+    FileEntry entry = Entry(word, random() % 8 == 0 ? 0 : 20, 1, "", words[random() % std::size(words)], word);
+    entry.FileName = std::to_string(i);
+    list.push_back(entry);
+  }
+  for (int16_t key : {SORT_SUBJECT, SORT_FROM}) {
+    std::vector<std::string> wanted;
+    for (const FileEntry& entry : oracle::OldSortOrder(list, key, true)) wanted.push_back(entry.FileName);
+    core.SetEntries(list);
+    core.SetSortOrder(key, 1);
+    SortFileList(core);
+    std::vector<std::string> got;
+    for (const FileEntry& entry : core.Entries()) got.push_back(entry.FileName);
+    EXPECT_EQ(got, wanted) << "key " << key;
+  }
+  platform::SetReadThreadsCap(0);
 }
 
 // The scan folds the sort texts of the key in force for the sort after it; a sort by another

@@ -83,6 +83,59 @@ TEST(ParallelChunks, AFailureReachesTheCallerAfterEveryThreadStopped) {
   }
 }
 
+// Each thread names itself by one number below the threads asked, keeps to it for all its
+// chunks, and finishes once, on itself, after its last chunk; the thread whose chunk failed
+// does not finish. The threads are kept between batches, and a batch started inside another one gets
+// threads of its own.
+TEST(ParallelChunks, WorkersKeepTheirNumberAndFinishOnceAfterTheirChunks) {
+  constexpr unsigned kThreads = 4;
+  for (int batch = 0; batch < 3; ++batch) {
+    std::mutex mutex;
+    std::vector<std::set<std::thread::id>> threadsOf(kThreads);
+    std::vector<int> finished(kThreads), chunksAfterFinish(kThreads);
+    std::vector<std::thread::id> finishedOn(kThreads);
+    std::atomic<size_t> innerDone{0};
+    platform::ForEachChunkOfWorkers(
+        400, 1, kThreads,
+        [&](unsigned worker, size_t begin, size_t) {
+          ASSERT_LT(worker, kThreads);
+          if (begin % 100 == 0)  // a batch inside a batch still runs to its end
+            platform::ForEachChunk(64, 1, kThreads, [&](size_t b, size_t e) { innerDone += e - b; });
+          std::lock_guard<std::mutex> lock(mutex);
+          threadsOf[worker].insert(std::this_thread::get_id());
+          chunksAfterFinish[worker] += finished[worker];
+        },
+        [&](unsigned worker) {
+          std::lock_guard<std::mutex> lock(mutex);
+          ++finished[worker];
+          finishedOn[worker] = std::this_thread::get_id();
+        });
+    EXPECT_EQ(innerDone.load(), 4u * 64u);
+    for (unsigned worker = 0; worker < kThreads; ++worker) {
+      SCOPED_TRACE(worker);
+      if (threadsOf[worker].empty()) continue;  // a thread that found no chunk left
+      EXPECT_EQ(threadsOf[worker].size(), 1u);
+      EXPECT_EQ(finished[worker], 1);
+      EXPECT_EQ(finishedOn[worker], *threadsOf[worker].begin());
+      EXPECT_EQ(chunksAfterFinish[worker], 0);
+    }
+    EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+  }
+  std::atomic<unsigned> failedWorker{kThreads};
+  std::vector<std::atomic<int>> finishes(kThreads);
+  EXPECT_THROW(platform::ForEachChunkOfWorkers(
+                   100, 1, kThreads,
+                   [&](unsigned worker, size_t begin, size_t) {
+                     if (begin != 3) return;
+                     failedWorker = worker;
+                     throw std::runtime_error("bad chunk");
+                   },
+                   [&](unsigned worker) { ++finishes[worker]; }),
+               std::runtime_error);
+  ASSERT_LT(failedWorker.load(), kThreads);
+  EXPECT_EQ(finishes[failedWorker.load()].load(), 0);
+}
+
 // A batch is read on one thread while its calls are numbered by a fault plan, or when it is
 // too small to be worth a thread; else on a few.
 TEST(ParallelChunks, ReadsAreSpreadOnlyWhenWorthItAndNotWhileCallsAreNumbered) {
