@@ -2,6 +2,7 @@
 // directory or message file when one is given). show, list and export run here without Qt's
 // widgets; the desktop program and print run in quire-desktop.
 #include <sys/stat.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
@@ -49,6 +50,12 @@ constexpr const char* kUsage =
     "\n"
     "FILE, DIR and PATH are host paths; they must lie on a drive of QUIRE_DRIVES.\n";
 
+// The commands read thousands of files on a few threads, each allocating from a heap of its
+// own; grown by the allocator's default steps, those heaps change their mappings hundreds of
+// times a run, and every change holds up the page faults of all the threads. Steps of a few
+// megabytes cost only address space: pages are taken when first written.
+void GrowHeapsInLargeSteps() { mallopt(M_TOP_PAD, 4 << 20); }
+
 bool Is(const char* arg, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (!std::strcmp(arg, name)) return true;
@@ -90,6 +97,7 @@ int RefuseDriveTable(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GrowHeapsInLargeSteps();
   if (auto problem = platform::DriveEnvironmentProblem()) return RefuseDriveTable(*problem);
   if (argc < 2) return RunDesktopProgram({});
   const char* command = argv[1];
