@@ -420,39 +420,44 @@ namespace {
 // the composed order moves the entries once.
 std::vector<uint32_t> ListOrder(FileListCore& core) {
   platform::ProgressBox& progress = core.Run().Progress();
-  const size_t n = core.Entries().size() - 1;
+  const std::vector<FileEntry>& entries = core.Entries();
+  const size_t n = entries.size() - 1;
+  // The ranks of the groups in list order, found beside the key sort: a look into the entries
+  // in the order of the keys would jump all over them.
+  std::vector<uint32_t> groupRanks;
+  auto rankGroups = [&] {
+    std::vector<int32_t> groups(n);
+    for (size_t i = 0; i < n; ++i) groups[i] = entries[i + 1].Group;
+    groupRanks = NumberRanks(groups);
+  };
   std::vector<uint32_t> byKey;
   if (core.SortEnabled() != 0) {
     progress.SetText("Sorting");
     progress.Show();
     core.Run().DoEvents();
-    std::vector<uint32_t> keys = EntryKeys(core);
-    core.Run().DoEvents();
-    byKey = HeapOrder(keys, core.Run().Turn());
+    platform::RunBeside(rankGroups, [&] {
+      std::vector<uint32_t> keys = EntryKeys(core);
+      core.Run().DoEvents();
+      byKey = HeapOrder(keys, core.Run().Turn());
+    });
   } else {
+    rankGroups();
     byKey.resize(n);
     for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<uint32_t>(i);
   }
   core.Run().DoEvents();
-  // The groups in list order first: a look into the entries in the order of the keys would
-  // jump all over them.
-  std::vector<int32_t> groups(n), keyedGroups(n);
-  for (size_t i = 0; i < n; ++i) groups[i] = core.Entries()[i + 1].Group;
-  for (size_t i = 0; i < n; ++i) keyedGroups[i] = groups[byKey[i]];
+  std::vector<uint32_t> keyedRanks(n);
+  for (size_t i = 0; i < n; ++i) keyedRanks[i] = groupRanks[byKey[i]];
   progress.SetText("Shuffling Files");
   progress.Show();
   core.Run().DoEvents();
   platform::EventTurns turns(core.Run().Turn());
-  const std::vector<uint32_t> byGroup = DescendingBubbleOrder(NumberRanks(keyedGroups), turns);
+  const std::vector<uint32_t> byGroup = DescendingBubbleOrder(keyedRanks, turns);
   core.Run().DoEvents();
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = byKey[byGroup[i]];
   return order;
 }
-
-}  // namespace
-
-namespace {
 
 // The order of the sort, the list busy meanwhile; nothing for the ".." line alone, or when the
 // sort ended early (without a message and still busy: the caller's refill ends that).

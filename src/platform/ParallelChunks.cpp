@@ -177,6 +177,30 @@ void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
   if (failure) std::rethrow_exception(failure);
 }
 
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+  std::exception_ptr hereFailure, besideFailure;
+  bool besideRan = false;
+  auto runBeside = [&] {
+    try {
+      beside();
+    } catch (...) {
+      besideFailure = std::current_exception();
+    }
+    besideRan = true;
+  };
+  RunOnWorkers(2, [&](unsigned worker) {
+    if (worker != 0) return runBeside();
+    try {
+      here();
+    } catch (...) {
+      hereFailure = std::current_exception();
+    }
+  });
+  if (!besideRan) runBeside();
+  if (hereFailure) std::rethrow_exception(hereFailure);
+  if (besideFailure) std::rethrow_exception(besideFailure);
+}
+
 void ForEachChunk(size_t count, size_t chunk, unsigned threads,
                   const std::function<void(size_t begin, size_t end)>& work, const std::function<void()>& turn) {
   ForEachChunkOfWorkers(

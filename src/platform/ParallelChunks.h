@@ -32,4 +32,9 @@ void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
                            const std::function<void(unsigned worker)>& finish,
                            const std::function<void()>& turn = {});
 
+// Runs beside() on another thread while this one runs here(); returns when both have returned,
+// then throws the failure of here(), else that of beside(). Without a thread to be had, beside()
+// runs after here() on this one.
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here);
+
 }  // namespace platform

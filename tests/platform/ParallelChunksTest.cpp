@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -134,6 +135,40 @@ TEST(ParallelChunks, WorkersKeepTheirNumberAndFinishOnceAfterTheirChunks) {
                std::runtime_error);
   ASSERT_LT(failedWorker.load(), kThreads);
   EXPECT_EQ(finishes[failedWorker.load()].load(), 0);
+}
+
+// The work beside runs on another thread while the caller's own runs on the caller; the call
+// returns after both, with the caller's failure first, else the other's.
+TEST(ParallelChunks, WorkBesideRunsOnAnotherThreadAndItsFailureArrives) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id besideOn, hereOn;
+  std::atomic<bool> besideDone{false};
+  platform::RunBeside(
+      [&] {
+        besideOn = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        besideDone = true;
+      },
+      [&] { hereOn = std::this_thread::get_id(); });
+  EXPECT_TRUE(besideDone);
+  EXPECT_EQ(hereOn, caller);
+  EXPECT_NE(besideOn, caller);
+  auto work = [](bool failing, const char* what) -> std::function<void()> {
+    if (!failing) return [] {};
+    return [what] { throw std::runtime_error(what); };
+  };
+  struct Case {
+    bool besideFails, hereFails;
+    const char* expected;
+  } cases[] = {{true, false, "beside"}, {false, true, "here"}, {true, true, "here"}};
+  for (const Case& c : cases) {
+    try {
+      platform::RunBeside(work(c.besideFails, "beside"), work(c.hereFails, "here"));
+      ADD_FAILURE() << "no failure arrived";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.expected);
+    }
+  }
 }
 
 // A batch is read on one thread while its calls are numbered by a fault plan, or when it is
