@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <exception>
@@ -39,21 +38,6 @@ void SetReadThreadsCap(unsigned threads) { cap = threads; }
 
 namespace {
 
-// Batches come in quick succession (a scan, then the sorts and merges of what it found): a
-// thread that waits for a moment before it sleeps takes the next one at once, where waking a
-// sleeping one takes tens of microseconds on a busy or virtual machine.
-template <typename Ready>
-void SpinUntil(const Ready& ready) {
-  constexpr auto kSpin = std::chrono::microseconds(500);
-  const auto until = std::chrono::steady_clock::now() + kSpin;
-  for (unsigned round = 0; !ready(); ++round) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    if (round % 64 == 63 && std::chrono::steady_clock::now() > until) return;
-  }
-}
-
 // Helper threads are kept once started: a thread costs tens of microseconds to start and its
 // first allocations take fresh pages, while waking a waiting one costs a few. Each batch takes
 // the idle ones it needs and starts more when there are too few, so a batch started from
@@ -64,7 +48,6 @@ class HelperThreads {
     std::mutex mutex;
     std::condition_variable wake;
     std::function<void()> job;
-    std::atomic<bool> given{false};  // a job waits: seen without the mutex while spinning
   };
 
   // The threads outlive every batch. A child process made by fork has none of them: it starts
@@ -101,7 +84,6 @@ class HelperThreads {
     {
       std::lock_guard<std::mutex> lock(helper->mutex);
       helper->job = std::move(job);
-      helper->given.store(true, std::memory_order_release);
     }
     helper->wake.notify_one();
   }
@@ -121,13 +103,11 @@ class HelperThreads {
     MarkHelperThread();
     for (;;) {
       std::function<void()> job;
-      SpinUntil([helper] { return helper->given.load(std::memory_order_acquire); });
       {
         std::unique_lock<std::mutex> lock(helper->mutex);
         helper->wake.wait(lock, [helper] { return static_cast<bool>(helper->job); });
         job = std::move(helper->job);
         helper->job = nullptr;
-        helper->given.store(false, std::memory_order_relaxed);
       }
       job();
       std::lock_guard<std::mutex> lock(mutex_);
@@ -146,19 +126,17 @@ void RunOnWorkers(unsigned threads, const std::function<void(unsigned worker)>& 
   std::vector<HelperThreads::Helper*> helpers = HelperThreads::Instance().Take(threads > 1 ? threads - 1 : 0);
   std::mutex mutex;
   std::condition_variable allDone;
-  std::atomic<size_t> running{helpers.size()};
+  size_t running = helpers.size();
   for (size_t i = 0; i < helpers.size(); ++i) {
     HelperThreads::Give(helpers[i], [&, worker = static_cast<unsigned>(i + 1)] {
       body(worker);
       std::lock_guard<std::mutex> lock(mutex);
-      if (running.fetch_sub(1) == 1) allDone.notify_one();
+      if (--running == 0) allDone.notify_one();
     });
   }
   body(0);
-  SpinUntil([&] { return running.load() == 0; });
-  // Taken even when the spin saw the last helper done: that one may still hold the mutex.
   std::unique_lock<std::mutex> lock(mutex);
-  allDone.wait(lock, [&] { return running.load() == 0; });
+  allDone.wait(lock, [&] { return running == 0; });
 }
 
 }  // namespace
