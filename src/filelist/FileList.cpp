@@ -165,21 +165,21 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir, ScanP
 
 // One malformed or unreadable file must not hide the rest of the directory: every file
 // error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
-FileEntry ExamineEntry(const platform::DirEntry& found, const std::string& dir,
-                       const platform::ResolvedDirectory& resolved, bool cabinetPresent,
-                       const std::array<std::string, 1000>& titles, ScanProbe* probe) {
-  FileEntry entry;
+// The entry is made where the list keeps it.
+void ExamineEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
+                  const platform::ResolvedDirectory& resolved, bool cabinetPresent,
+                  const std::array<std::string, 1000>& titles, ScanProbe* probe) {
   entry.Dir = dir;
   entry.FileName = found.name;
   entry.Caption = found.name;
-  if (IsUnreachableName(found.name)) return FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
+  auto markUnreadable = [&] { entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER}; };
+  if (IsUnreachableName(found.name)) return markUnreadable();
   try {
     if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
     else ExamineFile(entry, resolved, probe);
   } catch (const platform::FileError&) {
-    entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
+    markUnreadable();
   }
-  return entry;
 }
 
 }  // namespace
@@ -346,7 +346,7 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
       count, kScanChunk, threads,
       [&](unsigned worker, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-          entries[i + 1] = ExamineEntry(*names[i], dirText, dir, cabinetPresent, *titles, probe_);
+          ExamineEntry(entries[i + 1], *names[i], dirText, dir, cabinetPresent, *titles, probe_);
           if (textKey)
             scanKeys_[worker].push_back(FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i)));
         }
