@@ -1,6 +1,9 @@
 #include "filelist/FileList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -166,20 +169,36 @@ void ExamineFile(FileEntry& entry, const platform::ResolvedDirectory& dir, ScanP
 // One malformed or unreadable file must not hide the rest of the directory: every file
 // error while an entry is examined (a 16-bit overflow of a bad header included) marks it.
 // The entry is made where the list keeps it.
-void ExamineEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
-                  const platform::ResolvedDirectory& resolved, bool cabinetPresent,
-                  const std::array<std::string, 1000>& titles, ScanProbe* probe) {
+void MarkUnreadable(FileEntry& entry, const platform::DirEntry& found, const std::string& dir) {
+  entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER};
+}
+
+bool IsSubdirectory(const platform::DirEntry& found) {
+  return (found.attributes & platform::ATTR_DIRECTORY) != 0 && !IsUnreachableName(found.name);
+}
+
+// The entry of a name that is no subdirectory: it needs no cabinet index.
+void ExamineFileEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
+                      const platform::ResolvedDirectory& resolved, ScanProbe* probe) {
   entry.Dir = dir;
   entry.FileName = found.name;
   entry.Caption = found.name;
-  auto markUnreadable = [&] { entry = FileEntry{dir, found.name, KIND_UNREADABLE, found.name, "", "", "", GROUP_OTHER}; };
-  if (IsUnreachableName(found.name)) return markUnreadable();
+  if (IsUnreachableName(found.name)) return MarkUnreadable(entry, found, dir);
   try {
-    if (found.attributes & platform::ATTR_DIRECTORY) ExamineSubdirectory(entry, cabinetPresent, titles);
-    else ExamineFile(entry, resolved, probe);
+    ExamineFile(entry, resolved, probe);
   } catch (const platform::FileError&) {
-    markUnreadable();
+    MarkUnreadable(entry, found, dir);
   }
+}
+
+void ExamineEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
+                  const platform::ResolvedDirectory& resolved, bool cabinetPresent,
+                  const std::array<std::string, 1000>& titles, ScanProbe* probe) {
+  if (!IsSubdirectory(found)) return ExamineFileEntry(entry, found, dir, resolved, probe);
+  entry.Dir = dir;
+  entry.FileName = found.name;
+  entry.Caption = found.name;
+  ExamineSubdirectory(entry, cabinetPresent, titles);
 }
 
 }  // namespace
@@ -233,17 +252,22 @@ void FileListCore::BuildList(std::vector<uint32_t>* order) {
 
 namespace {
 
-// The index among the names of the directory's listing: the exact name, else the first
-// that matches without regard to case (as a DOS path to it would resolve).
+// The index among the names of the directory's listing (given in two parts, the second
+// possibly empty): the exact name, else the first that matches without regard to case (as a
+// DOS path to it would resolve).
 std::optional<platform::ResolvedPath> ListedIndex(const platform::ResolvedDirectory& dir,
-                                                  const std::vector<platform::DirEntry>& listing) {
+                                                  const std::vector<platform::DirEntry>& listing,
+                                                  const std::vector<platform::DirEntry>& more) {
   const platform::DirEntry* match = nullptr;
-  for (const platform::DirEntry& found : listing) {
-    if (found.name == kCabinetIndexName) {
-      match = &found;
-      break;
+  for (const std::vector<platform::DirEntry>* part : {&listing, &more}) {
+    for (const platform::DirEntry& found : *part) {
+      if (found.name == kCabinetIndexName) {
+        match = &found;
+        break;
+      }
+      if (!match && EqualsNoCase(found.name, kCabinetIndexName)) match = &found;
     }
-    if (!match && EqualsNoCase(found.name, kCabinetIndexName)) match = &found;
+    if (match && match->name == kCabinetIndexName) break;
   }
   if (!match || match->attributes != 0) return std::nullopt;
   return dir.Listed(match->name);
@@ -252,11 +276,12 @@ std::optional<platform::ResolvedPath> ListedIndex(const platform::ResolvedDirect
 }  // namespace
 
 // The index is looked up in the listing when there is one, else on the disk.
-void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing) {
+void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing,
+                                    const std::vector<platform::DirEntry>& more) {
   cabinetPresent_ = false;
   if (!dir) return;  // a path that does not resolve has no index either
   std::optional<platform::ResolvedPath> index =
-      listing ? ListedIndex(*dir, *listing) : std::optional<platform::ResolvedPath>(dir->Find(kCabinetIndexName));
+      listing ? ListedIndex(*dir, *listing, more) : std::optional<platform::ResolvedPath>(dir->Find(kCabinetIndexName));
   if (!index || !platform::FileExists(*index)) return;
   int16_t count = 0;
   try {
@@ -279,6 +304,11 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
 void FileListCore::ScanDirectory() {
   tooMany_ = false;
   std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(currentDir_);
+  // A large directory is read while it is listed; the size it has on the disk says which is.
+  if (dir && platform::ReadThreadsFor(kMaxListEntries) > 1) {
+    const size_t room = std::min({platform::NamesBound(*dir), listingRoomCap_, static_cast<size_t>(kMaxListEntries)});
+    if (platform::ReadThreadsFor(room) > 1) return ScanWhileListing(*dir, room);
+  }
   std::vector<platform::DirEntry> listing;
   std::exception_ptr failure;
   try {
@@ -321,6 +351,154 @@ void TouchPages(void* storage, size_t bytes, unsigned threads) {
 
 }  // namespace
 
+// Fresh entries, their pages taken on the scan's threads.
+std::vector<FileEntry> FreshEntries(size_t count, unsigned threads) {
+  std::vector<FileEntry> entries;
+  entries.reserve(count);
+  TouchPages(entries.data(), entries.capacity() * sizeof(FileEntry), threads);
+  entries.resize(count);
+  return entries;
+}
+
+// The sort key whose texts the scan folds for the sort that follows it; 0 for none.
+int16_t FoldedKeyOf(int16_t sortKey, int16_t sortEnabled) {
+  return sortEnabled != 0 && SortTextOf(FileEntry{}, sortKey) ? sortKey : 0;
+}
+
+// A listing handed to readers on other threads while it goes on. The first `room` names lie
+// where they were put from the start, so a reader may look at any name already published while
+// more are added; the names beyond them wait in a list of their own.
+class PublishedListing {
+ public:
+  explicit PublishedListing(size_t room) : room_(room) {
+    first_.reserve(room);
+    base_ = first_.data();
+  }
+
+  void Add(platform::DirEntry&& entry) {
+    if (first_.size() == room_) return rest_.push_back(std::move(entry));
+    first_.push_back(std::move(entry));
+    published_.store(first_.size(), std::memory_order_release);
+  }
+  void End(bool complete) {
+    complete_ = complete;
+    ended_.store(true, std::memory_order_release);
+  }
+
+  // Name `index` (below the room) once it is published; nullptr when the listing ended without
+  // it, or failed.
+  const platform::DirEntry* WaitFor(size_t index) const {
+    for (;;) {
+      const bool ended = ended_.load(std::memory_order_acquire);
+      if (ended && !complete_) return nullptr;
+      if (published_.load(std::memory_order_acquire) > index) return base_ + index;
+      if (ended) return nullptr;
+      std::this_thread::yield();
+    }
+  }
+
+  // Once the listing ended:
+  size_t Room() const { return room_; }
+  const std::vector<platform::DirEntry>& First() const { return first_; }
+  const std::vector<platform::DirEntry>& Rest() const { return rest_; }
+  size_t Count() const { return first_.size() + rest_.size(); }
+
+ private:
+  const size_t room_;
+  std::vector<platform::DirEntry> first_, rest_;
+  const platform::DirEntry* base_;  // first_.data(): the reserved room never moves
+  std::atomic<size_t> published_{0};
+  std::atomic<bool> ended_{false};
+  bool complete_ = false;  // written before ended_
+};
+
+// Readers of the files among the names a listing publishes, chunk by chunk, each thread with
+// a run of the sort texts it folds; subdirectories wait until the cabinet index is known.
+struct ListingReaders {
+  ListingReaders(const PublishedListing& listing, std::vector<FileEntry>& entries, const std::string& dirText,
+                 const platform::ResolvedDirectory& dir, ScanProbe* probe, int16_t textKey, FoldedRuns& runs)
+      : listing(listing), entries(entries), dirText(dirText), dir(dir), probe(probe), textKey(textKey), runs(runs) {}
+
+  const PublishedListing& listing;
+  std::vector<FileEntry>& entries;  // room for the listing's room, after the parent line
+  const std::string& dirText;
+  const platform::ResolvedDirectory& dir;
+  ScanProbe* probe;
+  int16_t textKey;
+  FoldedRuns& runs;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stopped{false};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+
+  void Read(unsigned worker, const std::function<void()>& turn) {
+    try {
+      while (!stopped.load(std::memory_order_relaxed) && ReadChunk(worker, next.fetch_add(kScanChunk))) {
+        if (turn) turn();
+      }
+      if (textKey) std::sort(runs[worker].begin(), runs[worker].end(), FoldedLess());
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      stopped = true;
+    }
+  }
+
+  // False when no name is left to read.
+  bool ReadChunk(unsigned worker, size_t begin) {
+    const size_t end = std::min(begin + kScanChunk, listing.Room());
+    for (size_t i = begin; i < end; ++i) {
+      const platform::DirEntry* found = listing.WaitFor(i);
+      if (!found) return false;
+      if (IsSubdirectory(*found)) continue;
+      ExamineFileEntry(entries[i + 1], *found, dirText, dir, probe);
+      if (textKey) runs[worker].push_back(FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i)));
+    }
+    return begin < end;
+  }
+};
+
+// What the names left to examine after the readers are examined with.
+struct RestOfListing {
+  const PublishedListing& listing;
+  std::vector<FileEntry>& entries;
+  size_t kept;
+  const std::string& dirText;
+  const platform::ResolvedDirectory& dir;
+  bool cabinetPresent;
+  const std::array<std::string, 1000>& titles;
+  ScanProbe* probe;
+  int16_t textKey;
+  unsigned threads;
+};
+
+// Examines entry i, its sort text folded into keys.
+void ExamineInto(const RestOfListing& rest, size_t i, const platform::DirEntry& found, std::vector<FoldedText>& keys) {
+  ExamineEntry(rest.entries[i + 1], found, rest.dirText, rest.dir, rest.cabinetPresent, rest.titles, rest.probe);
+  if (rest.textKey) keys.push_back(FoldText(*SortTextOf(rest.entries[i + 1], rest.textKey), static_cast<uint32_t>(i)));
+}
+
+// The subdirectories among the names the readers saw, then the names beyond their room (read
+// as a scan that lists first reads them), each with runs of sort texts of their own.
+void ExamineTheRest(const RestOfListing& rest, FoldedRuns& runs) {
+  const size_t seen = std::min(rest.kept, rest.listing.Room());
+  std::vector<FoldedText> keys;
+  for (size_t i = 0; i < seen; ++i)
+    if (IsSubdirectory(rest.listing.First()[i])) ExamineInto(rest, i, rest.listing.First()[i], keys);
+  FoldedRuns beyond(rest.threads);
+  platform::ForEachChunkOfWorkers(
+      rest.kept - seen, kScanChunk, rest.threads,
+      [&](unsigned worker, size_t begin, size_t end) {
+        for (size_t i = seen + begin; i < seen + end; ++i)
+          ExamineInto(rest, i, rest.listing.Rest()[i - seen], beyond[worker]);
+      },
+      [&](unsigned worker) { std::sort(beyond[worker].begin(), beyond[worker].end(), FoldedLess()); });
+  if (!rest.textKey) return;
+  std::sort(keys.begin(), keys.end(), FoldedLess());
+  runs.push_back(std::move(keys));
+  for (std::vector<FoldedText>& run : beyond) runs.push_back(std::move(run));
+}
+
 // The entries of the first `count` names after the parent line. The workers read copies of
 // the directory's text and titles: the window's turns, taken meanwhile, may change the core's.
 std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
@@ -356,6 +534,55 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
       },
       [this] { run_.DoEvents(); });
   return entries;
+}
+
+// A large directory: while the caller lists it, helper threads read the files among the names
+// already listed; then the caller reads the cabinet index from the listing and joins them. The
+// subdirectories, which depend on the index, are examined last, and so are the names beyond the
+// room the directory's size promised (none, unless the host's size misled). The list and the
+// failures are those of a scan that lists first and reads after.
+void FileListCore::ScanWhileListing(platform::ResolvedDirectory& dir, size_t room) {
+  const unsigned threads = platform::ReadThreadsFor(room);
+  const int16_t textKey = FoldedKeyOf(sortKey_, sortEnabled_);
+  const std::string dirText = currentDir_;
+  PublishedListing listing(room);
+  std::vector<FileEntry> entries = FreshEntries(room + 1, threads);
+  FoldedRuns runs(textKey ? threads : 0);
+  for (std::vector<FoldedText>& run : runs) run.reserve(room / threads + room / (4 * threads) + kScanChunk);
+  dir.OpenForNames();
+  ListingReaders readers{listing, entries, dirText, dir, probe_, textKey, runs};
+  std::exception_ptr listingFailure;
+  {
+    platform::StartedWorkers helpers(threads - 1, [&readers](unsigned worker) { readers.Read(worker, {}); });
+    try {
+      // The window's turn every few names, as the reading gives it every few files.
+      platform::ListDirectory(dir, [&listing, this](platform::DirEntry&& found) {
+        listing.Add(std::move(found));
+        if (listing.Count() % kScanChunk == 0) run_.DoEvents();
+      });
+    } catch (const platform::FileError&) {
+      listingFailure = std::current_exception();
+    }
+    listing.End(!listingFailure);
+    LoadCabinetIndex(&dir, listingFailure ? nullptr : &listing.First(), listing.Rest());
+    if (!listingFailure) readers.Read(0, [this] { run_.DoEvents(); });
+    helpers.Join();
+  }
+  StartList();
+  FileEntry parent = entries_[0];
+  if (listingFailure) std::rethrow_exception(listingFailure);
+  if (readers.failure) std::rethrow_exception(readers.failure);
+  const size_t count = listing.Count();
+  const size_t kept = std::min(count, static_cast<size_t>(kMaxListEntries));
+  entries.resize(kept + 1);
+  entries[0] = std::move(parent);
+  ExamineTheRest({listing, entries, kept, currentDir_, dir, cabinetPresent_, folderTitles_, probe_, textKey, threads}, runs);
+  entries_ = std::move(entries);
+  scanKeys_ = std::move(runs);
+  scanKeyCount_ = textKey ? kept : 0;
+  scanKeysFor_ = textKey;
+  scanKeysOf_ = entries_.data();
+  tooMany_ = count > kept;
 }
 
 FoldedRuns FileListCore::TakeScanKeys() {

@@ -172,6 +172,9 @@ class FileListCore {
   // The scan of BuildFileList alone: the list as found, before the sort; of a directory of
   // more names than the list holds, the first kMaxListEntries in the listing's order.
   void ScanDirectory();
+  // At most this many names are read while a large directory is listed, the rest after it
+  // (unbounded by default: as many as the directory's size on the disk promises). For tests.
+  void SetListingRoomCap(size_t cap) { listingRoomCap_ = cap; }
   // A probe for the scans from now on (none: nullptr).
   void SetScanProbe(ScanProbe* probe) { probe_ = probe; }
   // The directory had more names than the list holds (the last scan kept the first ones).
@@ -187,7 +190,10 @@ class FileListCore {
     Entry(row);  // throws for a row the list does not have
     return entries_[static_cast<size_t>(row)];
   }
-  void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing);
+  // Names of the listing beyond `listing`, when it comes in two parts, in `more`.
+  void LoadCabinetIndex(platform::ResolvedDirectory* dir, const std::vector<platform::DirEntry>* listing,
+                        const std::vector<platform::DirEntry>& more = {});
+  void ScanWhileListing(platform::ResolvedDirectory& dir, size_t room);
   std::vector<FileEntry> ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                       platform::ResolvedDirectory& dir, FileEntry parent);
   void ForgetScanKeys() {
@@ -207,6 +213,7 @@ class FileListCore {
   std::string detailPath_;
   std::string indexNote_;
   ScanProbe* probe_ = nullptr;
+  size_t listingRoomCap_ = SIZE_MAX;
   FoldedRuns scanKeys_;  // one run for each of the scan's threads
   size_t scanKeyCount_ = 0;
   int16_t scanKeysFor_ = 0;

@@ -84,16 +84,26 @@ std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDire
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
   std::vector<DirEntry> entries;
+  ListDirectory(dir, [&entries](DirEntry&& entry) { entries.push_back(std::move(entry)); });
+  return entries;
+}
+
+void ListDirectory(const ResolvedDirectory& dir, const std::function<void(DirEntry&& entry)>& take) {
   bool listed = host::ListNames(
       dir.Host(),
       [&](const char* name, unsigned char type) {
         if (name[0] == '.') return true;
-        if (std::optional<int> attributes = AttributesOf(dir, name, type)) entries.push_back({name, *attributes});
+        if (std::optional<int> attributes = AttributesOf(dir, name, type)) take({name, *attributes});
         return true;
       },
       host::ListFaults::Offered);
   if (!listed) ThrowErrno(errno == ENOENT ? ENOTDIR : errno);
-  return entries;
+}
+
+size_t NamesBound(const ResolvedDirectory& dir) {
+  struct stat st;
+  if (!StatHost(dir.Host(), st) || st.st_size <= 0) return 0;
+  return static_cast<size_t>(st.st_size) / 12;
 }
 
 std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std::string& pattern) {

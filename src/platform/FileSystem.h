@@ -2,6 +2,7 @@
 // File system operations on DOS paths, as the old runtime offered them. Every failure throws
 // FileError with its classic number.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ std::vector<DirEntry> ListDirectory(const std::string& dosDir);
 // The same for a directory already resolved: the host's listing gives each entry's type, so
 // only symlinks and entries of unknown type are looked at.
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir);
+// The same, each entry handed to take as the host lists it.
+void ListDirectory(const ResolvedDirectory& dir, const std::function<void(DirEntry&& entry)>& take);
+// More names than the directory can hold, judged from its size on the disk: a listing stores
+// at least 12 bytes for each name. 0 when the host gives no size.
+size_t NamesBound(const ResolvedDirectory& dir);
 
 // Names in a directory matching a DOS wildcard pattern ("ovf*.tmp", "ZORB0001.*"), compared
 // without regard to case; regular files only.

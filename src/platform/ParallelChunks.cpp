@@ -177,6 +177,32 @@ void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
   if (failure) std::rethrow_exception(failure);
 }
 
+struct StartedWorkers::State {
+  std::function<void(unsigned worker)> body;
+  std::mutex mutex;
+  std::condition_variable done;
+  size_t running = 0;
+};
+
+StartedWorkers::StartedWorkers(unsigned helpers, std::function<void(unsigned worker)> body)
+    : state_(std::make_shared<State>()) {
+  state_->body = std::move(body);
+  std::vector<HelperThreads::Helper*> taken = HelperThreads::Instance().Take(helpers);
+  state_->running = taken.size();
+  for (size_t i = 0; i < taken.size(); ++i) {
+    HelperThreads::Give(taken[i], [state = state_, worker = static_cast<unsigned>(i + 1)] {
+      state->body(worker);
+      std::lock_guard<std::mutex> lock(state->mutex);
+      if (--state->running == 0) state->done.notify_all();
+    });
+  }
+}
+
+void StartedWorkers::Join() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->done.wait(lock, [this] { return state_->running == 0; });
+}
+
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
   std::exception_ptr hereFailure, besideFailure;
   bool besideRan = false;

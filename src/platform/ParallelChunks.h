@@ -4,6 +4,7 @@
 // side by side on several cores: a large directory is read in a fraction of one loop's time.
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -31,6 +32,22 @@ void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
                            const std::function<void(unsigned worker, size_t begin, size_t end)>& work,
                            const std::function<void(unsigned worker)>& finish,
                            const std::function<void()>& turn = {});
+
+// Work started on helper threads now and waited for later, while the calling thread goes on
+// with work of its own: body(worker) runs once on each of up to `helpers` threads, numbered from
+// 1 (fewer when no more thread can be had). The body must not throw.
+class StartedWorkers {
+ public:
+  StartedWorkers(unsigned helpers, std::function<void(unsigned worker)> body);
+  StartedWorkers(const StartedWorkers&) = delete;
+  StartedWorkers& operator=(const StartedWorkers&) = delete;
+  ~StartedWorkers() { Join(); }
+  void Join();  // waits until every body has returned
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
 
 // Runs beside() on another thread while this one runs here(); returns when both have returned,
 // then throws the failure of here(), else that of beside(). Without a thread to be had, beside()

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,12 +11,14 @@
 
 #include "filelist/FileList.h"
 #include "filelist/ListFixtures.h"
+#include "filelist/Sorting.h"
 #include "platform/DoEvents.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/HostCalls.h"
 #include "platform/ParallelChunks.h"
 #include "support/FakeFileListView.h"
+#include "support/SortOracle.h"
 #include "support/TestEnvironment.h"
 
 using namespace listfixture;
@@ -507,6 +510,43 @@ TEST_F(ParallelScanTest, SeveralThreadsMakeTheListOfOne) {
     std::vector<FileEntry> several = ScanWith(threads, "BIG");
     ASSERT_EQ(several.size(), one.size());
     for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(Fields(several[i]), Fields(one[i])) << "entry " << i;
+  }
+  // Read while it is listed, with less room than the directory has names: the names beyond the
+  // room (the index among them, or not) are read after the listing, to the same list.
+  for (size_t room : {600u, 1503u}) {
+    SCOPED_TRACE(room);
+    core.SetListingRoomCap(room);
+    std::vector<FileEntry> several = ScanWith(4, "BIG");
+    ASSERT_EQ(several.size(), one.size());
+    for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(Fields(several[i]), Fields(one[i])) << "entry " << i;
+  }
+}
+
+// Sorted after a scan that read while it listed, the list is the one the old sort makes of it,
+// for every text key: the sort texts the readers and the later passes folded are all there.
+TEST_F(ParallelScanTest, TheSortAfterAScanWhileListingIsTheOldOne) {
+  env.WriteFile("BIG/CABINET.DAT", fixture::MakeCabinetDat({{3, "Zebra folder"}}));
+  env.MakeDir("BIG/FOLDER00.003");
+  for (int i = 0; i < 1200; ++i) {
+    const std::string n = std::to_string(i % 97);
+    if (i % 50 == 0) env.MakeDir("BIG/SUB" + std::to_string(i));
+    env.WriteFile("BIG/M" + std::to_string(i) + ".MSG", Mail("Subject " + n, "From " + n, i % 3 ? "To" : "to"));
+  }
+  for (size_t room : {SIZE_MAX, size_t{700}}) {
+    core.SetListingRoomCap(room);
+    for (int16_t key : {SORT_SUBJECT, SORT_TO, SORT_FROM}) {
+      SCOPED_TRACE(testing::Message() << "room " << room << ", key " << key);
+      platform::SetReadThreadsCap(4);
+      core.SetCurrentDir(env.DosDir("BIG"));
+      core.SetSortOrder(key, 1);
+      core.ScanDirectory();
+      std::vector<std::string> wanted;
+      for (const FileEntry& entry : oracle::OldSortOrder(core.Entries(), key, true)) wanted.push_back(entry.FileName);
+      SortFileList(core);
+      std::vector<std::string> got;
+      for (const FileEntry& entry : core.Entries()) got.push_back(entry.FileName);
+      EXPECT_EQ(got, wanted);
+    }
   }
 }
 
