@@ -118,7 +118,7 @@ int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::s
 }  // namespace
 
 int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
-  return ReadCabinetIndexAt(platform::ResolvePath(currentDir_ + kCabinetIndexName), titles, indexNote_);
+  return ReadCabinetIndexAt(run_.Drives().ResolvePath(currentDir_ + kCabinetIndexName), titles, indexNote_);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -266,11 +266,11 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
 // list keeps the order of the listing.
 void FileListCore::ScanDirectory() {
   tooMany_ = false;
-  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(currentDir_);
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(run_.Drives(), currentDir_);
   std::vector<platform::DirEntry> listing;
   std::exception_ptr failure;
   try {
-    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(currentDir_);
+    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(run_.Drives(), currentDir_);
   } catch (const platform::FileError&) {
     failure = std::current_exception();
   }
