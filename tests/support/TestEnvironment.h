@@ -1,9 +1,8 @@
 #pragma once
 // A private little machine for one test: a fresh temporary directory mapped as drive C: in
-// the drive table of its run,
-// the Windows directory and the program's directory inside it, scripted message boxes and
-// a recording progress box, and a run of its own (RunContext). A message box that no answer
-// was queued for fails the test.
+// the drive table of its run, the Windows directory and the program's directory inside it,
+// scripted message boxes and a recording progress box, and a run of its own (RunContext). A
+// message box that no answer was queued for fails the test.
 #include <functional>
 #include <string>
 
