@@ -38,7 +38,6 @@ int FinishOutput(const char* command, int status) {
   return 1;
 }
 
-
 std::string HostName(const platform::DriveTable& drives, const std::string& dosPath) {
   try {
     return drives.DosToHost(dosPath);

@@ -22,6 +22,4 @@ int FinishOutput(const char* command, int status);
 std::string HostName(const platform::DriveTable& drives, const std::string& dosPath);
 // The host path of a name as the host listed it in a DOS directory (a DOS path to it might
 // lead elsewhere).
-std::string HostName(const platform::DriveTable& drives, const std::string& dosDir,
-                     const std::string& listedName);
-
+std::string HostName(const platform::DriveTable& drives, const std::string& dosDir, const std::string& listedName);

@@ -204,8 +204,7 @@ struct CommandHooks {
     if (WriteOutput(HostName(drives, dosPath) + "\n")) FlushOutput();
   }
 
-  void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(drives, dosPath));
-  }
+  void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(drives, dosPath)); }
 
   void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
 

@@ -155,8 +155,8 @@ bool IsMailboxExport(int argc, char** argv) {
 bool ReportPlanProblems(const platform::DriveTable& drives, const std::vector<mail::PlanProblem>& problems) {
   bool complete = true;
   for (const mail::PlanProblem& problem : problems) {
-    const std::string path =
-        problem.listedName.empty() ? HostName(drives, problem.dosPath) : HostName(drives, problem.dosPath, problem.listedName);
+    const std::string path = problem.listedName.empty() ? HostName(drives, problem.dosPath)
+                                                        : HostName(drives, problem.dosPath, problem.listedName);
     ReportPathError("export", path, problem.text);
     complete = complete && !problem.failed;
   }

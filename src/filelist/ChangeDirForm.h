@@ -78,7 +78,7 @@ class ChangeDirForm : public QDialog {
   QPushButton* okButton_;
   QPushButton* cancelButton_;
   QString start_;
-  platform::MessageBoxes* boxes_ = nullptr;     // set by SetPath
+  platform::MessageBoxes* boxes_ = nullptr;       // set by SetPath
   const platform::DriveTable* drives_ = nullptr;  // set by SetPath
   std::optional<QString> chosen_;
   QLineEdit* typedPathBox_;

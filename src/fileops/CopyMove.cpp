@@ -39,7 +39,8 @@ bool NameSameDirectory(const platform::DriveTable& drives, const std::string& a,
 // and the directory of the sources (the entries of a list share one).
 class Directories {
  public:
-  Directories(const platform::DriveTable& drives, const std::string& target) : drives_(drives), target_(drives, target) {}
+  Directories(const platform::DriveTable& drives, const std::string& target)
+      : drives_(drives), target_(drives, target) {}
   platform::ResolvedDirectory& Target() { return target_; }
   platform::ResolvedPath Source(const FileEntry& entry) {
     if (!source_ || source_->Dos() != entry.Dir) source_.emplace(drives_, entry.Dir);

@@ -52,7 +52,8 @@ void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
     platform::MsgBoxWithDetail(list.Run().Boxes(), "Couldn't delete " + entry.FileName, DeleteFailureReason(error));
   }
   const platform::DriveTable& drives = list.Run().Drives();
-  if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(drives, list.CurrentDir() + entry.FileName)))
+  if (!deleted &&
+      (path ? platform::FileExists(*path) : platform::FileExists(drives, list.CurrentDir() + entry.FileName)))
     return;
   ClearDetailsOf(list, entry.Dir + entry.FileName);
   list.ClearEntry(row);
@@ -72,7 +73,8 @@ void DeleteFiles(FileListCore& list, bool all) {
   box.SetCaption("Deleting files");
   box.SetText("0 files out of " + Count(n));
   box.Show();
-  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(list.Run().Drives(), list.CurrentDir());
+  std::optional<platform::ResolvedDirectory> dir =
+      platform::ResolvedDirectory::TryResolve(list.Run().Drives(), list.CurrentDir());
   list.BeginBusy();
   int done = 0;
   for (const int row : rows) {

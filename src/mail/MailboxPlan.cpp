@@ -112,8 +112,8 @@ bool IsFolderEntry(const FileEntry& entry, bool indexRead) {
   return entry.Kind == KIND_DIRECTORY && IsFolderName(entry.FileName);
 }
 
-void PlanCabinet(const platform::DriveTable& drives, const std::string& dosDir, const ScannedDirectory& cabinet, std::vector<PlannedMailbox>& plan,
-                 std::vector<PlanProblem>& problems) {
+void PlanCabinet(const platform::DriveTable& drives, const std::string& dosDir, const ScannedDirectory& cabinet,
+                 std::vector<PlannedMailbox>& plan, std::vector<PlanProblem>& problems) {
   // Messages filed beside the folders are not lost: they go into one named after the cabinet.
   PlannedMailbox loose = MailboxOf(SafeMailboxName(LastComponent(dosDir), "Cabinet"), cabinet, problems);
   if (!loose.messagePaths.empty()) plan.push_back(std::move(loose));

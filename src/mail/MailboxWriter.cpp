@@ -59,8 +59,8 @@ std::string CreateTemporary(const platform::DriveTable& drives, const std::strin
 class MboxFile : public MailboxFile {
  public:
   MboxFile(const platform::DriveTable& drives, const std::string& targetDir) : drives_(drives) {
-    path_ = CreateTemporary(drives, targetDir,
-                            [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(drives_, path); });
+    path_ = CreateTemporary(
+        drives, targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(drives_, path); });
   }
   // Messages are gathered into writes of about kWritePiece bytes.
   void Add(const MailItem& item, const MailOptions& options) override {
@@ -125,7 +125,8 @@ class MessageDirectory : public MailboxFile {
  public:
   MessageDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
       : drives_(drives), writes_(WriteThreadsFor(expected)) {
-    path_ = CreateTemporary(drives, targetDir, [&drives](const std::string& path) { platform::MakeDirectory(drives, path); });
+    path_ = CreateTemporary(drives, targetDir,
+                            [&drives](const std::string& path) { platform::MakeDirectory(drives, path); });
     host_ = drives.DosToHost(path_);
   }
   void Place(const std::string& finalPath) override {

@@ -75,8 +75,9 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
   return {mailbox};
 }
 
-MailboxExportSummary WriteAll(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice,
-                              platform::ProgressBox& box, const platform::EventTurn& turn) {
+MailboxExportSummary WriteAll(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan,
+                              const MailboxExportChoice& choice, platform::ProgressBox& box,
+                              const platform::EventTurn& turn) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   box.SetText(MailboxProgressText(0, total));

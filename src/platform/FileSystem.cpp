@@ -98,7 +98,8 @@ std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
   return entries;
 }
 
-std::vector<std::string> ListMatchingFiles(const DriveTable& drives, const std::string& dosDir, const std::string& pattern) {
+std::vector<std::string> ListMatchingFiles(const DriveTable& drives, const std::string& dosDir,
+                                           const std::string& pattern) {
   std::vector<std::string> names;
   for (const auto& entry : ListDirectory(drives, dosDir))
     if (entry.attributes == 0 && WildcardMatch(pattern.c_str(), entry.name.c_str())) names.push_back(entry.name);

@@ -28,10 +28,11 @@ std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir);
 
 // Names in a directory matching a DOS wildcard pattern ("ovf*.tmp", "ZORB0001.*"), compared
 // without regard to case; regular files only.
-std::vector<std::string> ListMatchingFiles(const DriveTable& drives, const std::string& dosDir, const std::string& pattern);
+std::vector<std::string> ListMatchingFiles(const DriveTable& drives, const std::string& dosDir,
+                                           const std::string& pattern);
 
-bool PathExists(const DriveTable& drives, const std::string& dosPath);     // a file or a directory
-bool FileExists(const DriveTable& drives, const std::string& dosPath);     // a regular file
+bool PathExists(const DriveTable& drives, const std::string& dosPath);       // a file or a directory
+bool FileExists(const DriveTable& drives, const std::string& dosPath);       // a regular file
 bool DirectoryExists(const DriveTable& drives, const std::string& dosPath);  // a directory
 bool FileExists(const ResolvedPath& path);
 

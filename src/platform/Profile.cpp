@@ -153,7 +153,8 @@ Load StatProfile(const DriveTable& drives, const std::string& path, struct stat&
   return problem.empty() ? Load::Ok : Load::Failed;
 }
 
-Load ReadProfile(const DriveTable& drives, const std::string& path, Lines& lines, struct stat& st, std::string& problem) {
+Load ReadProfile(const DriveTable& drives, const std::string& path, Lines& lines, struct stat& st,
+                 std::string& problem) {
   try {
     if (StatProfile(drives, path, st, problem) == Load::Failed) return Load::Failed;
     lines = SplitLines(ReadWholeFile(drives, path));

@@ -48,7 +48,8 @@ std::string Environment(const char* name) {
 
 // The directory named by the override, else the per-user default. A default that lies on no
 // drive becomes a drive of its own, so a drive table that names only the cabinet works.
-std::string UserDirectory(DriveTable& drives, const char* override, const char* xdg, const char* fallback, mode_t mode) {
+std::string UserDirectory(DriveTable& drives, const char* override, const char* xdg, const char* fallback,
+                          mode_t mode) {
   std::string host = Environment(override);
   const bool isDefault = host.empty();
   if (isDefault) {

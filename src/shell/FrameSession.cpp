@@ -67,7 +67,8 @@ bool WriteFrameSettings(RunContext& run) {
   if (IniPutString(kKeyLastTargetDir, run.GetTargetDirectory()) && IniPutString(kKeyCabinetDir, run.GetCabinetDirectory()) &&
       IniPutInt(kKeyDateStyle, run.GetDateStyle()))
     return true;
-  platform::MsgBox(run.Boxes(), "The settings could not be saved in " + SettingsFilePath(run.Drives()) + ": " + platform::LastProfileFailure());
+  platform::MsgBox(run.Boxes(), "The settings could not be saved in " + SettingsFilePath(run.Drives()) + ": " +
+                                    platform::LastProfileFailure());
   return false;
 }
 

@@ -246,7 +246,8 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()), run_.Drives(), run_.Boxes());
+  const std::optional<QString> choice =
+      ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()), run_.Drives(), run_.Boxes());
   if (!choice) return;
   run_.SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();

@@ -27,7 +27,9 @@ std::string DefaultSettingsText() {
 
 }  // namespace
 
-std::string SettingsFilePath(platform::DriveTable& drives) { return GetWindowsDirectoryPath(drives) + kSettingsFileName; }
+std::string SettingsFilePath(platform::DriveTable& drives) {
+  return GetWindowsDirectoryPath(drives) + kSettingsFileName;
+}
 
 void CreateSettingsFile(const platform::DriveTable& drives, const std::string& path) {
   platform::BinaryFile file = platform::BinaryFile::CreateNew(drives, path, platform::BinaryFile::Access::Private);

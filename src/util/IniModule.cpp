@@ -76,7 +76,9 @@ int16_t DeleteSection(Group& group) {
 
 int16_t Flush(const Group& group) {
   if (!Registered(group)) return 0;
-  return platform::WritePrivateProfileString(group.drives, std::nullopt, std::nullopt, std::nullopt, group.file) ? 1 : 0;
+  const bool written = platform::WritePrivateProfileString(group.drives, std::nullopt, std::nullopt, std::nullopt,
+                                                           group.file);
+  return written ? 1 : 0;
 }
 
 std::string KeyList(const Group& group) {
@@ -144,7 +146,9 @@ void IniGenericGet(const std::string& section, const std::string& key, int16_t i
     return;
   }
   std::string buffer;
-  if (platform::GetPrivateProfileString(Private().drives, section, key, textDefault, buffer, kValueBuffer, filePath) > 0)
+  const int placed =
+      platform::GetPrivateProfileString(Private().drives, section, key, textDefault, buffer, kValueBuffer, filePath);
+  if (placed > 0)
     textResult = buffer;
 }
 
@@ -255,7 +259,8 @@ bool IsBlank(const std::string& text) { return RTrim(text).empty(); }
 bool BackUpAndRead(platform::DriveTable& drives, const std::string& backupExtension, std::vector<std::string>& lines) {
   try {
     std::string file = WindowsDirectory(drives) + "\\System.Ini";
-    if (!IsBlank(backupExtension)) platform::CopyFileSafely(drives, file, WindowsDirectory(drives) + "\\System." + backupExtension);
+    if (!IsBlank(backupExtension))
+      platform::CopyFileSafely(drives, file, WindowsDirectory(drives) + "\\System." + backupExtension);
     return ReadLines(drives, file, lines);
   } catch (const platform::FileError&) {
     return false;
@@ -295,7 +300,8 @@ bool SystemDeviceExists(platform::DriveTable& drives, const std::string& device)
 
 void SetMatchWholeDeviceEntries(bool matchWhole) { MatchWholeEntries = matchWhole; }
 
-bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment, const std::string& backupExtension) {
+bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment,
+                     const std::string& backupExtension) {
   std::vector<std::string> lines;
   if (!BackUpAndRead(drives, backupExtension, lines)) return false;
   auto section = std::find_if(lines.begin(), lines.end(),

@@ -76,7 +76,8 @@ void SetWinIniChangeHook(std::function<void(const std::string& section)> hook);
 // --- the device= lines of [386ENH] in System.Ini (in the Windows directory of drives) ---
 // Inserts "device=<device>" (and "    ;<comment>") after [386ENH], first backing the file up
 // as System.<backupExtension> unless that is blank; true when the device is listed afterwards.
-bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment, const std::string& backupExtension);
+bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment,
+                     const std::string& backupExtension);
 // Drops the device's first line; true when the device is not listed afterwards.
 bool RemoveSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& backupExtension);
 int GetSystemDevices(platform::DriveTable& drives, std::vector<std::string>& devices);

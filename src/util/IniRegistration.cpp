@@ -62,7 +62,8 @@ std::string GetString(const Group& group, const std::string& key, const std::str
 
 int16_t GetInt(const Group& group, const std::string& key, int16_t defaultValue) {
   if (!Registered(group)) return 0;
-  return static_cast<int16_t>(platform::GetPrivateProfileInt(group.drives, group.section, key, defaultValue, group.file));
+  return static_cast<int16_t>(
+      platform::GetPrivateProfileInt(group.drives, group.section, key, defaultValue, group.file));
 }
 
 int16_t Put(const Group& group, const platform::ProfileText& key, const platform::ProfileText& value) {

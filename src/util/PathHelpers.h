@@ -13,7 +13,8 @@ std::string AddBackslash(const std::string& path);
 std::string RemoveBackslash(const std::string& path);
 // An existing directory with trailing backslash, else the root of its drive when the drive
 // answers, else "c:\" (after a message box with the error's text when the check failed).
-std::string ValidateDirectory(const platform::DriveTable& drives, const std::string& path, platform::MessageBoxes& boxes);
+std::string ValidateDirectory(const platform::DriveTable& drives, const std::string& path,
+                              platform::MessageBoxes& boxes);
 std::string ParentDirectory(const std::string& path);
 // The Windows directory with a trailing backslash.
 std::string GetWindowsDirectoryPath(platform::DriveTable& drives);

@@ -23,11 +23,15 @@ void RunContext::StoreTargetDirectory(const std::string& directory) {
   if (targetWatcher_) targetWatcher_(directory);
 }
 
-void RunContext::SetCabinetDirectory(const std::string& path) { cabinetDirectory_ = ValidateDirectory(drives_, path, Boxes()); }
+void RunContext::SetCabinetDirectory(const std::string& path) {
+  cabinetDirectory_ = ValidateDirectory(drives_, path, Boxes());
+}
 
 std::string RunContext::GetCabinetDirectory() const { return ValidateDirectory(drives_, cabinetDirectory_, Boxes()); }
 
-void RunContext::SetTargetDirectory(const std::string& path) { StoreTargetDirectory(ValidateDirectory(drives_, path, Boxes())); }
+void RunContext::SetTargetDirectory(const std::string& path) {
+  StoreTargetDirectory(ValidateDirectory(drives_, path, Boxes()));
+}
 
 std::optional<VanishedTarget> RunContext::VanishedTargetDirectory() const {
   const std::string valid = ValidateDirectory(drives_, targetDirectory_, Boxes());

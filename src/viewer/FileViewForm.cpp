@@ -378,8 +378,9 @@ std::string FileViewForm::SelectedText() const { return TextBytes(messageText_->
 void FileViewForm::CopyToClipboard() {
   platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
-    const std::string bytes =
-        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(run_.Drives(), record_, ShownText(), run_.GetDateStyle());
+    const std::string bytes = messageText_->textCursor().hasSelection()
+                                  ? SelectedText()
+                                  : ClipboardText(run_.Drives(), record_, ShownText(), run_.GetDateStyle());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox(run_.Boxes(), "Copied!");
   } catch (const std::exception& error) {
@@ -394,8 +395,8 @@ void FileViewForm::SaveAsText() {
   try {
     const std::string path = DosPathOf(run_.Drives(), chosen);
     if (platform::FileExists(run_.Drives(), path) &&
-        platform::MsgBox(run_.Boxes(), kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
-            platform::Answer::Yes)
+        platform::MsgBox(run_.Boxes(), kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None,
+                         "File Exists") != platform::Answer::Yes)
       return;
     SaveViewerText(run_.Drives(), path, record_, ShownText(), run_.GetDateStyle());
   } catch (const std::exception& error) {

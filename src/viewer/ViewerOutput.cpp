@@ -19,8 +19,8 @@ void ReadInPieces(const platform::DriveTable& drives, const std::string& dosPath
   file.Close();
 }
 
-std::string ClipboardText(const platform::DriveTable& drives, const LoadedMessage& message, const std::string& shownText,
-                          int16_t dateStyle) {
+std::string ClipboardText(const platform::DriveTable& drives, const LoadedMessage& message,
+                          const std::string& shownText, int16_t dateStyle) {
   std::string text = BuildHeaderText(message, dateStyle);
   if (message.Overflowed == 0) return text + shownText;
   ReadInPieces(drives, message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
@@ -43,8 +43,8 @@ std::string WithClipboardLineEnds(const std::string& text) {
 
 namespace {
 
-void WriteViewerText(const platform::DriveTable& drives, platform::BinaryFile& out, const LoadedMessage& message, const std::string& shownText,
-                     int16_t dateStyle) {
+void WriteViewerText(const platform::DriveTable& drives, platform::BinaryFile& out, const LoadedMessage& message,
+                     const std::string& shownText, int16_t dateStyle) {
   out.Write(BuildHeaderText(message, dateStyle));
   if (message.Overflowed == 0) {
     out.Write(shownText);
@@ -55,8 +55,8 @@ void WriteViewerText(const platform::DriveTable& drives, platform::BinaryFile& o
 
 }  // namespace
 
-void SaveViewerText(const platform::DriveTable& drives, const std::string& dosPath, const LoadedMessage& message, const std::string& shownText,
-                    int16_t dateStyle) {
+void SaveViewerText(const platform::DriveTable& drives, const std::string& dosPath, const LoadedMessage& message,
+                    const std::string& shownText, int16_t dateStyle) {
   platform::RefuseReadOnlyFile(drives, dosPath);
   platform::PendingFile pending(drives, dosPath);
   try {
