@@ -199,14 +199,13 @@ struct DriveTable::HostDirectory {
 
 // The host directory of the DOS directory part of a path (up to its last separator).
 DriveTable::HostDirectory DriveTable::HostDirectoryOf(const DriveMapping& drive, const std::string& dosDir) const {
+  std::optional<std::string> remembered;
   {
     std::lock_guard<std::mutex> lock(knownLock_);
     auto found = known_.find(dosDir);
-    if (found != known_.end()) {
-      std::string host = found->second;
-      if (IsDirectory(host)) return {host, true};
-    }
+    if (found != known_.end()) remembered = found->second;
   }
+  if (remembered && IsDirectory(*remembered)) return {*remembered, true};
   std::string host = ResolveParts(drive, drive.hostRoot, dosDir.substr(2), false);
   if (!IsDirectory(host)) return {host, false};
   std::lock_guard<std::mutex> lock(knownLock_);
