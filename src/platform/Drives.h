@@ -83,6 +83,7 @@ class ResolvedDirectory {
   ResolvedDirectory(const DriveTable& drives, const std::string& dosDir);  // throws as DosToHost
   // Nothing when the path does not resolve.
   static std::optional<ResolvedDirectory> TryResolve(const DriveTable& drives, const std::string& dosDir);
+
   const std::string& Dos() const { return dos_; }  // ends with a backslash
   const std::string& Host() const { return host_; }
 

@@ -1,9 +1,9 @@
 #include "platform/PendingFile.h"
 
+#include <stdexcept>
+
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-
-#include <stdexcept>
 
 namespace platform {
 

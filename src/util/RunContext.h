@@ -1,10 +1,10 @@
 #pragma once
 // What one run of the program holds: its drive table, the date style, the cabinet and target
-// directories, the message file handed to the next viewer, the one progress box its operations share, its message
-// boxes, the window's turn in its long loops, the printer in force with the hook that shows a
-// job is printing, and the support contact. The frame and each command of the command
-// line make one and hand it down to the windows and the list they make; a test makes its own.
-// Nothing of it is process-wide.
+// directories, the message file handed to the next viewer, the one progress box its operations
+// share, its message boxes, the window's turn in its long loops, the printer in force with the
+// hook that shows a job is printing, and the support contact. The frame and each command of
+// the command line make one and hand it down to the windows and the list they make; a test
+// makes its own. Nothing of it is process-wide.
 #include <cstdint>
 #include <functional>
 #include <memory>
