@@ -62,7 +62,7 @@ void LoadRepeatedly(benchmark::State& state, const std::string& bytes) {
   env.WriteFile("BIG.MSG", bytes);
   for (auto _ : state) {
     LoadedMessage message;
-    if (LoadMessage(message, env.Dos("BIG.MSG"), env.Boxes()) != 1 || message.Overflowed != 1) state.SkipWithError("load failed");
+    if (LoadMessage(env.Drives(), message, env.Dos("BIG.MSG"), env.Boxes()) != 1 || message.Overflowed != 1) state.SkipWithError("load failed");
     state.PauseTiming();
     RemoveOverflowFiles(env);
     state.ResumeTiming();

@@ -96,7 +96,7 @@ void BM_WriteFilesFloor(benchmark::State& state) {
     for (int i = 1; i <= kMessages; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "zorb%04d.txt", i);
-      std::string bytes = platform::ReadWholeFile(world.env.Dos("CAB/M" + std::to_string(i) + ".MSG"));
+      std::string bytes = platform::ReadWholeFile(world.env.Drives(), world.env.Dos("CAB/M" + std::to_string(i) + ".MSG"));
       platform::BinaryFile out = platform::BinaryFile::CreateNew(platform::ResolvedPath{name, world.env.Host("OUT/") + name});
       out.Write(bytes);
       out.Close();

@@ -109,7 +109,7 @@ void BM_BuildFileList(benchmark::State& state) {
     env.WriteFile("CAB/GENERAL/M" + std::to_string(i) + ".MSG", fixture::MakeMail(mail));
   }
   FakeFileListView view;
-  RunContext run;
+  RunContext run(env.Drives());
   FileListCore core(view, run);
   core.SetCurrentDir(env.DosDir("CAB/GENERAL"));
   for (auto _ : state) {

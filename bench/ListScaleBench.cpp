@@ -66,7 +66,7 @@ struct Window {
   Window() {
     char pattern[] = "/dev/shm/quire-bench-XXXXXX";
     shm = ::mkdtemp(pattern);
-    platform::SetDriveTable("C=" + gui.Env().HostRoot() + ";D=" + shm);
+    gui.Env().Drives() = platform::DriveTable("C=" + gui.Env().HostRoot() + ";D=" + shm);
     gui.MakeCabinet("BIG");  // an index without folders: no question for the cabinet
     WriteFiles(gui.Env(), "BIG", kLines - 1);
     gui.Run().SetEventTurnHook(QtDoEvents::Hook());  // the program's own interval
@@ -122,7 +122,7 @@ void BM_Operation(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     FreshDrive(files);
-    RunContext run;
+    RunContext run(TheWindow().gui.Env().Drives());
     run.SetTargetDirectory("D:\\TARGET\\");
     FakeFileListView view;
     FileListCore core(view, run);

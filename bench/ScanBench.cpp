@@ -217,7 +217,6 @@ double FloorSeconds(const Cabinet& cab, unsigned threads) {
 
 // The list as `quire list` builds it (or only its scan), inside this process.
 double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
-  platform::SetDriveTable("C=" + cab.root);
   platform::ScriptedMessageBoxes boxes;
   platform::SetReadThreadsCap(work == Work::SortedOneReader ? 1 : 0);
   counting = peakHeap != nullptr;
@@ -227,7 +226,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   double seconds = 0;
   {
     HeadlessFileListView view;
-    RunContext run;
+    RunContext run(platform::DriveTable("C=" + cab.root));
     run.SetMessageBoxes(&boxes);
     FileListCore core(view, run);
     core.SetCurrentDir(cab.dosDir);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)folders;
   workspace.Write("CAB/CABINET.DAT", data, size);
   FakeFileListView view;
-  RunContext run;
+  RunContext run(workspace.drives);
   FileListCore core(view, run);
   core.SetCurrentDir("C:\\CAB\\");
   core.BuildFileList();

@@ -35,16 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)made;
-  platform::SetDriveTable("C=" + c + ";D=" + d);
+  static const platform::DriveTable drives("C=" + c + ";D=" + d);
   try {
-    const std::string host = platform::DosToHost(path);
+    const std::string host = drives.DosToHost(path);
     const std::string& root = (path[0] == 'd' || path[0] == 'D') ? d : c;
     if (!Under(host, root)) __builtin_trap();
-    if (auto back = platform::HostToDos(host); !back || std::toupper(static_cast<unsigned char>((*back)[0])) != std::toupper(static_cast<unsigned char>(path[0])))
+    if (auto back = drives.HostToDos(host); !back || std::toupper(static_cast<unsigned char>((*back)[0])) != std::toupper(static_cast<unsigned char>(path[0])))
       __builtin_trap();
   } catch (const platform::FileError&) {
     // Not a path on a mapped drive.
   }
-  platform::SetDriveTable("C=" + workspace.root);
   return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Workspace& workspace = TheWorkspace();
   WriteInput(workspace.root + "/IN.MSG", data, size);
   LoadedMessage message;
-  int16_t result = LoadMessage(message, "C:\\IN.MSG", workspace.boxes);
+  int16_t result = LoadMessage(workspace.drives, message, "C:\\IN.MSG", workspace.boxes);
   if (result != 0 && result != 1) __builtin_trap();
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(workspace.root + "/PROG", ignored)) {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   workspace.boxes.Clear();
   try {
-    auto file = platform::BinaryFile::OpenRead("C:\\IN.MSG");
+    auto file = platform::BinaryFile::OpenRead(workspace.drives, "C:\\IN.MSG");
     MessageSummary summary;
     int16_t kind = ReadMessageSummary(summary, file);
     if (kind != 0 && kind != 1) __builtin_trap();

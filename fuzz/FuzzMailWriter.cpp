@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Workspace& workspace = fuzzing::TheWorkspace();
   workspace.Write("IN.MSG", data, size);
   try {
-    mail::MailSource source("C:\\IN.MSG");
+    mail::MailSource source(workspace.drives, "C:\\IN.MSG");
     if (source.Fields().Header.Kind != KIND_NONCABINET) mail::ForEachMailItem(source, CheckItem);
   } catch (const platform::FileError&) {
     // Unreadable as a message: the export reports it and writes nothing.

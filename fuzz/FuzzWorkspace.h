@@ -1,6 +1,6 @@
 #pragma once
 // A private drive C: in a temporary directory for one fuzz target, with the Windows and the
-// program's directories and message boxes that only record.
+// program's directories, its own drive table and message boxes that only record.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +24,7 @@ inline std::string ScratchParent() {
 struct Workspace {
   std::string root;
   platform::CollectingMessageBoxes boxes;
+  platform::DriveTable drives;
   Workspace() {
     std::string pattern = ScratchParent() + "/quire-fuzz-XXXXXX";
     root = ::mkdtemp(pattern.data());
@@ -31,7 +32,7 @@ struct Workspace {
     std::filesystem::create_directories(root + "/WINDOWS");
     ::setenv("QUIRE_PROGDIR", (root + "/PROG").c_str(), 1);
     ::setenv("QUIRE_WINDIR", (root + "/WINDOWS").c_str(), 1);
-    platform::SetDriveTable("C=" + root);
+    drives = platform::DriveTable("C=" + root);
   }
   // A run of many workers makes one workspace each: none stays behind after its exit.
   ~Workspace() {

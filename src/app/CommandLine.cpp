@@ -18,9 +18,9 @@ namespace {
 // getopt_long hands back this plus the option's index for every long option.
 constexpr int kFirstOption = 1000;
 
-std::string HostOfDos(const std::string& dos) {
+std::string HostOfDos(const platform::DriveTable& drives, const std::string& dos) {
   try {
-    return platform::DosToHost(dos);
+    return drives.DosToHost(dos);
   } catch (const platform::FileError&) {
     return {};
   }
@@ -119,7 +119,8 @@ int CommandLine::Error(const std::string& problem, int status) const {
   return status;
 }
 
-std::optional<CommandPath> ResolveCommandPath(const std::string& command, const std::string& given, PathUse use) {
+std::optional<CommandPath> ResolveCommandPath(const platform::DriveTable& drives, const std::string& command,
+                                              const std::string& given, PathUse use) {
   auto fail = [&](const std::string& reason) -> std::optional<CommandPath> {
     ReportPathError(command, given, reason);
     return std::nullopt;
@@ -134,9 +135,9 @@ std::optional<CommandPath> ResolveCommandPath(const std::string& command, const 
   std::error_code error;
   std::string host = std::filesystem::absolute(given, error).lexically_normal().string();
   if (host.size() > 1 && host.back() == '/') host.pop_back();
-  std::optional<std::string> dos = platform::HostToDos(host);
+  std::optional<std::string> dos = drives.HostToDos(host);
   if (!dos) return fail("does not lie on any drive of QUIRE_DRIVES");
   // A host name with a backslash reads as two DOS names: its DOS path leads elsewhere.
-  if (HostOfDos(*dos) != host) return fail("cannot be reached by a DOS path: a name in it holds a backslash");
+  if (HostOfDos(drives, *dos) != host) return fail("cannot be reached by a DOS path: a name in it holds a backslash");
   return CommandPath{given, host, *dos, directory};
 }

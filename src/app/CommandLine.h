@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drives.h"
+
 class CommandLine {
  public:
   // usage: the command's usage lines, written after every usage error.
@@ -67,5 +69,6 @@ enum class PathUse { Any, File, Directory };
 // nothing, with "quire COMMAND: PATH: what is wrong" on standard error ("No such file or
 // directory", "Too many levels of symbolic links", "is not a directory", "is not a regular
 // file", "does not lie on any drive of QUIRE_DRIVES"). command "" writes "quire: PATH: ...".
-std::optional<CommandPath> ResolveCommandPath(const std::string& command, const std::string& given,
-                                              PathUse use = PathUse::Any);
+// The DOS path is the one of drives (the command's run's table).
+std::optional<CommandPath> ResolveCommandPath(const platform::DriveTable& drives, const std::string& command,
+                                              const std::string& given, PathUse use = PathUse::Any);

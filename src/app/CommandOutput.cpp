@@ -38,16 +38,15 @@ int FinishOutput(const char* command, int status) {
   return 1;
 }
 
-
-std::string HostName(const std::string& dosPath) {
+std::string HostName(const platform::DriveTable& drives, const std::string& dosPath) {
   try {
-    return platform::DosToHost(dosPath);
+    return drives.DosToHost(dosPath);
   } catch (const platform::FileError&) {
     return dosPath;
   }
 }
 
-std::string HostName(const std::string& dosDir, const std::string& listedName) {
-  const std::string dir = HostName(dosDir);
+std::string HostName(const platform::DriveTable& drives, const std::string& dosDir, const std::string& listedName) {
+  const std::string dir = HostName(drives, dosDir);
   return dir.ends_with('/') || dir.ends_with('\\') ? dir + listedName : dir + "/" + listedName;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/CommandError.h"
+#include "platform/Drives.h"
 
 // Writes to standard output; false (and the failure kept for FinishOutput) when the bytes
 // did not all go out.
@@ -18,8 +19,7 @@ void FlushOutput();
 int FinishOutput(const char* command, int status);
 
 // The host path of a DOS path, for messages; the DOS path itself when it does not map.
-std::string HostName(const std::string& dosPath);
+std::string HostName(const platform::DriveTable& drives, const std::string& dosPath);
 // The host path of a name as the host listed it in a DOS directory (a DOS path to it might
 // lead elsewhere).
-std::string HostName(const std::string& dosDir, const std::string& listedName);
-
+std::string HostName(const platform::DriveTable& drives, const std::string& dosDir, const std::string& listedName);

@@ -16,7 +16,7 @@ bool IsMailboxExport(int argc, char** argv);
 int RunMailboxExportCommand(int argc, char** argv);
 // Names on standard error what the plan of a mailbox export could not take; false when a
 // folder or file was left out.
-bool ReportPlanProblems(const std::vector<mail::PlanProblem>& problems);
+bool ReportPlanProblems(const platform::DriveTable& drives, const std::vector<mail::PlanProblem>& problems);
 // export --imap: the arguments ask for an upload into a mail account. quire hands it to the
 // program quire-imap (RunImapExportProgram), which runs RunImapExportCommand.
 bool IsImapExport(int argc, char** argv);

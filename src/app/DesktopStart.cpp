@@ -76,9 +76,9 @@ bool IsMessageKind(int16_t kind) { return kind >= 1 && kind <= 6; }
 
 }  // namespace
 
-std::optional<StartPath> ReadStartPath(int argc, char** argv) {
+std::optional<StartPath> ReadStartPath(const platform::DriveTable& drives, int argc, char** argv) {
   if (argc < 2) return StartPath{};
-  std::optional<CommandPath> path = ResolveCommandPath("", argv[1]);
+  std::optional<CommandPath> path = ResolveCommandPath(drives, "", argv[1]);
   if (!path) return std::nullopt;
   return StartPath{path->dos, path->directory};
 }

@@ -11,6 +11,9 @@
 class MainForm;
 class RunContext;
 class QWidget;
+namespace platform {
+class DriveTable;
+}
 
 // "quire DIR" or "quire FILE": the DOS path of the host path given, empty for none.
 struct StartPath {
@@ -20,7 +23,7 @@ struct StartPath {
 
 // Reads the optional host path of the command line. Writes "PATH: reason" on standard
 // error and returns std::nullopt when it is no directory or file on a drive.
-std::optional<StartPath> ReadStartPath(int argc, char** argv);
+std::optional<StartPath> ReadStartPath(const platform::DriveTable& drives, int argc, char** argv);
 
 // The application object, or nullptr after one line on standard error saying that there is
 // no display.

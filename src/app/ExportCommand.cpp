@@ -88,11 +88,11 @@ std::optional<std::string> ParseArguments(CommandLine& line, int argc, char** ar
 }
 
 // The reason a file of the list could not be read, as a fresh read of its summary gives it.
-std::string UnreadableReason(const FileEntry& entry) {
+std::string UnreadableReason(const platform::DriveTable& drives, const FileEntry& entry) {
   if (IsUnreachableName(entry.FileName)) return kUnreachableNameText;
   try {
     MessageSummary summary;
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(entry.Dir + entry.FileName);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(drives, entry.Dir + entry.FileName);
     ReadMessageSummary(summary, file);
   } catch (const platform::FileError& error) {
     return error.what();
@@ -102,9 +102,9 @@ std::string UnreadableReason(const FileEntry& entry) {
 
 // Counts the entries first: a directory that cannot be listed, or one too large for the
 // list, is refused before anything is written. False (with the reason) then.
-bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
+bool CheckListable(const platform::DriveTable& drives, const std::string& dosDir, const std::string& hostDir) {
   try {
-    if (platform::ListDirectory(dosDir).size() <= static_cast<size_t>(kMaxListEntries)) return true;
+    if (platform::ListDirectory(drives, dosDir).size() <= static_cast<size_t>(kMaxListEntries)) return true;
     ReportPathError("export", hostDir, kTooManyEntries);
   } catch (const platform::FileError& error) {
     ReportPathError("export", hostDir, std::string("cannot be listed: ") + error.what());
@@ -114,10 +114,11 @@ bool CheckListable(const std::string& dosDir, const std::string& hostDir) {
 
 // The message entries of a directory in the order of its list with the default sort; false
 // when the directory could not be taken whole (every file it could not read is named).
-bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::vector<FileEntry>& entries) {
-  if (!CheckListable(dosDir, hostDir)) return false;
+bool AddDirectory(const platform::DriveTable& drives, const std::string& dosDir, const std::string& hostDir,
+                  std::vector<FileEntry>& entries) {
+  if (!CheckListable(drives, dosDir, hostDir)) return false;
   HeadlessFileListView view;
-  RunContext scan;  // read for its entries only
+  RunContext scan(drives);  // read for its entries only
   FileListCore directory(view, scan);
   directory.SetCurrentDir(AddBackslash(dosDir));
   directory.BuildFileList();
@@ -128,7 +129,8 @@ bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::ve
   for (const FileEntry& entry : directory.Entries()) {
     if (entry.Group == GROUP_MESSAGE) entries.push_back(entry);
     if (entry.Kind != KIND_UNREADABLE) continue;
-    ReportPathError("export", HostName(entry.Dir, entry.FileName), "could not be read: " + UnreadableReason(entry));
+    ReportPathError("export", HostName(drives, entry.Dir, entry.FileName),
+                    "could not be read: " + UnreadableReason(drives, entry));
     allRead = false;
   }
   return allRead;
@@ -136,10 +138,11 @@ bool AddDirectory(const std::string& dosDir, const std::string& hostDir, std::ve
 
 // One message file as its list entry; false (with the reason) when it cannot be read or is
 // not a message file.
-bool AddFile(const std::string& dosPath, const std::string& hostPath, std::vector<FileEntry>& entries) {
+bool AddFile(const platform::DriveTable& drives, const std::string& dosPath, const std::string& hostPath,
+             std::vector<FileEntry>& entries) {
   MessageSummary summary;
   try {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(drives, dosPath);
     ReadMessageSummary(summary, file);
   } catch (const platform::FileError& error) {
     ReportPathError("export", hostPath, std::string("could not be read: ") + error.what());
@@ -161,31 +164,32 @@ bool AddFile(const std::string& dosPath, const std::string& hostPath, std::vecto
 }
 
 // The target is still a directory (it may have gone while the messages were read).
-bool TargetStillUsable(const std::string& target, const std::string& given) {
-  if (platform::DirectoryExists(target)) return true;
+bool TargetStillUsable(const platform::DriveTable& drives, const std::string& target, const std::string& given) {
+  if (platform::DirectoryExists(drives, target)) return true;
   ReportPathError("export", given, "cannot be used as the target directory: it is gone or cannot be reached");
   return false;
 }
 
 // The entries of all PATHs; false when one of them could not be taken.
-bool CollectEntries(const std::vector<std::string>& paths, std::vector<FileEntry>& entries) {
+bool CollectEntries(const platform::DriveTable& drives, const std::vector<std::string>& paths,
+                    std::vector<FileEntry>& entries) {
   bool allTaken = true;
   for (const std::string& given : paths) {
-    std::optional<CommandPath> path = ResolveCommandPath("export", given);
+    std::optional<CommandPath> path = ResolveCommandPath(drives, "export", given);
     if (!path) allTaken = false;
-    else if (path->directory) allTaken = AddDirectory(path->dos, given, entries) && allTaken;
-    else allTaken = AddFile(path->dos, given, entries) && allTaken;
+    else if (path->directory) allTaken = AddDirectory(drives, path->dos, given, entries) && allTaken;
+    else allTaken = AddFile(drives, path->dos, given, entries) && allTaken;
   }
   return allTaken;
 }
 
 // The target directory of --to; nothing (with the reason) when it cannot be used: the drive's
 // root is never taken in its place.
-std::optional<std::string> CheckedTarget(const std::string& given) {
-  std::optional<CommandPath> path = ResolveCommandPath("export", given, PathUse::Directory);
+std::optional<std::string> CheckedTarget(const platform::DriveTable& drives, const std::string& given) {
+  std::optional<CommandPath> path = ResolveCommandPath(drives, "export", given, PathUse::Directory);
   if (!path) return std::nullopt;
   const std::string target = AddBackslash(path->dos);
-  if (TargetStillUsable(target, given)) return target;
+  if (TargetStillUsable(drives, target, given)) return target;
   return std::nullopt;
 }
 
@@ -193,13 +197,14 @@ std::optional<std::string> CheckedTarget(const std::string& given) {
 // box names the message being read.
 struct CommandHooks {
   StderrMessageBoxes& boxes;
+  const platform::DriveTable& drives;
 
   // Flushed at once, so a script that reads along sees each file when it is there.
   void Written(const std::string& dosPath) const {
-    if (WriteOutput(HostName(dosPath) + "\n")) FlushOutput();
+    if (WriteOutput(HostName(drives, dosPath) + "\n")) FlushOutput();
   }
 
-  void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(dosPath)); }
+  void Reading(const std::string& dosPath) const { boxes.SetSubject(dosPath.empty() ? "" : HostName(drives, dosPath)); }
 
   void Finished(const LoadedMessage&) const { boxes.SetSubject(""); }
 
@@ -212,12 +217,12 @@ struct CommandHooks {
 
 // A single file whose name is a directory is refused before anything is read (the name
 // resolves on the drive as the export will resolve it).
-bool SingleNameFree(const ExportArguments& args, const std::string& target) {
+bool SingleNameFree(const platform::DriveTable& drives, const ExportArguments& args, const std::string& target) {
   if (!args.single) return true;
   const std::string given = args.to + "/" + *args.single;
   struct stat st;
   try {
-    if (!platform::host::Stat(platform::DosToHost(target + *args.single), st)) return true;
+    if (!platform::host::Stat(drives.DosToHost(target + *args.single), st)) return true;
   } catch (const platform::FileError& error) {
     ReportPathError("export", given, error.what());
     return false;
@@ -248,17 +253,17 @@ int RunExportCommand(int argc, char** argv) {
   ExportArguments args;
   if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
   StderrMessageBoxes boxes;
-  RunContext run;
+  RunContext run(platform::DriveTable::FromEnvironment());
   run.SetMessageBoxes(&boxes);
   run.SetDateStyle(args.european ? EuropeanStyle : AmericanStyle);
-  std::optional<std::string> target = CheckedTarget(args.to);
-  if (!target || !SingleNameFree(args, *target)) return 1;
-  platform::RemoveAbandonedTemporaries(*target);
+  std::optional<std::string> target = CheckedTarget(run.Drives(), args.to);
+  if (!target || !SingleNameFree(run.Drives(), args, *target)) return 1;
+  platform::RemoveAbandonedTemporaries(run.Drives(), *target);
 
   HeadlessFileListView view;
   FileListCore list(view, run);
   std::vector<FileEntry> entries = list.ReleaseEntries();  // the ".." line, which never takes part
-  bool allTaken = CollectEntries(args.paths, entries);
+  bool allTaken = CollectEntries(run.Drives(), args.paths, entries);
   if (entries.size() - 1 > static_cast<size_t>(kMaxListEntries))
     return line.Error("more than 32767 messages; export them in parts");
   list.SetEntries(std::move(entries));
@@ -266,9 +271,9 @@ int RunExportCommand(int argc, char** argv) {
   for (int i = 1; i < static_cast<int>(list.Entries().size()); ++i) rows.push_back(i);
   if (rows.empty()) return line.Error("no message files to export");
   // The scan took a while: a target that went meanwhile must not become the drive's root.
-  if (!TargetStillUsable(*target, args.to)) return 1;
+  if (!TargetStillUsable(run.Drives(), *target, args.to)) return 1;
   CommandLineExportDialog dialog(args);
-  CommandHooks hooks{boxes};
+  CommandHooks hooks{boxes, run.Drives()};
   ExportFiles(list, rows, dialog, hooks.Hooks(*target));
   return FinishOutput("export", allTaken && boxes.Shown() == 0 ? 0 : 1);
 }

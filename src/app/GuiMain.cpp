@@ -26,10 +26,10 @@
 namespace {
 
 // Both directories must lie on a mapped drive: the settings and the overflow files live there.
-std::string DirectoryProblem() {
+std::string DirectoryProblem(platform::DriveTable& drives) {
   try {
-    platform::GetWindowsDirectory();
-    platform::GetProgramDirectory();
+    platform::GetWindowsDirectory(drives);
+    platform::GetProgramDirectory(drives);
     return "";
   } catch (const std::exception& error) {
     return std::string(error.what()) +
@@ -38,8 +38,9 @@ std::string DirectoryProblem() {
   }
 }
 
-int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& boxes) {
-  RunContext run;
+// The run takes the drive table the start was read with.
+int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& boxes, platform::DriveTable drives) {
+  RunContext run(std::move(drives));
   run.SetMessageBoxes(&boxes);
   run.SetEventTurnHook(QtDoEvents::Hook());
   OfferStartCabinet(run, start);
@@ -64,12 +65,13 @@ int RunFrame(QApplication& app, const StartPath& start, platform::MessageBoxes& 
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  const std::optional<StartPath> start = ReadStartPath(argc, argv);
+  platform::DriveTable drives = platform::DriveTable::FromEnvironment();
+  const std::optional<StartPath> start = ReadStartPath(drives, argc, argv);
   if (!start) return 1;  // a path that cannot be used
   std::unique_ptr<QApplication> app = MakeApplication();
   if (!app) return 1;
   QApplication::setApplicationName("Quire");
-  std::string problem = DirectoryProblem();
+  std::string problem = DirectoryProblem(drives);
   if (!problem.empty()) {
     std::fprintf(stderr, "quire: cannot start: %s\n", problem.c_str());
     QMessageBox::critical(nullptr, platform::kAppTitle, QString::fromStdString("Quire cannot start: " + problem));
@@ -78,7 +80,7 @@ int RunGui(int argc, char** argv) {
   QApplication::setFont(UiFont());
   QtMessageBoxes boxes;
   SetIniErrorBoxes(&boxes);
-  int status = RunFrame(*app, *start, boxes);
+  int status = RunFrame(*app, *start, boxes, std::move(drives));
   SetIniErrorBoxes(nullptr);
   return status;
 }

@@ -109,7 +109,8 @@ std::optional<std::string> ReadPassword(const ImapArguments& args, const mail::I
 // Progress on a terminal: "Quire.General: n of m messages", at most every 200 ms.
 class CommandLineUploadReport : public mail::UploadRunReport {
  public:
-  CommandLineUploadReport() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  explicit CommandLineUploadReport(const platform::DriveTable& drives)
+      : drives_(drives), shown_(::isatty(STDERR_FILENO) == 1) {}
   ~CommandLineUploadReport() override { Clear(); }
   void Progress(const std::string& folder, int done, int total) override {
     if (!shown_) return;
@@ -120,7 +121,7 @@ class CommandLineUploadReport : public mail::UploadRunReport {
     dirty_ = true;
   }
   void Refused(const mail::UploadMessage& message, const std::string& text) override {
-    Say(HostName(message.source) + " <" + message.messageId + ">: the server refused it: " + text);
+    Say(HostName(drives_, message.source) + " <" + message.messageId + ">: the server refused it: " + text);
   }
   void Retrying(const std::string& text, int attempt, std::chrono::milliseconds wait) override {
     char line[64];
@@ -128,7 +129,7 @@ class CommandLineUploadReport : public mail::UploadRunReport {
     Say(text + line);
   }
   void LoadFailed(const std::string& path, const std::string& errorText) override {
-    Say(HostName(path) + ": " + errorText);
+    Say(HostName(drives_, path) + ": " + errorText);
   }
   void FolderDone(const mail::FolderOutcome& outcome) override {
     Clear();
@@ -147,6 +148,7 @@ class CommandLineUploadReport : public mail::UploadRunReport {
     if (dirty_) std::fputs("\r\033[K", stderr);
     dirty_ = false;
   }
+  const platform::DriveTable& drives_;
   bool shown_;
   bool dirty_ = false;
   std::chrono::steady_clock::time_point last_{};
@@ -181,9 +183,10 @@ int RunImapExportCommand(int argc, char** argv) {
   std::string problem;
   std::optional<mail::ImapAccount> account = AccountOf(args, problem);
   if (!account) return Usage(problem);
+  const platform::DriveTable drives = platform::DriveTable::FromEnvironment();
   std::vector<std::string> dosPaths;
   for (const std::string& given : args.paths) {
-    std::optional<CommandPath> path = ResolveCommandPath("export", given);
+    std::optional<CommandPath> path = ResolveCommandPath(drives, "export", given);
     if (!path) return 1;
     dosPaths.push_back(path->dos);
   }
@@ -192,11 +195,11 @@ int RunImapExportCommand(int argc, char** argv) {
   mail::UploadOptions options;
   options.folderPrefix = args.prefix;
   options.seen = !args.unread;
-  CommandLineUploadReport report;
+  CommandLineUploadReport report(drives);
   std::vector<mail::PlanProblem> problems;
-  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);
-  const bool planned = ReportPlanProblems(problems);
-  mail::UploadRun run = mail::UploadMailboxes(plan, *account, *password, options, report);
+  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(drives, dosPaths, problems);
+  const bool planned = ReportPlanProblems(drives, problems);
+  mail::UploadRun run = mail::UploadMailboxes(drives, plan, *account, *password, options, report);
   mail::WipePassword(*password);
   if (run.failure) report.Say(run.failure->text);
   return FinishOutput("export", planned && run.end == mail::UploadEnd::Complete ? 0 : 1);

@@ -199,12 +199,12 @@ int RunListCommand(int argc, char** argv) {
   if (options.search) {
     if (auto problem = DateProblem(options.criteria)) return line.UsageError(*problem);
   }
-  std::optional<CommandPath> path = ResolveCommandPath("list", dir, PathUse::Directory);
+  RunContext run(platform::DriveTable::FromEnvironment());
+  std::optional<CommandPath> path = ResolveCommandPath(run.Drives(), "list", dir, PathUse::Directory);
   if (!path) return 1;
 
   platform::CollectingMessageBoxes boxes;
   HeadlessFileListView view;
-  RunContext run;
   run.SetMessageBoxes(&boxes);
   run.SetDateStyle(AmericanStyle);  // the text search reads a thread's dates as the other commands show them
   FileListCore core(view, run);

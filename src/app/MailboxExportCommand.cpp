@@ -84,25 +84,28 @@ class ProgressLine {
 
 class CommandLineReport : public mail::MailboxReport {
  public:
-  CommandLineReport(ProgressLine& progress, int base) : progress_(progress), base_(base) {}
+  CommandLineReport(const platform::DriveTable& drives, ProgressLine& progress, int base)
+      : drives_(drives), progress_(progress), base_(base) {}
   void Progress(int done, int) override { progress_.Done(base_ + done); }
   void LoadFailed(const std::string& path, const std::string& errorText) override {
     progress_.Interrupt();
-    ReportPathError("export", HostName(path), errorText);
+    ReportPathError("export", HostName(drives_, path), errorText);
   }
   void Damaged(const std::string& path, int64_t cutAt) override {
     progress_.Interrupt();
-    ReportPathError("export", HostName(path), "body cut short at byte " + std::to_string(cutAt));
+    ReportPathError("export", HostName(drives_, path), "body cut short at byte " + std::to_string(cutAt));
   }
 
  private:
+  const platform::DriveTable& drives_;
   ProgressLine& progress_;
   int base_;
 };
 
 // Writes every planned mailbox; true when all were written without a failed load.
-bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::string& targetDir, mail::MailFormat format,
-                    const mail::MailOptions& options, mail::ExportReport& exportReport) {
+bool WriteMailboxes(const platform::DriveTable& drives, const std::vector<mail::PlannedMailbox>& plan,
+                    const std::string& targetDir, mail::MailFormat format, const mail::MailOptions& options,
+                    mail::ExportReport& exportReport) {
   int total = 0;
   for (const auto& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   ProgressLine progress(total);
@@ -110,8 +113,8 @@ bool WriteMailboxes(const std::vector<mail::PlannedMailbox>& plan, const std::st
   bool clean = true;
   for (const mail::PlannedMailbox& planned : plan) {
     mail::MailboxJob job{planned.messagePaths, targetDir, planned.name, format, options, true, written, planned.kinds};
-    CommandLineReport report(progress, progress.DoneSoFar());
-    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    CommandLineReport report(drives, progress, progress.DoneSoFar());
+    mail::MailboxResult result = mail::WriteMailbox(drives, job, report);
     exportReport.Add(result);
     progress.Interrupt();
     if (!result.written) {
@@ -149,11 +152,11 @@ bool IsMailboxExport(int argc, char** argv) {
 }
 
 // Says what the plan could not take; false when something was left out.
-bool ReportPlanProblems(const std::vector<mail::PlanProblem>& problems) {
+bool ReportPlanProblems(const platform::DriveTable& drives, const std::vector<mail::PlanProblem>& problems) {
   bool complete = true;
   for (const mail::PlanProblem& problem : problems) {
-    const std::string path =
-        problem.listedName.empty() ? HostName(problem.dosPath) : HostName(problem.dosPath, problem.listedName);
+    const std::string path = problem.listedName.empty() ? HostName(drives, problem.dosPath)
+                                                        : HostName(drives, problem.dosPath, problem.listedName);
     ReportPathError("export", path, problem.text);
     complete = complete && !problem.failed;
   }
@@ -164,25 +167,26 @@ int RunMailboxExportCommand(int argc, char** argv) {
   CommandLine line("export", kUsage);
   MailboxArguments args;
   if (auto problem = ParseArguments(line, argc, argv, args)) return line.UsageError(*problem);
-  std::optional<CommandPath> target = ResolveCommandPath("export", args.to, PathUse::Directory);
+  const platform::DriveTable drives = platform::DriveTable::FromEnvironment();
+  std::optional<CommandPath> target = ResolveCommandPath(drives, "export", args.to, PathUse::Directory);
   if (!target) return 1;
   std::vector<std::string> dosPaths;
   for (const std::string& given : args.paths) {
-    std::optional<CommandPath> path = ResolveCommandPath("export", given);
+    std::optional<CommandPath> path = ResolveCommandPath(drives, "export", given);
     if (!path) return 1;
     dosPaths.push_back(path->dos);
   }
-  platform::RemoveAbandonedTemporaries(target->dos);
+  platform::RemoveAbandonedTemporaries(drives, target->dos);
   std::vector<mail::PlanProblem> problems;
-  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(dosPaths, problems);
-  const bool planned = ReportPlanProblems(problems);
+  std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(drives, dosPaths, problems);
+  const bool planned = ReportPlanProblems(drives, problems);
   const mail::MailFormat format = args.mbox ? mail::MailFormat::Mbox
                                   : args.eml ? mail::MailFormat::Eml
                                              : mail::MailFormat::Maildir;
   mail::MailOptions options;
   options.markRead = !args.unread;
   mail::ExportReport report;
-  bool written = WriteMailboxes(plan, AddBackslash(target->dos), format, options, report);
+  bool written = WriteMailboxes(drives, plan, AddBackslash(target->dos), format, options, report);
   if (!args.report.empty() && !WriteReportFile(args.report, report.Text())) written = false;
   return FinishOutput("export", planned && written ? 0 : 1);
 }

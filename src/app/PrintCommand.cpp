@@ -106,10 +106,10 @@ std::string PrinterProblem(const platform::FileError& error, const LoadedMessage
 
 // The PDF's DOS path: through the drive that maps it, else through a drive of its own for
 // its directory (a PDF may go anywhere the user can write).
-std::string PdfDosPath(const std::string& pdf) {
+std::string PdfDosPath(platform::DriveTable& drives, const std::string& pdf) {
   const std::filesystem::path host = std::filesystem::absolute(pdf).lexically_normal();
-  if (auto dos = platform::HostToDos(host.string())) return *dos;
-  const char letter = platform::AddDriveFor(host.parent_path().string());
+  if (auto dos = drives.HostToDos(host.string())) return *dos;
+  const char letter = drives.AddDriveFor(host.parent_path().string());
   return std::string(1, letter) + ":\\" + host.filename().string();
 }
 
@@ -139,17 +139,18 @@ bool DiskFull(const std::string& pdf) {
 
 // The temporary's name still names the file written: nobody swapped another file (or a
 // link) in under it, which the rename would otherwise put in the PDF's place.
-bool StillInPlace(platform::PendingFile& pending) {
+bool StillInPlace(const platform::DriveTable& drives, platform::PendingFile& pending) {
   struct stat named, written;
-  return ::lstat(platform::DosToHost(pending.TemporaryPath()).c_str(), &named) == 0 &&
+  return ::lstat(drives.DosToHost(pending.TemporaryPath()).c_str(), &named) == 0 &&
          ::fstat(pending.File().Descriptor(), &written) == 0 && named.st_dev == written.st_dev &&
          named.st_ino == written.st_ino;
 }
 
 // Why the finished PDF cannot take its name; empty when it took it.
-std::string CommitPdf(platform::PendingFile& pending, const std::string& dosTarget, const std::string& pdf) {
+std::string CommitPdf(const platform::DriveTable& drives, platform::PendingFile& pending, const std::string& dosTarget,
+                      const std::string& pdf) {
   if (!PdfComplete(pending)) return DiskFull(pdf) ? std::strerror(ENOSPC) : "the PDF was not written to its end";
-  if (!StillInPlace(pending)) return "its temporary file was replaced by another one";
+  if (!StillInPlace(drives, pending)) return "its temporary file was replaced by another one";
   try {
     pending.CommitReplace(dosTarget);
   } catch (const platform::FileError& error) {
@@ -158,20 +159,19 @@ std::string CommitPdf(platform::PendingFile& pending, const std::string& dosTarg
   return "";
 }
 
-int PrintToPdf(MessageStream& message, const std::string& pdf, QPrinter& printer) {
+int PrintToPdf(RunContext& run, MessageStream& message, const std::string& pdf, QPrinter& printer) {
   const LoadedMessage& record = message.Record();
   std::optional<platform::PendingFile> pending;
   std::string dosTarget;
   try {
-    dosTarget = PdfDosPath(pdf);
-    platform::RemoveAbandonedTemporaries(dosTarget.substr(0, dosTarget.rfind('\\') + 1));
-    pending.emplace(dosTarget);
+    dosTarget = PdfDosPath(run.Drives(), pdf);
+    platform::RemoveAbandonedTemporaries(run.Drives(), dosTarget.substr(0, dosTarget.rfind('\\') + 1));
+    pending.emplace(run.Drives(), dosTarget);
   } catch (const platform::FileError&) {
     return Fail(PathError(pdf, "Printer error: " + PdfProblem(pdf)));
   }
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(DescriptorName(*pending));
-  RunContext run;
   run.SetPrinterFactory(QtPrinterFactory(printer));
   std::string problem;
   try {
@@ -181,13 +181,13 @@ int PrintToPdf(MessageStream& message, const std::string& pdf, QPrinter& printer
     // The printer's own number says nothing of a file; a full disk is what it usually means.
     problem = DiskFull(pdf) ? std::strerror(ENOSPC) : PdfProblem(pdf);
   }
-  if (problem.empty()) problem = CommitPdf(*pending, dosTarget, pdf);
+  if (problem.empty()) problem = CommitPdf(run.Drives(), *pending, dosTarget, pdf);
   if (!problem.empty())
     return Fail(PathError(pdf, "could not be written: " + problem + "; an old file of that name is kept"));
   return 0;
 }
 
-int PrintRecord(MessageStream& message, const std::string& pdf) {
+int PrintRecord(RunContext& run, MessageStream& message, const std::string& pdf) {
   const LoadedMessage& record = message.Record();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
@@ -195,11 +195,10 @@ int PrintRecord(MessageStream& message, const std::string& pdf) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QPrinter printer(QPrinter::HighResolution);
-  if (!pdf.empty()) return PrintToPdf(message, pdf, printer);
+  if (!pdf.empty()) return PrintToPdf(run, message, pdf, printer);
   if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail("there is no default printer (use --pdf OUT.pdf)");
   }
-  RunContext run;
   run.SetPrinterFactory(QtPrinterFactory(printer));
   try {
     PrintTextPieces(run, record.Header.Path, MessageText(message));
@@ -215,9 +214,10 @@ int RunPrintCommand(int argc, char** argv) {
   CommandLine line("print", kUsage);
   PrintOptions options;
   if (auto problem = ParseOptions(line, argc, argv, options)) return line.UsageError(*problem);
-  std::optional<CommandPath> path = ResolveCommandPath("print", options.file, PathUse::File);
+  RunContext run(platform::DriveTable::FromEnvironment());
+  std::optional<CommandPath> path = ResolveCommandPath(run.Drives(), "print", options.file, PathUse::File);
   if (!path) return 1;
   std::string error;
-  MessageStream message(path->dos, options.european ? EuropeanStyle : AmericanStyle);
-  return CheckLoaded(message, options.file, error) ? PrintRecord(message, options.pdf) : Fail(error);
+  MessageStream message(run.Drives(), path->dos, options.european ? EuropeanStyle : AmericanStyle);
+  return CheckLoaded(message, options.file, error) ? PrintRecord(run, message, options.pdf) : Fail(error);
 }

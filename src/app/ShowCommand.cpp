@@ -53,9 +53,10 @@ int RunShowCommand(int argc, char** argv) {
   if (auto problem = line.Parse(argc, argv, operands)) return line.UsageError(*problem);
   if (operands.size() != 1) return line.UsageError(operands.empty() ? "no FILE to show" : "one FILE only");
   const std::string& file = operands.front();
-  std::optional<CommandPath> path = ResolveCommandPath("show", file, PathUse::File);
+  const platform::DriveTable drives = platform::DriveTable::FromEnvironment();
+  std::optional<CommandPath> path = ResolveCommandPath(drives, "show", file, PathUse::File);
   if (!path) return 1;
-  MessageStream message(path->dos, european ? EuropeanStyle : AmericanStyle);
+  MessageStream message(drives, path->dos, european ? EuropeanStyle : AmericanStyle);
   // The viewer shows such a file with its own header; as a command's output it is no message.
   if (!message.Error() && message.Record().Header.Kind == 0) {
     ReportPathError("show", file, "not a message file");

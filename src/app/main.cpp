@@ -73,7 +73,7 @@ int OpenPath(const std::string& arg) {
   struct stat st;
   if (!platform::host::Stat(arg, st) && errno == ENOENT && arg.find_first_of("/.") == std::string::npos)
     return UsageError("unknown command '" + arg + "'");
-  std::optional<CommandPath> path = ResolveCommandPath("", arg);
+  std::optional<CommandPath> path = ResolveCommandPath(platform::DriveTable::FromEnvironment(), "", arg);
   return path ? RunDesktopProgram({path->host}) : 1;
 }
 
@@ -82,7 +82,8 @@ int OpenPath(const std::string& arg) {
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 void RemoveAbandonedOverflowFiles() {
   try {
-    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
+    platform::DriveTable drives = platform::DriveTable::FromEnvironment();
+    platform::RemoveAbandonedTemporaries(drives, GetProgramDirectoryPath(drives));
   } catch (const platform::FileError&) {
     // A program directory that cannot be named now is reported by the load that needs it.
   }

@@ -62,10 +62,10 @@ void BodyTarget::BeginOverflow() {
   // The name is drawn free now; should a file of that name appear before it is created,
   // another number is drawn rather than touching it.
   for (int attempt = 1;; ++attempt) {
-    overflowName_ = ChooseOverflowFileName();
+    overflowName_ = ChooseOverflowFileName(drives_);
     try {
       // Mail text: readable by its owner only, also where the directory is shared.
-      overflow_ = platform::BinaryFile::CreateNew(overflowName_, platform::BinaryFile::Access::Private);
+      overflow_ = platform::BinaryFile::CreateNew(drives_, overflowName_, platform::BinaryFile::Access::Private);
       break;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || attempt == kCreateAttempts) throw;

@@ -14,7 +14,8 @@ namespace cabinet_detail {
 // Where the text of a body goes: Body, until it overflows into the overflow file.
 class BodyTarget {
  public:
-  BodyTarget(LoadedMessage& message, std::string& overflowName) : message_(message), overflowName_(overflowName) {}
+  BodyTarget(platform::DriveTable& drives, LoadedMessage& message, std::string& overflowName)
+      : drives_(drives), message_(message), overflowName_(overflowName) {}
 
   // Creates the overflow file under a name no file has yet (never an existing one), writes
   // Body to it, Overflowed := 1.
@@ -29,6 +30,7 @@ class BodyTarget {
  private:
   void WritePending();
 
+  platform::DriveTable& drives_;
   LoadedMessage& message_;
   std::string& overflowName_;
   platform::BinaryFile overflow_;

@@ -22,9 +22,9 @@ TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& 
   return result;
 }
 
-TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink, int16_t dateStyle,
-                                   const platform::EventTurn& turn) {
+TextStreamResult StreamMessageText(const platform::DriveTable& drives, const std::string& dosPath,
+                                   MessageTextSink& sink, int16_t dateStyle, const platform::EventTurn& turn) {
   if (dosPath.find('\\') == std::string::npos) return TextStreamResult::Failed;
-  MessageReader reader(dosPath, PieceDecoding::Separately, dateStyle);
+  MessageReader reader(drives, dosPath, PieceDecoding::Separately, dateStyle);
   return StreamMessageText(reader, sink, turn);
 }

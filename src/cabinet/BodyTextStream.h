@@ -33,7 +33,8 @@ TextStreamResult StreamMessageText(MessageReader& reader, MessageTextSink& sink,
 // The same for a file opened by the caller (positioned anywhere), which the read takes over.
 TextStreamResult StreamMessageText(platform::BinaryFile& file, MessageTextSink& sink, int16_t dateStyle = AmericanStyle,
                                    const platform::EventTurn& turn = {});
-// The same for the file at a DOS path; a file that cannot be opened has Failed.
+// The same for the file at a DOS path of drives; a file that cannot be opened has Failed.
 constexpr size_t kTextReadAhead = MessageReader::kReadAhead;
-TextStreamResult StreamMessageText(const std::string& dosPath, MessageTextSink& sink,
-                                   int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});
+TextStreamResult StreamMessageText(const platform::DriveTable& drives, const std::string& dosPath,
+                                   MessageTextSink& sink, int16_t dateStyle = AmericanStyle,
+                                   const platform::EventTurn& turn = {});

@@ -102,14 +102,14 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file) 
   return 1;
 }
 
-std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path, int16_t dateStyle,
-                                        const platform::EventTurn& turn) {
+std::optional<ReadError> TryLoadMessage(platform::DriveTable& drives, LoadedMessage& message, const std::string& path,
+                                        int16_t dateStyle, const platform::EventTurn& turn) {
   platform::OperationScope operation;  // the body's reading yields to the window system
   ResetMessage(message, path);
-  MessageReader reader(path, PieceDecoding::Separately, dateStyle);
+  MessageReader reader(drives, path, PieceDecoding::Separately, dateStyle);
   CopyFields(reader.Fields(), message);
   std::string overflowName;
-  cabinet_detail::BodyTarget target(message, overflowName);
+  cabinet_detail::BodyTarget target(drives, message, overflowName);
   std::optional<ReadError> error = reader.Error();
   if (!error) error = cabinet_detail::FillBody(reader, target, turn);
   // Both files are closed by now, or when the reader goes. A partly written overflow file
@@ -118,9 +118,9 @@ std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::strin
   return error;
 }
 
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
-                    int16_t dateStyle, const platform::EventTurn& turn) {
-  std::optional<ReadError> error = TryLoadMessage(message, path, dateStyle, turn);
+int16_t LoadMessage(platform::DriveTable& drives, LoadedMessage& message, const std::string& path,
+                    platform::MessageBoxes& boxes, int16_t dateStyle, const platform::EventTurn& turn) {
+  std::optional<ReadError> error = TryLoadMessage(drives, message, path, dateStyle, turn);
   if (!error) return 1;
   platform::MsgBox(boxes, error->text);
   return 0;

@@ -13,6 +13,7 @@
 
 namespace platform {
 class BinaryFile;
+class DriveTable;
 class MessageBoxes;
 }  // namespace platform
 
@@ -25,13 +26,15 @@ int16_t ReadMessageSummary(MessageSummary& summary, platform::BinaryFile& file);
 // Reads a whole message into the record, the viewer's way: a body too long to keep goes
 // whole into an overflow file and Body keeps its first part. The error that ended it, if any;
 // the fields filled until then keep their values. Shows nothing. A thread's dates show in
-// dateStyle.
+// dateStyle. The path and the overflow file (in the program's directory, whose drive may join
+// the table) resolve through drives.
 // turn: the window's turn, given now and then (none by default).
-std::optional<ReadError> TryLoadMessage(LoadedMessage& message, const std::string& path,
+std::optional<ReadError> TryLoadMessage(platform::DriveTable& drives, LoadedMessage& message, const std::string& path,
                                         int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});
 
 // Reads a whole message. Returns 1 when it ran to its end (also for a file that is not a
 // message file), 0 after an error, which it shows in a message box of the boxes given with the
 // error's text.
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, platform::MessageBoxes& boxes,
-                    int16_t dateStyle = AmericanStyle, const platform::EventTurn& turn = {});
+int16_t LoadMessage(platform::DriveTable& drives, LoadedMessage& message, const std::string& path,
+                    platform::MessageBoxes& boxes, int16_t dateStyle = AmericanStyle,
+                    const platform::EventTurn& turn = {});

@@ -26,10 +26,10 @@ void DropCountedString(BinaryFile& file) {
   if (length != 0) file.ReadPast(length);
 }
 
-BinaryFile OpenForText(const std::string& dosPath) {
+BinaryFile OpenForText(const platform::DriveTable& drives, const std::string& dosPath) {
   size_t slash = dosPath.find_last_of('\\');
-  if (slash == std::string::npos) return BinaryFile::OpenRead(dosPath);
-  platform::ResolvedDirectory directory(dosPath.substr(0, slash + 1));
+  if (slash == std::string::npos) return BinaryFile::OpenRead(drives, dosPath);
+  platform::ResolvedDirectory directory(drives, dosPath.substr(0, slash + 1));
   return BinaryFile::OpenNamedFile(directory, dosPath.substr(slash + 1), MessageReader::kReadAhead);
 }
 
@@ -87,11 +87,12 @@ std::string ThreadEntryHeading(const ThreadEntryFields& entry, int16_t dateStyle
 
 // ---- The blocks ----------------------------------------------------------------------------
 
-MessageReader::MessageReader(const std::string& dosPath, PieceDecoding decoding, int16_t dateStyle)
+MessageReader::MessageReader(const platform::DriveTable& drives, const std::string& dosPath, PieceDecoding decoding,
+                             int16_t dateStyle)
     : decoding_(decoding), dateStyle_(dateStyle) {
   fields_.Header.Path = dosPath;
   try {
-    file_ = OpenForText(dosPath);
+    file_ = OpenForText(drives, dosPath);
   } catch (const platform::FileError& error) {
     Fail(error.Number(), error.what());
     return;

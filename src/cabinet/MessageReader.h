@@ -58,10 +58,10 @@ class MessageReader {
   // kReadAhead bytes are read when the file is opened: most message files fit whole.
   static constexpr size_t kReadAhead = 32768;
 
-  // Opens the file at a DOS path and reads its blocks. Never throws. The dates of a thread's
-  // headings show in dateStyle.
-  explicit MessageReader(const std::string& dosPath, PieceDecoding decoding = PieceDecoding::Separately,
-                         int16_t dateStyle = AmericanStyle);
+  // Opens the file at a DOS path of drives and reads its blocks. Never throws. The dates of a
+  // thread's headings show in dateStyle.
+  MessageReader(const platform::DriveTable& drives, const std::string& dosPath,
+                PieceDecoding decoding = PieceDecoding::Separately, int16_t dateStyle = AmericanStyle);
   // The same on a file opened by the caller (positioned anywhere).
   MessageReader(platform::BinaryFile file, const std::string& path, PieceDecoding decoding = PieceDecoding::Separately,
                 int16_t dateStyle = AmericanStyle);

@@ -3,8 +3,8 @@
 #include "cabinet/MessageKinds.h"
 #include "platform/FileError.h"
 
-MessageStream::MessageStream(const std::string& dosPath, int16_t dateStyle)
-    : dateStyle_(dateStyle), reader_(dosPath, PieceDecoding::Separately, dateStyle) {
+MessageStream::MessageStream(const platform::DriveTable& drives, const std::string& dosPath, int16_t dateStyle)
+    : dateStyle_(dateStyle), reader_(drives, dosPath, PieceDecoding::Separately, dateStyle) {
   const MessageFields& fields = reader_.Fields();
   CopyFields(fields, record_);
   error_ = reader_.Error();

@@ -14,7 +14,7 @@
 
 class MessageStream {
  public:
-  explicit MessageStream(const std::string& dosPath, int16_t dateStyle = AmericanStyle);
+  MessageStream(const platform::DriveTable& drives, const std::string& dosPath, int16_t dateStyle = AmericanStyle);
 
   const std::optional<ReadError>& Error() const { return error_; }
   // The date style its text shows the dates of a thread in, for the header text block.

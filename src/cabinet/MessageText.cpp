@@ -84,12 +84,12 @@ std::string BuildHeaderText(const LoadedMessage& message, int16_t dateStyle) {
   return text + kRule + kCrLf;
 }
 
-std::string ChooseOverflowFileName() {
-  const std::string directory = GetProgramDirectoryPath();
+std::string ChooseOverflowFileName(platform::DriveTable& drives) {
+  const std::string directory = GetProgramDirectoryPath(drives);
   for (int draw = 0; draw < kNameDraws; ++draw) {
     int number = 1000 + static_cast<int>(8999 * platform::Rnd());
     std::string name = directory + platform::OwnedTemporaryName("ovf", number);
-    if (!platform::PathExists(name)) return name;
+    if (!platform::PathExists(drives, name)) return name;
   }
   platform::ThrowError(platform::ERR_FILE_ALREADY_EXISTS);
 }

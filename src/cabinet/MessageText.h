@@ -8,6 +8,10 @@
 
 #include "cabinet/MessageRecords.h"
 
+namespace platform {
+class DriveTable;
+}
+
 namespace platform { class BinaryFile; }
 
 inline constexpr const char* kRule = "----------------------------------------";
@@ -21,4 +25,4 @@ std::string BuildHeaderText(const LoadedMessage& message, int16_t dateStyle = Am
 // The program directory + "ovf" + 1000..9998 + "-" + the process id + ".tmp", a name no file
 // has yet. The process id lets a later run tell the file of a killed run from a live one's;
 // the name still matches "ovf*.tmp", which the frame removes at its end.
-std::string ChooseOverflowFileName();
+std::string ChooseOverflowFileName(platform::DriveTable& drives);

@@ -44,9 +44,9 @@ std::vector<std::string> Components(const std::string& dir) {
   return parts;
 }
 
-std::vector<std::string> SubdirectoryNames(const std::string& dir) {
+std::vector<std::string> SubdirectoryNames(const platform::DriveTable& drives, const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : platform::ListDirectory(dir))
+  for (const auto& entry : platform::ListDirectory(drives, dir))
     if (entry.attributes & platform::ATTR_DIRECTORY) names.push_back(entry.name);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return utf8::Decode(a).compare(utf8::Decode(b), Qt::CaseInsensitive) < 0;
@@ -61,9 +61,10 @@ ChangeDirForm& ChangeDirForm::Instance() {
   return *instance;
 }
 
-std::optional<QString> ChangeDirForm::Choose(const QString& start, platform::MessageBoxes& boxes) {
+std::optional<QString> ChangeDirForm::Choose(const QString& start, const platform::DriveTable& drives,
+                                             platform::MessageBoxes& boxes) {
   ChangeDirForm& form = Instance();
-  form.SetPath(start, boxes);
+  form.SetPath(start, drives, boxes);
   return form.ShowModal();
 }
 
@@ -127,8 +128,14 @@ platform::MessageBoxes& ChangeDirForm::Boxes() const {
   return boxes_ ? *boxes_ : unused;
 }
 
-void ChangeDirForm::SetPath(const QString& start, platform::MessageBoxes& boxes) {
+const platform::DriveTable& ChangeDirForm::Drives() const {
+  static const platform::DriveTable none("");  // shown before any use: no drive to show
+  return drives_ ? *drives_ : none;
+}
+
+void ChangeDirForm::SetPath(const QString& start, const platform::DriveTable& drives, platform::MessageBoxes& boxes) {
   start_ = start;
+  drives_ = &drives;
   boxes_ = &boxes;
 }
 
@@ -151,10 +158,10 @@ bool ChangeDirForm::OpenTypedPath() {
   const std::string typed = utf8::Encode(typedPathBox_->text().trimmed());
   std::optional<std::string> dos;
   if (typed.size() >= 2 && typed[1] == ':') dos = typed;
-  else if (!typed.empty() && typed[0] == '/') dos = platform::HostToDos(typed);
+  else if (!typed.empty() && typed[0] == '/') dos = Drives().HostToDos(typed);
   bool opened = false;
   try {
-    opened = dos && platform::DirectoryExists(RemoveBackslash(*dos)) && PickDirectory(utf8::Decode(*dos));
+    opened = dos && platform::DirectoryExists(Drives(), RemoveBackslash(*dos)) && PickDirectory(utf8::Decode(*dos));
   } catch (const std::exception&) {
     opened = false;
   }
@@ -170,7 +177,7 @@ bool ChangeDirForm::OpenTypedPath() {
 void ChangeDirForm::Activate() {
   FillDriveBox();
   try {
-    std::string dir = ValidateDirectory(utf8::Encode(start_), Boxes());
+    std::string dir = ValidateDirectory(Drives(), utf8::Encode(start_), Boxes());
     if (dir.size() < 3) platform::ThrowError(platform::ERR_PATH_NOT_FOUND);
     SelectDrive(dir[0]);
     OpenInTree(dir);
@@ -188,7 +195,7 @@ void ChangeDirForm::Activate() {
 
 void ChangeDirForm::FillDriveBox() {
   driveBox_->clear();
-  for (const auto& drive : platform::Drives()) {
+  for (const auto& drive : Drives().Mappings()) {
     driveBox_->addItem(QString(QChar(Lower(drive.letter))) + ":", QChar(drive.letter));
     driveBox_->setItemData(driveBox_->count() - 1, utf8::Decode(drive.hostRoot), Qt::ToolTipRole);
   }
@@ -221,7 +228,7 @@ void ChangeDirForm::DriveChosen(int index) {
   if (index < 0) return;
   std::string root = std::string(1, Lower(driveBox_->itemData(index).toChar().toLatin1())) + ":\\";
   try {
-    std::string dir = ValidateDirectory(root, Boxes());
+    std::string dir = ValidateDirectory(Drives(), root, Boxes());
     if (dir.empty() || Lower(dir[0]) != root[0]) platform::MsgBox(Boxes(), "Drive not responding");
     SelectDrive(dir.empty() ? 'c' : dir[0]);
     OpenInTree(dir);
@@ -257,7 +264,7 @@ void ChangeDirForm::OpenInTree(const std::string& dir) {
 void ChangeDirForm::LoadChildren(QTreeWidgetItem* item) {
   if (item->data(0, kLoadedRole).toBool()) return;
   QString path = item->data(0, kPathRole).toString();
-  std::vector<std::string> names = SubdirectoryNames(utf8::Encode(path));
+  std::vector<std::string> names = SubdirectoryNames(Drives(), utf8::Encode(path));
   item->setData(0, kLoadedRole, true);
   for (const std::string& name : names) {
     auto* child = new QTreeWidgetItem(item, {utf8::Decode(name)});

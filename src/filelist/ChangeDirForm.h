@@ -20,8 +20,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform {
+class DriveTable;
 class MessageBoxes;
-}
+}  // namespace platform
 
 class ChangeDirForm : public QDialog {
   Q_OBJECT
@@ -29,11 +30,13 @@ class ChangeDirForm : public QDialog {
  public:
   static ChangeDirForm& Instance();
   // The whole protocol: the start given, shown modally; the chosen directory, nothing for
-  // Cancel. Its messages show in the boxes given.
-  static std::optional<QString> Choose(const QString& start, platform::MessageBoxes& boxes);
+  // Cancel. It shows the drives given, and its messages in the boxes given.
+  static std::optional<QString> Choose(const QString& start, const platform::DriveTable& drives,
+                                       platform::MessageBoxes& boxes);
 
-  // The start of one use, with the boxes its messages show in until the next use.
-  void SetPath(const QString& start, platform::MessageBoxes& boxes);
+  // The start of one use, with the drives it shows and the boxes its messages show in until
+  // the next use (both must last that long).
+  void SetPath(const QString& start, const platform::DriveTable& drives, platform::MessageBoxes& boxes);
   QString StartPath() const { return start_; }
   // The answer of the last use: the chosen directory, nothing for Cancel.
   std::optional<QString> Chosen() const { return chosen_; }
@@ -58,6 +61,7 @@ class ChangeDirForm : public QDialog {
 
  private:
   platform::MessageBoxes& Boxes() const;
+  const platform::DriveTable& Drives() const;
   explicit ChangeDirForm(QWidget* parent = nullptr);
   void Activate();
   bool OpenTypedPath();
@@ -74,7 +78,8 @@ class ChangeDirForm : public QDialog {
   QPushButton* okButton_;
   QPushButton* cancelButton_;
   QString start_;
-  platform::MessageBoxes* boxes_ = nullptr;  // set by SetPath
+  platform::MessageBoxes* boxes_ = nullptr;       // set by SetPath
+  const platform::DriveTable* drives_ = nullptr;  // set by SetPath
   std::optional<QString> chosen_;
   QLineEdit* typedPathBox_;
   QString openDir_;

@@ -121,7 +121,7 @@ int16_t ReadCabinetIndexAt(const platform::ResolvedPath& path, std::array<std::s
 }  // namespace
 
 int16_t FileListCore::ReadCabinetIndex(std::array<std::string, 1000>& titles) {
-  return ReadCabinetIndexAt(platform::ResolvePath(currentDir_ + kCabinetIndexName), titles, indexNote_);
+  return ReadCabinetIndexAt(run_.Drives().ResolvePath(currentDir_ + kCabinetIndexName), titles, indexNote_);
 }
 
 // ---- Scan -----------------------------------------------------------------------------
@@ -303,7 +303,7 @@ void FileListCore::LoadCabinetIndex(platform::ResolvedDirectory* dir, const std:
 // list keeps the order of the listing.
 void FileListCore::ScanDirectory() {
   tooMany_ = false;
-  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(currentDir_);
+  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(run_.Drives(), currentDir_);
   // A large directory is read while it is listed; the size it has on the disk says which is.
   if (dir && platform::ReadThreadsFor(kMaxListEntries) > 1) {
     const size_t room = std::min({platform::NamesBound(*dir), listingRoomCap_, static_cast<size_t>(kMaxListEntries)});
@@ -312,7 +312,7 @@ void FileListCore::ScanDirectory() {
   std::vector<platform::DirEntry> listing;
   std::exception_ptr failure;
   try {
-    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(currentDir_);
+    listing = dir ? platform::ListDirectory(*dir) : platform::ListDirectory(run_.Drives(), currentDir_);
   } catch (const platform::FileError&) {
     failure = std::current_exception();
   }

@@ -209,7 +209,7 @@ QWidget* FileListForm::Open(Frame& frame, RunContext& run) { return OpenOn(frame
 QWidget* FileListForm::OpenOn(Frame& frame, RunContext& run, const std::string& startDir) {
   auto* form = new FileListForm(frame, run);
   form->ReadOpeningSettings();
-  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(startDir, run.Boxes()));
+  if (!startDir.empty()) form->core_.SetCurrentDir(ValidateDirectory(run.Drives(), startDir, run.Boxes()));
   QMdiSubWindow* sub = frame.AddChild(form);
   // The window lives as long as the frame: it has no close button of its own.
   sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
@@ -586,7 +586,8 @@ void FileListForm::RunCommand(const std::function<void()>& command) {
 
 void FileListForm::ChangeDirectory() {
   RunCommand([this] {
-    const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)), core_.Run().Boxes());
+    const std::optional<QString> choice =
+        ChangeDirForm::Choose(utf8::Decode(DirectoryDialogStart(core_)), core_.Run().Drives(), core_.Run().Boxes());
     ApplyDirectoryChoice(core_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
   });
 }

@@ -38,13 +38,13 @@ DoubleClickResult DoubleClickLine(FileListCore& core, int line) {
 }
 
 void GoToCabinet(FileListCore& core) {
-  core.SetCurrentDir(ValidateDirectory(core.Run().GetCabinetDirectory(), core.Run().Boxes()));
+  core.SetCurrentDir(ValidateDirectory(core.Run().Drives(), core.Run().GetCabinetDirectory(), core.Run().Boxes()));
   core.BuildFileList();
 }
 
 void ApplyDirectoryChoice(FileListCore& core, const std::optional<std::string>& path) {
   if (!path) return;
-  core.SetCurrentDir(ValidateDirectory(*path, core.Run().Boxes()));
+  core.SetCurrentDir(ValidateDirectory(core.Run().Drives(), *path, core.Run().Boxes()));
   core.BuildFileList();
 }
 
@@ -87,7 +87,7 @@ void ClearDetailsOf(FileListCore& core, const std::string& path) {
 }
 
 void ApplyOpeningSettings(FileListCore& core, const FileListSettings& settings) {
-  core.SetCurrentDir(ValidateDirectory(settings.LastDir, core.Run().Boxes()));
+  core.SetCurrentDir(ValidateDirectory(core.Run().Drives(), settings.LastDir, core.Run().Boxes()));
   core.SetSortOrder(settings.SortPriority, settings.SortOn);
 }
 

@@ -102,10 +102,10 @@ class TextSearchProgress {
 };
 
 // Tests entries [begin, end) on this thread; matched[i] for entry i + 1.
-void TestTexts(const std::vector<FileEntry>& entries, const TextQuery& query, int16_t dateStyle,
-               const TextVerdicts* known, TextSearchProgress& progress, bool windowThread, size_t begin, size_t end,
-               std::vector<char>& matched) {
-  MessageTextTester tester(query, dateStyle, progress.turn_);
+void TestTexts(const platform::DriveTable& drives, const std::vector<FileEntry>& entries, const TextQuery& query,
+               int16_t dateStyle, const TextVerdicts* known, TextSearchProgress& progress, bool windowThread,
+               size_t begin, size_t end, std::vector<char>& matched) {
+  MessageTextTester tester(drives, query, dateStyle, progress.turn_);
   const std::function<bool()> stop = [&progress, windowThread] { return progress.Stopped(windowThread); };
   for (size_t i = begin; i < end; ++i) {
     if (windowThread ? !progress.Turn() : stop()) return;
@@ -128,7 +128,8 @@ bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, co
   std::vector<char> matched(total, 0);
   const std::thread::id windowThread = std::this_thread::get_id();
   platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {
-    TestTexts(entries, query, dateStyle, known, progress, std::this_thread::get_id() == windowThread, begin, end, matched);
+    TestTexts(run.Drives(), entries, query, dateStyle, known, progress, std::this_thread::get_id() == windowThread,
+              begin, end, matched);
   });
   if (progress.Stopped(true)) return false;
   std::vector<FileEntry> matching{entries[0]};

@@ -109,7 +109,7 @@ bool MessageTextTester::Contains(const std::string& dosDir, const std::string& f
   try {
     if (!directory_ || directoryDos_ != dosDir) {
       directory_.reset();
-      directory_.emplace(dosDir);
+      directory_.emplace(drives_, dosDir);
       directory_->OpenForNames();
       directoryDos_ = dosDir;
     }

@@ -51,10 +51,11 @@ class TextMatcher : public MessageTextSink {
 // opened without resolving the directory again for each.
 class MessageTextTester {
  public:
-  // A thread's headings are read with their dates in dateStyle; turn is given the window now
-  // and then while a text is read.
-  explicit MessageTextTester(const TextQuery& query, int16_t dateStyle = AmericanStyle, platform::EventTurn turn = {})
-      : matcher_(query), dateStyle_(dateStyle), turn_(std::move(turn)) {}
+  // The files' paths resolve through drives; a thread's headings are read with their dates in
+  // dateStyle; turn is given the window now and then while a text is read.
+  MessageTextTester(const platform::DriveTable& drives, const TextQuery& query, int16_t dateStyle = AmericanStyle,
+                    platform::EventTurn turn = {})
+      : drives_(drives), matcher_(query), dateStyle_(dateStyle), turn_(std::move(turn)) {}
 
   // True when the text of the message file contains every term. A file that is not a
   // message file never matches; one whose reading fails matches on what was read before the
@@ -64,6 +65,7 @@ class MessageTextTester {
   bool Contains(const std::string& dosDir, const std::string& fileName, const std::function<bool()>& stop = nullptr);
 
  private:
+  const platform::DriveTable& drives_;
   TextMatcher matcher_;
   int16_t dateStyle_;
   platform::EventTurn turn_;

@@ -26,10 +26,10 @@ namespace {
 
 // Two spellings of one directory ("C:\CAB\" and "c:\cab\") resolve to the same host
 // directory; a move between them would delete the only copy of every file it overwrote.
-bool NameSameDirectory(const std::string& a, const std::string& b) {
+bool NameSameDirectory(const platform::DriveTable& drives, const std::string& a, const std::string& b) {
   try {
     std::error_code ec;
-    return std::filesystem::equivalent(platform::DosToHost(a), platform::DosToHost(b), ec);
+    return std::filesystem::equivalent(drives.DosToHost(a), drives.DosToHost(b), ec);
   } catch (const platform::FileError&) {
     return false;
   }
@@ -39,14 +39,16 @@ bool NameSameDirectory(const std::string& a, const std::string& b) {
 // and the directory of the sources (the entries of a list share one).
 class Directories {
  public:
-  explicit Directories(const std::string& target) : target_(target) {}
+  Directories(const platform::DriveTable& drives, const std::string& target)
+      : drives_(drives), target_(drives, target) {}
   platform::ResolvedDirectory& Target() { return target_; }
   platform::ResolvedPath Source(const FileEntry& entry) {
-    if (!source_ || source_->Dos() != entry.Dir) source_.emplace(entry.Dir);
+    if (!source_ || source_->Dos() != entry.Dir) source_.emplace(drives_, entry.Dir);
     return source_->Find(entry.FileName);
   }
 
  private:
+  const platform::DriveTable& drives_;
   platform::ResolvedDirectory target_;
   std::optional<platform::ResolvedDirectory> source_;
 };
@@ -78,7 +80,7 @@ void CopyLoop(FileListCore& list, const RowList& rows) {
   int16_t copied = 0;
   box.SetText("0 files copied out of " + Count(n));
   box.ShowStopButton();
-  Directories dirs(target);
+  Directories dirs(list.Run().Drives(), target);
   for (const int row : rows) {
     list.Run().DoEvents();
     if (box.StopPressed()) break;  // between two files: the rows not done stay selected
@@ -104,7 +106,7 @@ void MoveLoop(FileListCore& list, const RowList& rows, const std::string& target
   int16_t moved = 0;
   box.SetText("0 files moved out of " + Count(n));
   box.ShowStopButton();
-  Directories dirs(target);
+  Directories dirs(list.Run().Drives(), target);
   for (const int row : rows) {
     list.Run().DoEvents();
     if (box.StopPressed()) break;
@@ -153,7 +155,7 @@ void RestoreSelection(FileListCore& list, const RowList& selected) {
 
 int16_t IsSameDirectory(const FileListCore& list) {
   const std::string target = list.Run().GetTargetDirectory();
-  if (target != list.CurrentDir() && !NameSameDirectory(target, list.CurrentDir())) return 0;
+  if (target != list.CurrentDir() && !NameSameDirectory(list.Run().Drives(), target, list.CurrentDir())) return 0;
   MsgBox(list.Run().Boxes(),
          "You can can't move or copy to and from the same directory.  Please change your target "
       "directory.");

@@ -44,14 +44,16 @@ void DeleteOne(FileListCore& list, platform::ResolvedDirectory* dir, int row) {
   std::optional<platform::ResolvedPath> path;
   bool deleted = false;
   try {
-    path = dir ? dir->Find(entry.FileName) : platform::ResolvePath(list.CurrentDir() + entry.FileName);
+    path = dir ? dir->Find(entry.FileName) : list.Run().Drives().ResolvePath(list.CurrentDir() + entry.FileName);
     platform::RefuseReadOnlyFile(*path);
     platform::DeleteFile(*path);
     deleted = true;  // then no file of that path exists now
   } catch (const platform::FileError& error) {
     platform::MsgBoxWithDetail(list.Run().Boxes(), "Couldn't delete " + entry.FileName, DeleteFailureReason(error));
   }
-  if (!deleted && (path ? platform::FileExists(*path) : platform::FileExists(list.CurrentDir() + entry.FileName)))
+  const platform::DriveTable& drives = list.Run().Drives();
+  if (!deleted &&
+      (path ? platform::FileExists(*path) : platform::FileExists(drives, list.CurrentDir() + entry.FileName)))
     return;
   ClearDetailsOf(list, entry.Dir + entry.FileName);
   list.ClearEntry(row);
@@ -71,7 +73,8 @@ void DeleteFiles(FileListCore& list, bool all) {
   box.SetCaption("Deleting files");
   box.SetText("0 files out of " + Count(n));
   box.Show();
-  std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(list.CurrentDir());
+  std::optional<platform::ResolvedDirectory> dir =
+      platform::ResolvedDirectory::TryResolve(list.Run().Drives(), list.CurrentDir());
   list.BeginBusy();
   int done = 0;
   for (const int row : rows) {

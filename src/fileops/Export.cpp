@@ -48,7 +48,8 @@ void ShowProgress(const ExportRun& run, int i, int n) {
 void FinishMessage(const ExportRun& run, const LoadedMessage& record) {
   if (record.Overflowed == 1 && !record.OverflowFile.empty()) {
     try {
-      if (platform::FileExists(record.OverflowFile)) platform::DeleteFile(record.OverflowFile);
+      const platform::DriveTable& drives = run.list.Run().Drives();
+      if (platform::FileExists(drives, record.OverflowFile)) platform::DeleteFile(drives, record.OverflowFile);
     } catch (const platform::FileError& error) {
       MsgBox(run.Boxes(), platform::LeftoverText(record.OverflowFile, error));
     }
@@ -65,11 +66,11 @@ bool WriteMessage(const ExportRun& run, BinaryFile& out, const FileEntry& entry)
   bool loaded = false;
   try {
     const int16_t dateStyle = run.list.Run().GetDateStyle();
-    loaded = LoadMessage(record, path, run.Boxes(), dateStyle, run.list.Run().Turn()) == 1;
+    loaded = LoadMessage(run.list.Run().Drives(), record, path, run.Boxes(), dateStyle, run.list.Run().Turn()) == 1;
     if (run.hooks.reading) run.hooks.reading("");
     if (loaded) {
       out.Write(BuildHeaderText(record, dateStyle));
-      WriteMessageBody(out, record);
+      WriteMessageBody(run.list.Run().Drives(), out, record);
     }
   } catch (...) {
     FinishMessage(run, record);
@@ -175,7 +176,7 @@ bool ExportOneNumbered(const ExportRun& run, NumberedNames& names, platform::Res
 // One numbered file per message; false when the names ran out.
 bool ExportNumbered(const ExportRun& run, const std::string& stub) {
   const int n = static_cast<int>(run.rows.size());
-  platform::ResolvedDirectory target(run.target);
+  platform::ResolvedDirectory target(run.list.Run().Drives(), run.target);
   NumberedNames names(target, stub);
   // Each numbered file is complete on its own: Stop ends the run between two of them.
   platform::ProgressBox& box = run.list.Run().Progress();
@@ -213,8 +214,9 @@ void WriteAllMessages(const ExportRun& run, BinaryFile& out) {
 // appeared while the messages were written).
 bool ExportSingle(const ExportRun& run, const std::string& name) {
   const std::string path = run.target + name;
-  if (platform::PathExists(path)) return RefuseExisting(run.Boxes());
-  PendingFile pending(path);
+  const platform::DriveTable& drives = run.list.Run().Drives();
+  if (platform::PathExists(drives, path)) return RefuseExisting(run.Boxes());
+  PendingFile pending(drives, path);
   try {
     WriteAllMessages(run, pending.File());
   } catch (...) {
@@ -251,12 +253,12 @@ bool ExportWith(const ExportRun& run, const ExportChoice& choice, bool& busy) {
 
 }  // namespace
 
-void WriteMessageBody(BinaryFile& out, const LoadedMessage& message) {
+void WriteMessageBody(const platform::DriveTable& drives, BinaryFile& out, const LoadedMessage& message) {
   if (message.Overflowed == 0) {
     out.Write(message.Body);
     return;
   }
-  BinaryFile in = BinaryFile::OpenRead(message.OverflowFile);
+  BinaryFile in = BinaryFile::OpenRead(drives, message.OverflowFile);
   for (int64_t remaining = in.Length(); remaining > 0;) {
     const int64_t piece = std::min(remaining, kPieceSize);
     out.Write(in.Read(static_cast<size_t>(piece)));

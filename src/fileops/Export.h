@@ -9,7 +9,10 @@
 #include "cabinet/MessageFile.h"
 #include "filelist/FileList.h"
 
-namespace platform { class BinaryFile; }
+namespace platform {
+class BinaryFile;
+class DriveTable;
+}  // namespace platform
 
 // What ExportForm hands back once it has been hidden with Ok.
 struct ExportChoice {
@@ -47,4 +50,4 @@ void RunExportFilesCommand(FileListCore& list, bool all, ExportDialog& dialog);
 
 // Writes the body of a loaded message: Body, or the whole overflow file in pieces of at most
 // 5000 bytes.
-void WriteMessageBody(platform::BinaryFile& out, const LoadedMessage& message);
+void WriteMessageBody(const platform::DriveTable& drives, platform::BinaryFile& out, const LoadedMessage& message);

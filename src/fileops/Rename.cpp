@@ -28,8 +28,8 @@ std::string Upper(std::string text) {
 // extension or none. Read once per run and kept up to date with the run's own renames.
 class TakenBases {
  public:
-  explicit TakenBases(const std::string& dir) {
-    for (const auto& entry : platform::ListDirectory(dir))
+  TakenBases(const platform::DriveTable& drives, const std::string& dir) {
+    for (const auto& entry : platform::ListDirectory(drives, dir))
       if (entry.attributes != platform::ATTR_DIRECTORY) ++counts_[BaseOf(entry.name)];
   }
   bool Taken(const std::string& base) const { return counts_.count(Upper(base)) != 0; }
@@ -50,11 +50,11 @@ void RenameSingle(FileListCore& list, int row, const std::string& oldName, std::
   ApplyRenameNameRules(newName, oldName, list.Run().Boxes());
   if (newName.empty()) return;
   const std::string target = PathOf(list.CurrentDir(), newName);
-  if (platform::FileExists(target)) {
+  if (platform::FileExists(list.Run().Drives(), target)) {
     MsgBox(list.Run().Boxes(), "A file of that name already exists");
     return;
   }
-  platform::RenameNoReplace(PathOf(list.CurrentDir(), oldName), target);
+  platform::RenameNoReplace(list.Run().Drives(), PathOf(list.CurrentDir(), oldName), target);
   const FileEntry& entry = list.Entry(row);
   ClearDetailsOf(list, entry.Dir + entry.FileName);
   list.SetFileName(row, newName);
@@ -80,8 +80,8 @@ bool RenameNumbered(FileListCore& list, const RowList& rows, const std::string& 
   platform::ProgressBox& box = list.Run().Progress();
   const int n = static_cast<int>(rows.size());
   const std::string dir = list.CurrentDir();
-  TakenBases taken(dir);
-  platform::ResolvedDirectory resolved(dir);
+  TakenBases taken(list.Run().Drives(), dir);
+  platform::ResolvedDirectory resolved(list.Run().Drives(), dir);
   int16_t k = 0;
   for (int i = 0; i < n; ++i) {
     list.Run().DoEvents();

@@ -73,7 +73,8 @@ std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan) 
   return names;
 }
 
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead, const platform::EventTurn& turn) {
+PreparedMailbox PrepareMailbox(const platform::DriveTable& drives, const PlannedMailbox& planned, bool markRead,
+                               const platform::EventTurn& turn) {
   PreparedMailbox prepared;
   prepared.name = planned.name;
   MailOptions options;
@@ -81,7 +82,7 @@ PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead, con
   for (const std::string& path : planned.messagePaths) {
     platform::GiveTurn(turn);
     try {
-      for (const MailItem& item : ReadMailItems(path)) {
+      for (const MailItem& item : ReadMailItems(drives, path)) {
         RenderedMessage rendered = RenderMessage(item, options);
         const MailDateTime& t = rendered.date;
         prepared.messages.push_back({std::move(rendered.bytes), std::move(rendered.messageId),
@@ -226,8 +227,9 @@ void ImapUploader::Logout() noexcept {
   session_.reset();
 }
 
-UploadRun UploadMailboxes(const std::vector<PlannedMailbox>& plan, const ImapAccount& account,
-                          const std::string& password, const UploadOptions& options, UploadRunReport& report) {
+UploadRun UploadMailboxes(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan,
+                          const ImapAccount& account, const std::string& password, const UploadOptions& options,
+                          UploadRunReport& report) {
   UploadRun run;
   ImapUploader uploader(account, password, options);
   // A refused login or certificate ends it before anything is read; a dropped connection
@@ -244,7 +246,7 @@ UploadRun UploadMailboxes(const std::vector<PlannedMailbox>& plan, const ImapAcc
   const std::vector<std::string> names = FolderNamesOf(plan);
   bool clean = true;
   for (size_t i = 0; i < plan.size(); ++i) {
-    PreparedMailbox prepared = PrepareMailbox(plan[i], options.seen);
+    PreparedMailbox prepared = PrepareMailbox(drives, plan[i], options.seen);
     prepared.name = names[i];
     for (const auto& [path, text] : prepared.loadFailures) report.LoadFailed(path, text);
     if (!prepared.loadFailures.empty()) clean = false;

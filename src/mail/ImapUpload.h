@@ -77,7 +77,8 @@ struct PreparedMailbox {
   std::vector<std::pair<std::string, std::string>> loadFailures;
 };
 // turn: the window's turn, given before each message (none by default).
-PreparedMailbox PrepareMailbox(const PlannedMailbox& planned, bool markRead, const platform::EventTurn& turn = {});
+PreparedMailbox PrepareMailbox(const platform::DriveTable& drives, const PlannedMailbox& planned, bool markRead,
+                               const platform::EventTurn& turn = {});
 
 // The folder names of the mailboxes: their names, numbered " (2)" ... where two are alike.
 std::vector<std::string> FolderNamesOf(const std::vector<PlannedMailbox>& plan);
@@ -129,8 +130,10 @@ class UploadRunReport : public UploadReport {
   // After each folder.
   virtual void FolderDone(const FolderOutcome& outcome) = 0;
 };
-UploadRun UploadMailboxes(const std::vector<PlannedMailbox>& plan, const ImapAccount& account,
-                          const std::string& password, const UploadOptions& options, UploadRunReport& report);
+// The plan's paths resolve through drives.
+UploadRun UploadMailboxes(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan,
+                          const ImapAccount& account, const std::string& password, const UploadOptions& options,
+                          UploadRunReport& report);
 
 // The folders of an account, names in UTF-8: what "Test connection" shows.
 struct FolderListing {

@@ -79,7 +79,7 @@ std::vector<mail::PreparedMailbox> PrepareAll(const std::vector<mail::PlannedMai
   std::vector<mail::PreparedMailbox> prepared;
   for (size_t i = 0; i < plan.size(); ++i) {
     box.SetText("Reading " + std::to_string(i + 1) + " of " + std::to_string(plan.size()) + " mailboxes");
-    prepared.push_back(mail::PrepareMailbox(plan[i], markRead, run.Turn()));
+    prepared.push_back(mail::PrepareMailbox(run.Drives(), plan[i], markRead, run.Turn()));
     prepared.back().name = names[i];
     for (const auto& [path, text] : prepared.back().loadFailures) summary.problems.push_back(path + ": " + text);
     summary.failedLoads += static_cast<int>(prepared.back().loadFailures.size());

@@ -15,8 +15,8 @@ bool IsThread(const MessageReader& reader) { return reader.Fields().Header.Kind 
 
 }  // namespace
 
-MailSource::MailSource(const std::string& dosPath)
-    : reader_(std::make_unique<MessageReader>(dosPath, PieceDecoding::AsOneText)) {
+MailSource::MailSource(const platform::DriveTable& drives, const std::string& dosPath)
+    : reader_(std::make_unique<MessageReader>(drives, dosPath, PieceDecoding::AsOneText)) {
   Load();
 }
 

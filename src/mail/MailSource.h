@@ -31,7 +31,7 @@ class MailSource {
 
   // Reads the file. Throws platform::FileError with the reader's number and text when it
   // cannot be read to its end.
-  explicit MailSource(const std::string& dosPath);
+  MailSource(const platform::DriveTable& drives, const std::string& dosPath);
   // The same for a name in a directory resolved once for many of its files: the file opens
   // relative to it, with no look-up of the path.
   MailSource(platform::ResolvedDirectory& dir, const std::string& name);

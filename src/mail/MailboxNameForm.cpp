@@ -37,12 +37,12 @@ QGroupBox* AddGroup(QWidget* parent, const char* title, const char* name, const 
 }
 
 // A host directory as a DOS path; one on no drive becomes a drive of its own.
-std::string DosDirectoryOf(const QString& hostDir) {
+std::string DosDirectoryOf(platform::DriveTable& drives, const QString& hostDir) {
   const std::string host = utf8::Encode(hostDir);
-  std::optional<std::string> dos = platform::HostToDos(host);
+  std::optional<std::string> dos = drives.HostToDos(host);
   if (!dos) {
-    platform::AddDriveFor(host);
-    dos = platform::HostToDos(host);
+    drives.AddDriveFor(host);
+    dos = drives.HostToDos(host);
   }
   return dos ? AddBackslash(*dos) : std::string();
 }
@@ -167,13 +167,13 @@ void MailboxNameForm::BrowseForDirectory() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     try {
-      dialog.setDirectory(utf8::Decode(platform::DosToHost(utf8::Encode(targetBox_->text()))));
+      dialog.setDirectory(utf8::Decode(run_.Drives().DosToHost(utf8::Encode(targetBox_->text()))));
     } catch (const platform::FileError&) {
     }
     if (modal::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) host = dialog.selectedFiles().front();
   }
   if (host.isEmpty()) return;
-  const std::string dos = DosDirectoryOf(host);
+  const std::string dos = DosDirectoryOf(run_.Drives(), host);
   if (!dos.empty()) targetBox_->setText(utf8::Decode(dos));
 }
 

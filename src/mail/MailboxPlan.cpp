@@ -26,9 +26,9 @@ struct ScannedDirectory {
   std::optional<std::string> failure;  // why the directory could not be read to its end
 };
 
-ScannedDirectory Scan(const std::string& dosDir) {
+ScannedDirectory Scan(const platform::DriveTable& drives, const std::string& dosDir) {
   HeadlessFileListView view;
-  RunContext run;  // read for its entries only: no command acts on it
+  RunContext run(drives);  // read for its entries only: no command acts on it
   FileListCore list(view, run);
   list.SetCurrentDir(AddBackslash(dosDir));
   list.BuildFileList();
@@ -88,15 +88,15 @@ std::string TitleOf(const std::array<std::string, 1000>& titles, const std::stri
 }
 
 // A folder directory whose parent is a cabinet is named after its title.
-std::string DirectoryMailboxName(const std::string& dosDir) {
+std::string DirectoryMailboxName(const platform::DriveTable& drives, const std::string& dosDir) {
   const std::string name = LastComponent(dosDir);
   if (IsFolderName(name)) {
     HeadlessFileListView view;
-    RunContext run;  // read for its entries only: no command acts on it
+    RunContext run(drives);  // read for its entries only: no command acts on it
     FileListCore parent(view, run);
     parent.SetCurrentDir(ParentDirectory(AddBackslash(dosDir)));
     try {
-      if (platform::FileExists(parent.CurrentDir() + "cabinet.dat") && parent.ReadCabinetIndex() > 0)
+      if (platform::FileExists(drives, parent.CurrentDir() + "cabinet.dat") && parent.ReadCabinetIndex() > 0)
         return FolderMailboxName(name, TitleOf(parent.FolderTitles(), name));
     } catch (const platform::FileError&) {
       // An index that cannot be read counts as none.
@@ -112,15 +112,15 @@ bool IsFolderEntry(const FileEntry& entry, bool indexRead) {
   return entry.Kind == KIND_DIRECTORY && IsFolderName(entry.FileName);
 }
 
-void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std::vector<PlannedMailbox>& plan,
-                 std::vector<PlanProblem>& problems) {
+void PlanCabinet(const platform::DriveTable& drives, const std::string& dosDir, const ScannedDirectory& cabinet,
+                 std::vector<PlannedMailbox>& plan, std::vector<PlanProblem>& problems) {
   // Messages filed beside the folders are not lost: they go into one named after the cabinet.
   PlannedMailbox loose = MailboxOf(SafeMailboxName(LastComponent(dosDir), "Cabinet"), cabinet, problems);
   if (!loose.messagePaths.empty()) plan.push_back(std::move(loose));
   for (const FileEntry& entry : cabinet.entries) {
     if (!IsFolderEntry(entry, cabinet.cabinet)) continue;
     const std::string folder = entry.Dir + entry.FileName;
-    ScannedDirectory scanned = Scan(folder);
+    ScannedDirectory scanned = Scan(drives, folder);
     if (!Readable(folder, scanned, problems)) continue;
     std::string name = FolderMailboxName(entry.FileName, TitleOf(cabinet.titles, entry.FileName));
     plan.push_back(MailboxOf(name, scanned, problems));
@@ -128,13 +128,14 @@ void PlanCabinet(const std::string& dosDir, const ScannedDirectory& cabinet, std
 }
 
 // Why the index of a directory that holds one yields no folders; nothing when it holds none.
-std::optional<std::string> DamagedIndex(const std::string& dosDir, const ScannedDirectory& scanned) {
+std::optional<std::string> DamagedIndex(const platform::DriveTable& drives, const std::string& dosDir,
+                                        const ScannedDirectory& scanned) {
   auto index = std::find_if(scanned.entries.begin(), scanned.entries.end(), [](const FileEntry& entry) {
     return EqualsNoCase(entry.FileName, "cabinet.dat") && entry.Kind != KIND_DIRECTORY;
   });
   if (index == scanned.entries.end()) return std::nullopt;
   HeadlessFileListView view;
-  RunContext run;  // read for its entries only: no command acts on it
+  RunContext run(drives);  // read for its entries only: no command acts on it
   FileListCore list(view, run);
   list.SetCurrentDir(AddBackslash(dosDir));
   try {
@@ -145,25 +146,26 @@ std::optional<std::string> DamagedIndex(const std::string& dosDir, const Scanned
   return std::string("it holds no folder records");
 }
 
-void PlanDirectory(const std::string& dosDir, std::vector<PlannedMailbox>& plan, std::vector<PlanProblem>& problems) {
-  ScannedDirectory scanned = Scan(dosDir);
+void PlanDirectory(const platform::DriveTable& drives, const std::string& dosDir, std::vector<PlannedMailbox>& plan,
+                   std::vector<PlanProblem>& problems) {
+  ScannedDirectory scanned = Scan(drives, dosDir);
   if (!Readable(dosDir, scanned, problems)) return;
-  if (scanned.cabinet) return PlanCabinet(dosDir, scanned, plan, problems);
-  if (std::optional<std::string> damage = DamagedIndex(dosDir, scanned)) {
+  if (scanned.cabinet) return PlanCabinet(drives, dosDir, scanned, plan, problems);
+  if (std::optional<std::string> damage = DamagedIndex(drives, dosDir, scanned)) {
     problems.push_back({AddBackslash(dosDir) + "CABINET.DAT",
                         "the cabinet index could not be read (" + *damage + "); its folders are named by number",
                         false, ""});
-    return PlanCabinet(dosDir, scanned, plan, problems);
+    return PlanCabinet(drives, dosDir, scanned, plan, problems);
   }
-  plan.push_back(MailboxOf(DirectoryMailboxName(dosDir), scanned, problems));
+  plan.push_back(MailboxOf(DirectoryMailboxName(drives, dosDir), scanned, problems));
 }
 
 // The kind of a file named directly: a message file's, KIND_UNREADABLE for one whose
 // examination failed (reported later), KIND_NONCABINET for any other file.
-int16_t KindOfNamedFile(const std::string& dosPath) {
+int16_t KindOfNamedFile(const platform::DriveTable& drives, const std::string& dosPath) {
   try {
     MessageSummary summary;
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(drives, dosPath);
     ReadMessageSummary(summary, file);
     file.Close();
     return summary.Kind;
@@ -181,15 +183,16 @@ std::string FolderMailboxName(const std::string& folderName, const std::string& 
   return SafeMailboxName(Utf8FromCodePage1252(title), fallback);
 }
 
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<PlanProblem>& problems) {
+std::vector<PlannedMailbox> PlanMailboxes(const platform::DriveTable& drives, const std::vector<std::string>& dosPaths,
+                                          std::vector<PlanProblem>& problems) {
   std::vector<PlannedMailbox> plan;
   std::optional<size_t> unfiled;
   for (const std::string& path : dosPaths) {
-    if (platform::DirectoryExists(path)) {
-      PlanDirectory(path, plan, problems);
+    if (platform::DirectoryExists(drives, path)) {
+      PlanDirectory(drives, path, plan, problems);
       continue;
     }
-    const int16_t kind = KindOfNamedFile(path);
+    const int16_t kind = KindOfNamedFile(drives, path);
     if (kind == KIND_NONCABINET) {
       problems.push_back({path, "Not in cabinet format", true, ""});
       continue;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drives.h"
+
 namespace mail {
 
 inline constexpr const char* kUnfiledName = "Unfiled";
@@ -31,7 +33,9 @@ struct PlanProblem {
 // are planned too, so that the export reports them; files that are not message files are not,
 // nor files whose names no DOS path reaches: those are problems, and so is a file named
 // directly that is not a message file.
-std::vector<PlannedMailbox> PlanMailboxes(const std::vector<std::string>& dosPaths, std::vector<PlanProblem>& problems);
+// The paths resolve through drives.
+std::vector<PlannedMailbox> PlanMailboxes(const platform::DriveTable& drives, const std::vector<std::string>& dosPaths,
+                                          std::vector<PlanProblem>& problems);
 
 // The mailbox name of a folder: "General" for GENERAL, else the title ("Folder n" when empty).
 std::string FolderMailboxName(const std::string& folderName, const std::string& title);

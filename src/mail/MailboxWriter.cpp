@@ -31,9 +31,10 @@ constexpr size_t kWritePiece = 1 << 20;
 constexpr int kNameCandidates = 10000;
 
 // Removes a file of the run; one already gone is fine, any other failure is kept for the report.
-void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftovers) noexcept {
+void RemoveOwnFile(const platform::DriveTable& drives, const std::string& dosPath,
+                   std::vector<std::string>& leftovers) noexcept {
   try {
-    platform::DeleteFile(dosPath);
+    platform::DeleteFile(drives, dosPath);
   } catch (const platform::FileError& error) {
     if (error.Number() != platform::ERR_FILE_NOT_FOUND) leftovers.push_back(platform::LeftoverText(dosPath, error));
   } catch (const std::exception& error) {
@@ -43,9 +44,9 @@ void RemoveOwnFile(const std::string& dosPath, std::vector<std::string>& leftove
 
 // A temporary name beside the mailbox that nobody takes between the choice and the creation.
 template <typename Create>
-std::string CreateTemporary(const std::string& targetDir, Create create) {
+std::string CreateTemporary(const platform::DriveTable& drives, const std::string& targetDir, Create create) {
   for (int attempt = 1;; ++attempt) {
-    std::string path = platform::TemporaryPathBeside(targetDir + "mailbox");
+    std::string path = platform::TemporaryPathBeside(drives, targetDir + "mailbox");
     try {
       create(path);
       return path;
@@ -57,8 +58,9 @@ std::string CreateTemporary(const std::string& targetDir, Create create) {
 
 class MboxFile : public MailboxFile {
  public:
-  explicit MboxFile(const std::string& targetDir) {
-    path_ = CreateTemporary(targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(path); });
+  MboxFile(const platform::DriveTable& drives, const std::string& targetDir) : drives_(drives) {
+    path_ = CreateTemporary(
+        drives, targetDir, [this](const std::string& path) { file_ = platform::BinaryFile::CreateNew(drives_, path); });
   }
   // Messages are gathered into writes of about kWritePiece bytes.
   void Add(const MailItem& item, const MailOptions& options) override {
@@ -75,9 +77,9 @@ class MboxFile : public MailboxFile {
       file_.Sync();
       file_.Close();
     }
-    platform::RenameNoReplace(path_, finalPath);
+    platform::RenameNoReplace(drives_, path_, finalPath);
     path_ = finalPath;  // ours now: a failed sync of the directory takes it away again
-    platform::SyncDirectoryOf(finalPath);
+    platform::SyncDirectoryOf(drives_, finalPath);
     path_.clear();
   }
   void Discard(std::vector<std::string>& leftovers) noexcept override {
@@ -85,7 +87,7 @@ class MboxFile : public MailboxFile {
       file_ = platform::BinaryFile();  // closes without reporting what the close says
     } catch (...) {
     }
-    if (!path_.empty()) RemoveOwnFile(path_, leftovers);
+    if (!path_.empty()) RemoveOwnFile(drives_, path_, leftovers);
   }
 
  private:
@@ -94,6 +96,7 @@ class MboxFile : public MailboxFile {
     pending_.clear();
   }
 
+  const platform::DriveTable& drives_;
   std::string path_;
   platform::BinaryFile file_;
   std::string pending_;  // messages are written in large pieces
@@ -120,18 +123,20 @@ unsigned WriteThreadsFor(size_t expected) {
 // makes them all durable at once.
 class MessageDirectory : public MailboxFile {
  public:
-  MessageDirectory(const std::string& targetDir, size_t expected) : writes_(WriteThreadsFor(expected)) {
-    path_ = CreateTemporary(targetDir, [](const std::string& path) { platform::MakeDirectory(path); });
-    host_ = platform::DosToHost(path_);
+  MessageDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
+      : drives_(drives), writes_(WriteThreadsFor(expected)) {
+    path_ = CreateTemporary(drives, targetDir,
+                            [&drives](const std::string& path) { platform::MakeDirectory(drives, path); });
+    host_ = drives.DosToHost(path_);
   }
   void Place(const std::string& finalPath) override {
     writes_.Finish();
     BeforePlace();
-    platform::SyncFileSystemOf(path_);
-    platform::RenameNoReplace(path_, finalPath);
+    platform::SyncFileSystemOf(drives_, path_);
+    platform::RenameNoReplace(drives_, path_, finalPath);
     path_ = finalPath;
-    host_ = platform::DosToHost(finalPath);
-    platform::SyncDirectoryOf(finalPath);
+    host_ = drives_.DosToHost(finalPath);
+    platform::SyncDirectoryOf(drives_, finalPath);
     path_.clear();
   }
   void Discard(std::vector<std::string>& leftovers) noexcept override {
@@ -146,7 +151,7 @@ class MessageDirectory : public MailboxFile {
  protected:
   // relative: a name in the directory, "\" between the parts of a name in a subdirectory.
   void MakeSubdirectory(const std::string& relative) {
-    platform::MakeDirectory(path_ + "\\" + relative);
+    platform::MakeDirectory(drives_, path_ + "\\" + relative);
     subdirectories_.push_back(relative);
   }
   void WriteFile(const std::string& relative, const MailItem& item, MailFormat format, const MailOptions& options) {
@@ -196,7 +201,7 @@ class MessageDirectory : public MailboxFile {
   void RemoveOwnDirectory(const std::string& relative, std::vector<std::string>& leftovers, size_t before) noexcept {
     const std::string dir = relative.empty() ? path_ : path_ + "\\" + relative;
     try {
-      platform::RemoveDirectory(dir);
+      platform::RemoveDirectory(drives_, dir);
     } catch (const platform::FileError& error) {
       if (leftovers.size() == before) leftovers.push_back(platform::LeftoverText(dir, error));
     } catch (const std::exception& error) {
@@ -204,6 +209,7 @@ class MessageDirectory : public MailboxFile {
     }
   }
 
+  const platform::DriveTable& drives_;
   std::string path_, host_;
   std::vector<std::string> files_;
   std::vector<std::string> subdirectories_;
@@ -213,8 +219,8 @@ class MessageDirectory : public MailboxFile {
 // Numbered .eml files, zero-padded to the width of the count so that they sort in order.
 class EmlDirectory : public MessageDirectory {
  public:
-  EmlDirectory(const std::string& targetDir, size_t expected)
-      : MessageDirectory(targetDir, expected), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
+  EmlDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
+      : MessageDirectory(drives, targetDir, expected), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
   void Add(const MailItem& item, const MailOptions& options) override {
     WriteFile(NameOf(Files().size() + 1, width_), item, MailFormat::Eml, options);
   }
@@ -244,8 +250,8 @@ class EmlDirectory : public MessageDirectory {
 // unread. Unique names in the convention "time.Mn_Ppid.host:2,flags"; n keeps them in order.
 class MaildirDirectory : public MessageDirectory {
  public:
-  MaildirDirectory(const std::string& targetDir, size_t expected)
-      : MessageDirectory(targetDir, expected),
+  MaildirDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
+      : MessageDirectory(drives, targetDir, expected),
         time_(static_cast<long long>(std::time(nullptr))),
         pid_(static_cast<int>(::getpid())),
         host_(HostName()) {
@@ -313,12 +319,13 @@ void AddItem(const std::string& path, const MailItem& item, const MailboxJob& jo
 // then open relative to it.
 class SourceDirectories {
  public:
+  explicit SourceDirectories(const platform::DriveTable& drives) : drives_(drives) {}
   // Throws platform::FileError as MailSource does.
   void Open(const std::string& path, std::optional<MailSource>& source) {
     const size_t slash = path.find_last_of('\\');
     platform::ResolvedDirectory* dir = slash == std::string::npos ? nullptr : Find(path.substr(0, slash + 1));
     if (dir) source.emplace(*dir, path.substr(slash + 1));
-    else source.emplace(path);  // reports what resolving it says
+    else source.emplace(drives_, path);  // reports what resolving it says
   }
 
  private:
@@ -326,7 +333,7 @@ class SourceDirectories {
     if (!last_ || last_->first != dosDir) {
       auto found = resolved_.find(dosDir);
       if (found == resolved_.end()) {
-        std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(dosDir);
+        std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(drives_, dosDir);
         if (dir) dir->OpenForNames();
         found = resolved_.emplace(dosDir, std::move(dir)).first;
       }
@@ -335,14 +342,16 @@ class SourceDirectories {
     return last_->second ? &*last_->second : nullptr;
   }
 
+  const platform::DriveTable& drives_;
   std::map<std::string, std::optional<platform::ResolvedDirectory>> resolved_;
   std::pair<const std::string, std::optional<platform::ResolvedDirectory>>* last_ = nullptr;
 };
 
 // False when the report asked to stop.
-bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report, MailboxResult& result) {
+bool AddMessages(const platform::DriveTable& drives, const MailboxJob& job, MailboxFile& mailbox, MailboxReport& report,
+                 MailboxResult& result) {
   const int total = static_cast<int>(job.messagePaths.size());
-  SourceDirectories directories;
+  SourceDirectories directories(drives);
   for (int i = 0; i < total; ++i) {
     platform::GiveTurn(job.turn);
     if (report.StopRequested()) return false;
@@ -363,9 +372,9 @@ bool AddMessages(const MailboxJob& job, MailboxFile& mailbox, MailboxReport& rep
 }
 
 // The messages of one thread file; none when it cannot be read (the export reports it).
-size_t EntriesOfThread(const std::string& path) {
+size_t EntriesOfThread(const platform::DriveTable& drives, const std::string& path) {
   try {
-    MailSource source(path);
+    MailSource source(drives, path);
     size_t entries = 0;
     source.ForEachEntry([&](const MailEntry&) { ++entries; });
     return entries;
@@ -377,13 +386,13 @@ size_t EntriesOfThread(const std::string& path) {
 // How many messages the mailbox will hold: for EML, whose names take the width of the count,
 // the count itself where the scan told the kinds (a thread is read ahead for its entries),
 // else the number of files.
-size_t ExpectedMessages(const MailboxJob& job) {
+size_t ExpectedMessages(const platform::DriveTable& drives, const MailboxJob& job) {
   if (job.format != MailFormat::Eml || job.kinds.size() != job.messagePaths.size()) return job.messagePaths.size();
   size_t count = 0;
   for (size_t i = 0; i < job.kinds.size(); ++i) {
     if (job.kinds[i] == KIND_FORUM_THREAD) {
       platform::GiveTurn(job.turn);  // a folder of threads reads each of them ahead
-      count += EntriesOfThread(job.messagePaths[i]);
+      count += EntriesOfThread(drives, job.messagePaths[i]);
     } else if (job.kinds[i] > KIND_NONCABINET && job.kinds[i] < KIND_DIRECTORY) ++count;  // one message each
   }
   return count;
@@ -401,8 +410,8 @@ std::string Utf8Prefix(const std::string& name, size_t limit) {
 
 }  // namespace
 
-std::vector<MailItem> ReadMailItems(const std::string& dosPath) {
-  MailSource source(dosPath);
+std::vector<MailItem> ReadMailItems(const platform::DriveTable& drives, const std::string& dosPath) {
+  MailSource source(drives, dosPath);
   if (source.Fields().Header.Kind == KIND_NONCABINET) return {};
   return MailItemsOf(source);
 }
@@ -430,19 +439,20 @@ std::string SafeMailboxName(const std::string& utf8Name, const std::string& fall
   return name.empty() ? fallback : name;
 }
 
-std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected) {
-  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(targetDir, expected);
-  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(targetDir, expected);
-  return std::make_unique<MboxFile>(targetDir);
+std::unique_ptr<MailboxFile> BeginMailboxFile(const platform::DriveTable& drives, MailFormat format,
+                                              const std::string& targetDir, size_t expected) {
+  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(drives, targetDir, expected);
+  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(drives, targetDir, expected);
+  return std::make_unique<MboxFile>(drives, targetDir);
 }
 
-MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report) {
+MailboxResult WriteMailbox(const platform::DriveTable& drives, const MailboxJob& job, MailboxReport& report) {
   MailboxResult result;
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(job.format, job.targetDir, ExpectedMessages(job));
-    if (AddMessages(job, *mailbox, report, result)) {
+    mailbox = BeginMailboxFile(drives, job.format, job.targetDir, ExpectedMessages(drives, job));
+    if (AddMessages(drives, job, *mailbox, report, result)) {
       result.name = PlaceMailbox(job, *mailbox);
       result.written = true;
     } else {

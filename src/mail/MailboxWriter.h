@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DoEvents.h"
+#include "platform/Drives.h"
 #include "mail/MailMessage.h"
 
 namespace mail {
@@ -66,13 +67,13 @@ struct MailboxResult {
 
 // Writes one mailbox from message files. Files that are not message files are skipped
 // silently; one that fails to load goes to report.LoadFailed. A failure to write removes
-// whatever was written and is given in the result.
-MailboxResult WriteMailbox(const MailboxJob& job, MailboxReport& report);
+// whatever was written and is given in the result. The job's paths resolve through drives.
+MailboxResult WriteMailbox(const platform::DriveTable& drives, const MailboxJob& job, MailboxReport& report);
 
 // The mail messages of one message file (a thread gives one per entry), as a mailbox gets
 // them; empty for a file that is not a message file. Throws platform::FileError when it
 // cannot be read.
-std::vector<MailItem> ReadMailItems(const std::string& dosPath);
+std::vector<MailItem> ReadMailItems(const platform::DriveTable& drives, const std::string& dosPath);
 
 // " (2)" and so on after a name: candidate 1 is the name itself. The name is shortened (at a
 // whole UTF-8 character) so that the whole stays within the 255 bytes of a file name.
@@ -97,6 +98,7 @@ class MailboxFile {
 };
 // expected: the number of messages it will probably hold (the EML names' width; a large
 // directory is written on a few threads).
-std::unique_ptr<MailboxFile> BeginMailboxFile(MailFormat format, const std::string& targetDir, size_t expected = 0);
+std::unique_ptr<MailboxFile> BeginMailboxFile(const platform::DriveTable& drives, MailFormat format,
+                                              const std::string& targetDir, size_t expected = 0);
 
 }  // namespace mail

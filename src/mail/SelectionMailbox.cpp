@@ -27,12 +27,12 @@ class ProgressBoxReport : public MailboxReport {
 };
 
 // Why the choice cannot be carried out; nothing when it can.
-std::optional<std::string> ProblemOf(const MailboxExportChoice& choice) {
+std::optional<std::string> ProblemOf(const platform::DriveTable& drives, const MailboxExportChoice& choice) {
   try {
-    if (!choice.toAccount && !platform::DirectoryExists(choice.targetDir)) return "Path not found";
+    if (!choice.toAccount && !platform::DirectoryExists(drives, choice.targetDir)) return "Path not found";
     if (choice.scope != ExportScope::Selection) return std::nullopt;
     if (choice.name.empty() || SafeMailboxName(choice.name, "") != choice.name) return "Not a valid filename";
-    if (!choice.toAccount && platform::PathExists(choice.targetDir + choice.name))
+    if (!choice.toAccount && platform::PathExists(drives, choice.targetDir + choice.name))
       return "A file by that name already exists.";
   } catch (const platform::FileError& error) {
     return std::string(error.what());
@@ -41,12 +41,13 @@ std::optional<std::string> ProblemOf(const MailboxExportChoice& choice) {
 }
 
 // Asks until the choice can be carried out or the dialog is cancelled.
-std::optional<MailboxExportChoice> AskChoice(MailboxExportDialog& dialog, MailboxExportChoice proposed) {
+std::optional<MailboxExportChoice> AskChoice(const platform::DriveTable& drives, MailboxExportDialog& dialog,
+                                             MailboxExportChoice proposed) {
   for (;;) {
     std::optional<MailboxExportChoice> choice = dialog.Ask(proposed);
     if (!choice) return std::nullopt;
     choice->targetDir = AddBackslash(choice->targetDir);
-    std::optional<std::string> problem = ProblemOf(*choice);
+    std::optional<std::string> problem = ProblemOf(drives, *choice);
     if (!problem) return choice;
     dialog.ShowMessage(*problem);
     proposed = *choice;
@@ -60,7 +61,7 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
   if (choice.scope != ExportScope::Selection) {
     const std::string dir = choice.scope == ExportScope::Directory ? list.CurrentDir() : list.Run().GetCabinetDirectory();
     std::vector<PlanProblem> problems;
-    std::vector<PlannedMailbox> plan = PlanMailboxes({RemoveBackslash(dir)}, problems);
+    std::vector<PlannedMailbox> plan = PlanMailboxes(list.Run().Drives(), {RemoveBackslash(dir)}, problems);
     for (const PlanProblem& problem : problems)
       errors.push_back(problem.dosPath + problem.listedName + ": " + problem.text);
     return plan;
@@ -74,8 +75,9 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
   return {mailbox};
 }
 
-MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const MailboxExportChoice& choice,
-                              platform::ProgressBox& box, const platform::EventTurn& turn) {
+MailboxExportSummary WriteAll(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan,
+                              const MailboxExportChoice& choice, platform::ProgressBox& box,
+                              const platform::EventTurn& turn) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   box.SetText(MailboxProgressText(0, total));
@@ -87,7 +89,7 @@ MailboxExportSummary WriteAll(const std::vector<PlannedMailbox>& plan, const Mai
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
                    choice.scope != ExportScope::Selection, written, planned.kinds, turn};
     ProgressBoxReport progress(box, done, total);
-    MailboxResult result = WriteMailbox(job, progress);
+    MailboxResult result = WriteMailbox(drives, job, progress);
     done += static_cast<int>(planned.messagePaths.size());
     report.Add(result);
     if (result.written) {
@@ -138,7 +140,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
   proposed.scope = anySelected ? ExportScope::Selection : ExportScope::Directory;
   proposed.targetDir = list.Run().GetTargetDirectory();
   proposed.name = kDefaultMailboxName;
-  std::optional<MailboxExportChoice> choice = AskChoice(dialog, proposed);
+  std::optional<MailboxExportChoice> choice = AskChoice(list.Run().Drives(), dialog, proposed);
   if (!choice) return;
   if (choice->scope == ExportScope::Selection && !anySelected) return;
   if (choice->toAccount) return UploadChoice(list, *choice, rows, dialog);
@@ -152,7 +154,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
     progress.SetCaption("Exporting Mailboxes");
     progress.ShowStopButton();
     progress.Show();
-    summary = WriteAll(plan, *choice, progress, list.Run().Turn());
+    summary = WriteAll(list.Run().Drives(), plan, *choice, progress, list.Run().Turn());
     summary.errors.insert(summary.errors.begin(), planErrors.begin(), planErrors.end());
   } catch (const platform::FileError& error) {
     summary.errors.push_back(error.what());

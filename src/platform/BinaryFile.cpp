@@ -64,7 +64,9 @@ void BinaryFile::Release() noexcept {
   bufferSize_ = bufferCapacity_ = 0;
 }
 
-BinaryFile BinaryFile::OpenRead(const std::string& dosPath) { return OpenRead(ResolvePath(dosPath)); }
+BinaryFile BinaryFile::OpenRead(const DriveTable& drives, const std::string& dosPath) {
+  return OpenRead(drives.ResolvePath(dosPath));
+}
 
 BinaryFile BinaryFile::OpenRead(const ResolvedPath& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read, and for
@@ -137,8 +139,8 @@ BinaryFile BinaryFile::ReadFirstBlock(int fd, std::string dosPath, size_t block)
   return f;
 }
 
-BinaryFile BinaryFile::CreateNew(const std::string& dosPath, Access access) {
-  return CreateNew(ResolvePath(dosPath), access);
+BinaryFile BinaryFile::CreateNew(const DriveTable& drives, const std::string& dosPath, Access access) {
+  return CreateNew(drives.ResolvePath(dosPath), access);
 }
 
 BinaryFile BinaryFile::CreateNew(const ResolvedPath& path, Access access) {

@@ -22,7 +22,7 @@ class BinaryFile {
   ~BinaryFile();
 
   // Opens an existing regular file for reading.
-  static BinaryFile OpenRead(const std::string& dosPath);
+  static BinaryFile OpenRead(const DriveTable& drives, const std::string& dosPath);
   static BinaryFile OpenRead(const ResolvedPath& path);
   // Opens a file that a directory listing just reported as regular, reading its first block
   // at once: the length of a file shorter than the block is what that read got, so a small
@@ -39,7 +39,7 @@ class BinaryFile {
   // Creates a new file for writing; never opens an existing one (58 when it exists). A
   // private file (mail text kept aside, settings) can be read by its owner only.
   enum class Access { Shared, Private };
-  static BinaryFile CreateNew(const std::string& dosPath, Access access = Access::Shared);
+  static BinaryFile CreateNew(const DriveTable& drives, const std::string& dosPath, Access access = Access::Shared);
   static BinaryFile CreateNew(const ResolvedPath& path, Access access = Access::Shared);
 
   bool IsOpen() const { return fd_ >= 0; }

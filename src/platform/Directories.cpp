@@ -8,15 +8,15 @@
 
 namespace platform {
 
-void MakeDirectory(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
+void MakeDirectory(const DriveTable& drives, const std::string& dosPath) {
+  std::string host = drives.DosToHost(dosPath);
   if (host::MakeDirectory(host, 0777) == 0) return;
   if (errno == EEXIST) ThrowError(ERR_PATH_FILE_ACCESS);
   ThrowErrnoForPath(errno, host);
 }
 
-void RemoveDirectory(const std::string& dosPath) {
-  std::string host = DosToHost(dosPath);
+void RemoveDirectory(const DriveTable& drives, const std::string& dosPath) {
+  std::string host = drives.DosToHost(dosPath);
   if (host::RemoveDirectory(host) == 0) return;
   if (errno == ENOTEMPTY || errno == EEXIST) ThrowError(ERR_PATH_FILE_ACCESS);
   ThrowErrnoForPath(errno, host);

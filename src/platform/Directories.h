@@ -4,9 +4,11 @@
 // empty), 76 when the path above it is missing.
 #include <string>
 
+#include "platform/Drives.h"
+
 namespace platform {
 
-void MakeDirectory(const std::string& dosPath);
-void RemoveDirectory(const std::string& dosPath);  // an empty one only
+void MakeDirectory(const DriveTable& drives, const std::string& dosPath);
+void RemoveDirectory(const DriveTable& drives, const std::string& dosPath);  // an empty one only
 
 }  // namespace platform

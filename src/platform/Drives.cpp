@@ -19,22 +19,6 @@ std::string TrimHostRoot(std::string root) {
   return root;
 }
 
-// Host directories of the DOS directories resolved so far, used again while they are still
-// directories: a directory that goes away, or was not there, is resolved anew.
-std::unordered_map<std::string, std::string>& KnownDirectories() {
-  static std::unordered_map<std::string, std::string> known;
-  return known;
-}
-
-std::vector<DriveMapping>& Table() {
-  static std::vector<DriveMapping> table = [] {
-    const char* env = std::getenv("QUIRE_DRIVES");
-    auto parsed = ParseDriveTable(env && *env ? env : "C=/");
-    return parsed.empty() ? ParseDriveTable("C=/") : parsed;
-  }();
-  return table;
-}
-
 bool IsDirectory(const std::string& hostPath) {
   struct stat st;
   return host::Stat(hostPath, st) && S_ISDIR(st.st_mode);
@@ -135,21 +119,30 @@ std::optional<std::string> DriveEnvironmentProblem() {
   return DriveTableProblem(env);
 }
 
-const std::vector<DriveMapping>& Drives() { return Table(); }
+DriveTable::DriveTable() : DriveTable(std::string("C=/")) {}
 
-void SetDriveTable(const std::string& spec) {
-  KnownDirectories().clear();
-  if (spec.empty()) {
-    const char* env = std::getenv("QUIRE_DRIVES");
-    Table() = ParseDriveTable(env && *env ? env : "C=/");
-  } else {
-    Table() = ParseDriveTable(spec);
-  }
+DriveTable::DriveTable(const std::string& spec) : mappings_(ParseDriveTable(spec)) {}
+
+DriveTable DriveTable::FromEnvironment() {
+  const char* env = std::getenv("QUIRE_DRIVES");
+  DriveTable table(env && *env ? env : "C=/");
+  return table.mappings_.empty() ? DriveTable() : table;
 }
 
-std::optional<DriveMapping> FindDrive(char letter) {
+// A copy starts without the directories the other resolved: they are only a shortcut.
+DriveTable::DriveTable(const DriveTable& other) : mappings_(other.mappings_) {}
+
+DriveTable& DriveTable::operator=(const DriveTable& other) {
+  if (this == &other) return *this;
+  mappings_ = other.mappings_;
+  std::lock_guard<std::mutex> lock(knownLock_);
+  known_.clear();
+  return *this;
+}
+
+std::optional<DriveMapping> DriveTable::Find(char letter) const {
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (const auto& d : Table())
+  for (const auto& d : mappings_)
     if (d.letter == upper) return d;
   return std::nullopt;
 }
@@ -180,42 +173,60 @@ std::string ResolveParts(const DriveMapping& drive, std::string host, const std:
   return host;
 }
 
-struct HostDirectory {
+// A DOS path of drive resolved without a table's known directories; throws 52 for a
+// malformed one.
+std::string ResolveOnDrive(const DriveMapping& drive, const std::string& dosPath) {
+  if (dosPath.find('\0') != std::string::npos) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  return ResolveParts(drive, drive.hostRoot, dosPath.substr(2), false);
+}
+
+// The drive a DOS path names; throws 52 for a malformed path, 68 for an unmapped drive.
+DriveMapping DriveOf(const DriveTable& drives, const std::string& dosPath) {
+  if (dosPath.find('\0') != std::string::npos) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  if (dosPath.size() < 2 || dosPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(dosPath[0])))
+    ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
+  auto drive = drives.Find(dosPath[0]);
+  if (!drive) ThrowError(ERR_DEVICE_UNAVAILABLE);
+  return *drive;
+}
+
+}  // namespace
+
+struct DriveTable::HostDirectory {
   std::string host;
   bool exists;  // seen to be a directory just now
 };
 
 // The host directory of the DOS directory part of a path (up to its last separator).
-HostDirectory HostDirectoryOf(const DriveMapping& drive, const std::string& dosDir) {
-  auto& known = KnownDirectories();
-  auto found = known.find(dosDir);
-  if (found != known.end() && IsDirectory(found->second)) return {found->second, true};
+DriveTable::HostDirectory DriveTable::HostDirectoryOf(const DriveMapping& drive, const std::string& dosDir) const {
+  std::optional<std::string> remembered;
+  {
+    std::lock_guard<std::mutex> lock(knownLock_);
+    auto found = known_.find(dosDir);
+    if (found != known_.end()) remembered = found->second;
+  }
+  if (remembered && IsDirectory(*remembered)) return {*remembered, true};
   std::string host = ResolveParts(drive, drive.hostRoot, dosDir.substr(2), false);
   if (!IsDirectory(host)) return {host, false};
-  if (known.size() >= 256) known.clear();
-  known[dosDir] = host;
+  std::lock_guard<std::mutex> lock(knownLock_);
+  if (known_.size() >= 256) known_.clear();
+  known_[dosDir] = host;
   return {host, true};
 }
 
-}  // namespace
-
-std::string DosToHost(const std::string& dosPath) {
-  if (dosPath.find('\0') != std::string::npos) ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
-  if (dosPath.size() < 2 || dosPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(dosPath[0])))
-    ThrowError(ERR_BAD_FILE_NAME_OR_NUMBER);
-  auto drive = FindDrive(dosPath[0]);
-  if (!drive) ThrowError(ERR_DEVICE_UNAVAILABLE);
+std::string DriveTable::DosToHost(const std::string& dosPath) const {
+  const DriveMapping drive = DriveOf(*this, dosPath);
   size_t split = dosPath.find_last_of("\\/");
-  if (split == std::string::npos) return ResolveParts(*drive, drive->hostRoot, dosPath.substr(2), false);
-  HostDirectory dir = HostDirectoryOf(*drive, dosPath.substr(0, split + 1));
-  return ResolveParts(*drive, dir.host, dosPath.substr(split + 1), dir.exists);
+  if (split == std::string::npos) return ResolveParts(drive, drive.hostRoot, dosPath.substr(2), false);
+  HostDirectory dir = HostDirectoryOf(drive, dosPath.substr(0, split + 1));
+  return ResolveParts(drive, dir.host, dosPath.substr(split + 1), dir.exists);
 }
 
-std::optional<std::string> HostToDos(const std::string& hostPath) {
+std::optional<std::string> DriveTable::HostToDos(const std::string& hostPath) const {
   if (hostPath.empty() || hostPath[0] != '/') return std::nullopt;
   std::string path = TrimHostRoot(hostPath);
   const DriveMapping* best = nullptr;
-  for (const auto& d : Table()) {
+  for (const auto& d : mappings_) {
     bool under = d.hostRoot == "/" || path == d.hostRoot ||
                  (path.compare(0, d.hostRoot.size(), d.hostRoot) == 0 && path.size() > d.hostRoot.size() &&
                   path[d.hostRoot.size()] == '/');
@@ -227,20 +238,22 @@ std::optional<std::string> HostToDos(const std::string& hostPath) {
   return std::string(1, best->letter) + ":\\" + rest;
 }
 
-bool DriveUsable(char letter) {
-  auto drive = FindDrive(letter);
+bool DriveTable::DriveUsable(char letter) const {
+  auto drive = Find(letter);
   if (!drive || !IsDirectory(drive->hostRoot)) return false;
   return host::ListNames(drive->hostRoot, [](const char*, unsigned char) { return false; });
 }
 
-ResolvedPath ResolvePath(const std::string& dosPath) { return {dosPath, DosToHost(dosPath)}; }
+ResolvedPath DriveTable::ResolvePath(const std::string& dosPath) const { return {dosPath, DosToHost(dosPath)}; }
 
-ResolvedDirectory::ResolvedDirectory(const std::string& dosDir)
-    : dos_(dosDir.empty() || dosDir.back() != '\\' ? dosDir + '\\' : dosDir), host_(DosToHost(dosDir)) {}
+ResolvedDirectory::ResolvedDirectory(const DriveTable& drives, const std::string& dosDir)
+    : drive_(DriveOf(drives, dosDir)),
+      dos_(dosDir.empty() || dosDir.back() != '\\' ? dosDir + '\\' : dosDir),
+      host_(drives.DosToHost(dosDir)) {}
 
-std::optional<ResolvedDirectory> ResolvedDirectory::TryResolve(const std::string& dosDir) {
+std::optional<ResolvedDirectory> ResolvedDirectory::TryResolve(const DriveTable& drives, const std::string& dosDir) {
   try {
-    return ResolvedDirectory(dosDir);
+    return ResolvedDirectory(drives, dosDir);
   } catch (const FileError&) {
     return std::nullopt;
   }
@@ -263,7 +276,7 @@ void ResolvedDirectory::OpenForNames() {
 ResolvedPath ResolvedDirectory::Find(const std::string& dosName) {
   // Anything but a plain name (a trailing dot, a separator, "." or "..") takes the long way.
   if (dosName.empty() || dosName.back() == '.' || dosName.find_first_of("\\/") != std::string::npos)
-    return ResolvePath(dos_ + dosName);
+    return {dos_ + dosName, ResolveOnDrive(drive_, dos_ + dosName)};
   return {dos_ + dosName, Join(host_, FindComponent(dosName))};
 }
 
@@ -291,16 +304,16 @@ void ResolvedDirectory::Created(const std::string& hostName) {
 
 namespace platform {
 
-char AddDriveFor(const std::string& hostDir) {
+char DriveTable::AddDriveFor(const std::string& hostDir) {
   const std::string root = TrimHostRoot(hostDir);
   char last = 'A';
-  for (const DriveMapping& drive : Table()) {
+  for (const DriveMapping& drive : mappings_) {
     if (drive.hostRoot == root) return drive.letter;
     last = std::max(last, drive.letter);
   }
   if (last >= 'Z') ThrowError(ERR_DEVICE_UNAVAILABLE);
   const char letter = static_cast<char>(last + 1);
-  Table().push_back({letter, root});
+  mappings_.push_back({letter, root});
   return letter;
 }
 

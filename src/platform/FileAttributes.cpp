@@ -18,9 +18,9 @@ bool HostFileIsReadOnly(const std::string& hostPath) {
 
 }  // namespace
 
-bool IsReadOnlyFile(const std::string& dosPath) {
+bool IsReadOnlyFile(const DriveTable& drives, const std::string& dosPath) {
   try {
-    return HostFileIsReadOnly(DosToHost(dosPath));
+    return HostFileIsReadOnly(drives.DosToHost(dosPath));
   } catch (const FileError&) {
     return false;  // a path that maps to no host file names no read-only file either
   }
@@ -28,8 +28,8 @@ bool IsReadOnlyFile(const std::string& dosPath) {
 
 bool IsReadOnlyFile(const ResolvedPath& path) { return HostFileIsReadOnly(path.host); }
 
-void RefuseReadOnlyFile(const std::string& dosPath) {
-  if (IsReadOnlyFile(dosPath)) ThrowError(ERR_PERMISSION_DENIED);
+void RefuseReadOnlyFile(const DriveTable& drives, const std::string& dosPath) {
+  if (IsReadOnlyFile(drives, dosPath)) ThrowError(ERR_PERMISSION_DENIED);
 }
 
 void RefuseReadOnlyFile(const ResolvedPath& path) {

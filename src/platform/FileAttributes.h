@@ -6,15 +6,16 @@
 
 namespace platform {
 
+class DriveTable;
 struct ResolvedPath;
 
 // Decided by the mode bits, not by access(): root may write to any file, and a read-only
 // file must stay read-only for root too. False for a path that names no regular file.
-bool IsReadOnlyFile(const std::string& dosPath);
+bool IsReadOnlyFile(const DriveTable& drives, const std::string& dosPath);
 bool IsReadOnlyFile(const ResolvedPath& path);
 
 // Throws 70 "Permission denied" when the path names a read-only file.
-void RefuseReadOnlyFile(const std::string& dosPath);
+void RefuseReadOnlyFile(const DriveTable& drives, const std::string& dosPath);
 void RefuseReadOnlyFile(const ResolvedPath& path);
 
 }  // namespace platform

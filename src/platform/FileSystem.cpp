@@ -22,10 +22,10 @@ namespace {
 bool StatHost(const std::string& host, struct stat& st) { return host::Stat(host, st); }
 
 // The mode of what a DOS path names; nothing when it does not exist or does not map.
-std::optional<mode_t> ModeOf(const std::string& dosPath) {
+std::optional<mode_t> ModeOf(const DriveTable& drives, const std::string& dosPath) {
   struct stat st;
   try {
-    if (StatHost(DosToHost(dosPath), st)) return st.st_mode;
+    if (StatHost(drives.DosToHost(dosPath), st)) return st.st_mode;
   } catch (const FileError&) {
   }
   return std::nullopt;
@@ -80,7 +80,9 @@ std::string DirectoryPart(const std::string& dosPath) {
 
 }  // namespace
 
-std::vector<DirEntry> ListDirectory(const std::string& dosDir) { return ListDirectory(ResolvedDirectory(dosDir)); }
+std::vector<DirEntry> ListDirectory(const DriveTable& drives, const std::string& dosDir) {
+  return ListDirectory(ResolvedDirectory(drives, dosDir));
+}
 
 std::vector<DirEntry> ListDirectory(const ResolvedDirectory& dir) {
   std::vector<DirEntry> entries;
@@ -106,22 +108,23 @@ size_t NamesBound(const ResolvedDirectory& dir) {
   return static_cast<size_t>(st.st_size) / 12;
 }
 
-std::vector<std::string> ListMatchingFiles(const std::string& dosDir, const std::string& pattern) {
+std::vector<std::string> ListMatchingFiles(const DriveTable& drives, const std::string& dosDir,
+                                           const std::string& pattern) {
   std::vector<std::string> names;
-  for (const auto& entry : ListDirectory(dosDir))
+  for (const auto& entry : ListDirectory(drives, dosDir))
     if (entry.attributes == 0 && WildcardMatch(pattern.c_str(), entry.name.c_str())) names.push_back(entry.name);
   return names;
 }
 
-bool PathExists(const std::string& dosPath) { return ModeOf(dosPath).has_value(); }
+bool PathExists(const DriveTable& drives, const std::string& dosPath) { return ModeOf(drives, dosPath).has_value(); }
 
-bool FileExists(const std::string& dosPath) {
-  std::optional<mode_t> mode = ModeOf(dosPath);
+bool FileExists(const DriveTable& drives, const std::string& dosPath) {
+  std::optional<mode_t> mode = ModeOf(drives, dosPath);
   return mode && S_ISREG(*mode);
 }
 
-bool DirectoryExists(const std::string& dosPath) {
-  std::optional<mode_t> mode = ModeOf(dosPath);
+bool DirectoryExists(const DriveTable& drives, const std::string& dosPath) {
+  std::optional<mode_t> mode = ModeOf(drives, dosPath);
   return mode && S_ISDIR(*mode);
 }
 
@@ -130,16 +133,16 @@ bool FileExists(const ResolvedPath& path) {
   return StatHost(path.host, st) && S_ISREG(st.st_mode);
 }
 
-int64_t FileLength(const std::string& dosPath) {
+int64_t FileLength(const DriveTable& drives, const std::string& dosPath) {
   struct stat st;
-  std::string host = DosToHost(dosPath);
+  std::string host = drives.DosToHost(dosPath);
   if (!StatHost(host, st)) ThrowErrnoForPath(errno, host);
   return st.st_size;
 }
 
-int64_t FileModificationTime(const std::string& dosPath) {
+int64_t FileModificationTime(const DriveTable& drives, const std::string& dosPath) {
   struct stat st;
-  std::string host = DosToHost(dosPath);
+  std::string host = drives.DosToHost(dosPath);
   if (!StatHost(host, st)) ThrowErrnoForPath(errno, host);
   return st.st_mtim.tv_sec;
 }
@@ -171,19 +174,19 @@ void RenameReplace(const ResolvedPath& from, const ResolvedPath& to) {
 
 }  // namespace
 
-void CopyWholeFile(const std::string& source, const std::string& destination) {
-  BinaryFile in = BinaryFile::OpenRead(source);
-  CopyInto(in, ResolvePath(destination));
+void CopyWholeFile(const DriveTable& drives, const std::string& source, const std::string& destination) {
+  BinaryFile in = BinaryFile::OpenRead(drives.ResolvePath(source));
+  CopyInto(in, drives.ResolvePath(destination));
 }
 
-void CopyFileSafely(const std::string& source, const std::string& destination) {
-  std::string temporary = TemporaryPathBeside(destination);
+void CopyFileSafely(const DriveTable& drives, const std::string& source, const std::string& destination) {
+  std::string temporary = TemporaryPathBeside(drives, destination);
   try {
-    CopyWholeFile(source, temporary);
-    RenameReplace(temporary, destination);
-    SyncDirectoryOf(destination);
+    CopyWholeFile(drives, source, temporary);
+    RenameReplace(drives, temporary, destination);
+    SyncDirectoryOf(drives, destination);
   } catch (...) {
-    host::Unlink(DosToHost(temporary));
+    host::Unlink(drives.DosToHost(temporary));
     throw;
   }
 }
@@ -203,30 +206,30 @@ void CopyFileSafely(const ResolvedPath& source, ResolvedDirectory& target, const
   }
 }
 
-std::string ReadWholeFile(const std::string& dosPath) {
-  BinaryFile file = BinaryFile::OpenRead(dosPath);
+std::string ReadWholeFile(const DriveTable& drives, const std::string& dosPath) {
+  BinaryFile file = BinaryFile::OpenRead(drives.ResolvePath(dosPath));
   std::string bytes = file.Read(static_cast<size_t>(file.Length()));
   file.Close();
   return bytes;
 }
 
-void WriteFileSafely(const std::string& dosPath, std::string_view bytes) {
-  std::string temporary = TemporaryPathBeside(dosPath);
-  BinaryFile out = BinaryFile::CreateNew(temporary);
+void WriteFileSafely(const DriveTable& drives, const std::string& dosPath, std::string_view bytes) {
+  std::string temporary = TemporaryPathBeside(drives, dosPath);
+  BinaryFile out = BinaryFile::CreateNew(drives.ResolvePath(temporary));
   try {
     out.Write(bytes);
     out.Sync();
     out.Close();
-    RenameReplace(temporary, dosPath);
-    SyncDirectoryOf(dosPath);
+    RenameReplace(drives, temporary, dosPath);
+    SyncDirectoryOf(drives, dosPath);
   } catch (...) {
     out = BinaryFile();
-    host::Unlink(DosToHost(temporary));
+    host::Unlink(drives.DosToHost(temporary));
     throw;
   }
 }
 
-void DeleteFile(const std::string& dosPath) { DeleteFile(ResolvePath(dosPath)); }
+void DeleteFile(const DriveTable& drives, const std::string& dosPath) { DeleteFile(drives.ResolvePath(dosPath)); }
 
 void DeleteFile(const ResolvedPath& path) {
   struct stat st;
@@ -234,8 +237,8 @@ void DeleteFile(const ResolvedPath& path) {
   if (host::Unlink(path.host) != 0) ThrowErrnoForPath(errno, path.host);
 }
 
-void RenameNoReplace(const std::string& from, const std::string& to) {
-  RenameNoReplace(ResolvedPath{from, DosToHost(from)}, ResolvedPath{to, DosToHost(to)});
+void RenameNoReplace(const DriveTable& drives, const std::string& from, const std::string& to) {
+  RenameNoReplace(drives.ResolvePath(from), drives.ResolvePath(to));
 }
 
 namespace {
@@ -285,10 +288,9 @@ void RenameHostNoReplace(const std::string& hostFrom, const std::string& hostTo)
 
 void RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) { RenameHostNoReplace(from.host, to.host); }
 
-void RenameReplace(const std::string& from, const std::string& to) {
-  std::string hostFrom = DosToHost(from);
-  std::string hostTo = DosToHost(to);
-  RenameReplace(ResolvedPath{from, hostFrom}, ResolvedPath{to, hostTo});
+void RenameReplace(const DriveTable& drives, const std::string& from, const std::string& to) {
+  ResolvedPath resolvedFrom = drives.ResolvePath(from);
+  RenameReplace(resolvedFrom, drives.ResolvePath(to));
 }
 
 namespace {
@@ -303,11 +305,11 @@ std::string TemporaryName() {
 
 }  // namespace
 
-std::string TemporaryPathBeside(const std::string& dosPath) {
+std::string TemporaryPathBeside(const DriveTable& drives, const std::string& dosPath) {
   std::string dir = DirectoryPart(dosPath);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = dir + TemporaryName();
-    if (!PathExists(candidate)) return candidate;
+    if (!PathExists(drives, candidate)) return candidate;
   }
   ThrowError(ERR_TOO_MANY_FILES);
 }
@@ -321,8 +323,8 @@ ResolvedPath TemporaryPathIn(ResolvedDirectory& dir) {
   ThrowError(ERR_TOO_MANY_FILES);
 }
 
-void SyncDirectoryOf(const std::string& dosPath) {
-  std::string host = DosToHost(DirectoryPart(dosPath));
+void SyncDirectoryOf(const DriveTable& drives, const std::string& dosPath) {
+  std::string host = drives.DosToHost(DirectoryPart(dosPath));
   if (host::SyncDirectory(host) != 0) ThrowErrnoForPath(errno, host);
 }
 
@@ -330,13 +332,13 @@ void SyncDirectory(const ResolvedDirectory& dir) {
   if (host::SyncDirectory(dir.Host()) != 0) ThrowErrnoForPath(errno, dir.Host());
 }
 
-void SyncFileSystemOf(const std::string& dosDir) {
-  std::string host = DosToHost(dosDir);
+void SyncFileSystemOf(const DriveTable& drives, const std::string& dosDir) {
+  std::string host = drives.DosToHost(dosDir);
   if (host::SyncFileSystem(host) != 0) ThrowErrnoForPath(errno, host);
 }
 
-std::string CurrentDirectoryOfDrive(char letter) {
-  if (!DriveUsable(letter)) ThrowError(ERR_DEVICE_UNAVAILABLE);
+std::string CurrentDirectoryOfDrive(const DriveTable& drives, char letter) {
+  if (!drives.DriveUsable(letter)) ThrowError(ERR_DEVICE_UNAVAILABLE);
   return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) + ":\\";
 }
 

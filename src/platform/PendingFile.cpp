@@ -1,12 +1,16 @@
 #include "platform/PendingFile.h"
 
+#include <stdexcept>
+
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
 
-PendingFile::PendingFile(const std::string& besidePath)
-    : temporary_(ResolvePath(TemporaryPathBeside(besidePath))), file_(BinaryFile::CreateNew(temporary_)) {}
+PendingFile::PendingFile(const DriveTable& drives, const std::string& besidePath)
+    : drives_(&drives),
+      temporary_(drives.ResolvePath(TemporaryPathBeside(drives, besidePath))),
+      file_(BinaryFile::CreateNew(temporary_)) {}
 
 PendingFile::PendingFile(ResolvedDirectory& dir)
     : temporary_(TemporaryPathIn(dir)), file_(BinaryFile::CreateNew(temporary_)) {}
@@ -21,7 +25,7 @@ PendingFile::~PendingFile() {
 
 void PendingFile::CommitNoReplace(const std::string& finalPath) {
   if (file_.IsOpen()) file_.Close();
-  RenameNoReplace(temporary_, ResolvePath(finalPath));
+  RenameNoReplace(temporary_, Drives().ResolvePath(finalPath));
   pending_ = false;
 }
 
@@ -37,9 +41,14 @@ void PendingFile::CommitReplace(const std::string& finalPath) {
     file_.Sync();
     file_.Close();
   }
-  RenameReplace(temporary_.dos, finalPath);
+  RenameReplace(Drives(), temporary_.dos, finalPath);
   pending_ = false;
-  SyncDirectoryOf(finalPath);
+  SyncDirectoryOf(Drives(), finalPath);
+}
+
+const DriveTable& PendingFile::Drives() const {
+  if (!drives_) throw std::logic_error("a file of a resolved directory commits by its listed name");
+  return *drives_;
 }
 
 void PendingFile::Discard() {

@@ -13,8 +13,9 @@ namespace platform {
 class PendingFile {
  public:
   // Creates the temporary file beside finalPath (in the same directory, so the rename stays
-  // on one disk).
-  explicit PendingFile(const std::string& besidePath);
+  // on one disk). The final path of a commit resolves through the same drives, which must
+  // outlive the file.
+  PendingFile(const DriveTable& drives, const std::string& besidePath);
   // The same in a directory resolved once for the many files an operation writes there.
   explicit PendingFile(ResolvedDirectory& dir);
   PendingFile(const PendingFile&) = delete;
@@ -29,7 +30,8 @@ class PendingFile {
   // Gives the complete file its final name; never replaces an existing file (58 "File
   // already exists", also under a race). The file stays pending after a failure. A new name
   // puts nothing old at risk, so this one is not synced: an export of thousands of files
-  // would otherwise wait for the disk twice per file.
+  // would otherwise wait for the disk twice per file. This and CommitReplace are for a file
+  // made beside a path.
   void CommitNoReplace(const std::string& finalPath);
   // The same under a name the caller listed as free in the resolved directory, taken as it
   // is (no other letter case of it is looked for).
@@ -42,6 +44,9 @@ class PendingFile {
   void Discard();
 
  private:
+  const DriveTable& Drives() const;
+
+  const DriveTable* drives_ = nullptr;  // none for a file made in a resolved directory
   ResolvedPath temporary_;
   BinaryFile file_;
   bool pending_ = true;

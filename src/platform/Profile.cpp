@@ -144,8 +144,8 @@ bool InSession(const std::string& path) {
 
 // True with the file's identity when it exists; a file that is no regular file of a sane
 // size fails with the reason.
-Load StatProfile(const std::string& path, struct stat& st, std::string& problem) {
-  std::string host = DosToHost(path);
+Load StatProfile(const DriveTable& drives, const std::string& path, struct stat& st, std::string& problem) {
+  std::string host = drives.DosToHost(path);
   if (!host::Stat(host, st)) return Load::Missing;  // the read tells why
   if (S_ISDIR(st.st_mode)) problem = "it is a directory";
   else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
@@ -153,10 +153,11 @@ Load StatProfile(const std::string& path, struct stat& st, std::string& problem)
   return problem.empty() ? Load::Ok : Load::Failed;
 }
 
-Load ReadProfile(const std::string& path, Lines& lines, struct stat& st, std::string& problem) {
+Load ReadProfile(const DriveTable& drives, const std::string& path, Lines& lines, struct stat& st,
+                 std::string& problem) {
   try {
-    if (StatProfile(path, st, problem) == Load::Failed) return Load::Failed;
-    lines = SplitLines(ReadWholeFile(path));
+    if (StatProfile(drives, path, st, problem) == Load::Failed) return Load::Failed;
+    lines = SplitLines(ReadWholeFile(drives, path));
     return Load::Ok;
   } catch (const FileError& e) {
     if (e.Number() == ERR_FILE_NOT_FOUND) return Load::Missing;
@@ -165,28 +166,28 @@ Load ReadProfile(const std::string& path, Lines& lines, struct stat& st, std::st
   }
 }
 
-bool SessionCopyCurrent(const Session& session) {
+bool SessionCopyCurrent(const DriveTable& drives, const Session& session) {
   if (!session.loaded) return false;
   struct stat st;
   try {
-    return host::Stat(DosToHost(session.path), st) && SameFile(st, session.identity);
+    return host::Stat(drives.DosToHost(session.path), st) && SameFile(st, session.identity);
   } catch (const FileError&) {
     return false;
   }
 }
 
-Load LoadLines(const std::string& fileName, Lines& lines, std::string* problem = nullptr) {
-  std::string path = ProfilePath(fileName);
+Load LoadLines(DriveTable& drives, const std::string& fileName, Lines& lines, std::string* problem = nullptr) {
+  std::string path = ProfilePath(drives, fileName);
   Session& session = CurrentSession();
   bool inSession = InSession(path);
   if (inSession && session.unreadable) return Load::Failed;
-  if (inSession && SessionCopyCurrent(session)) {
+  if (inSession && SessionCopyCurrent(drives, session)) {
     lines = session.lines;
     return Load::Ok;
   }
   std::string reason;
   struct stat st {};
-  Load result = ReadProfile(path, lines, st, reason);
+  Load result = ReadProfile(drives, path, lines, st, reason);
   if (problem) *problem = reason;
   if (inSession) {
     session.loaded = result == Load::Ok;
@@ -297,15 +298,15 @@ void StoreLines(const std::string& path, const std::string& target, const Lines&
 
 // Under the lock, the file is read again whatever the session holds: another instance may
 // have written it a moment ago.
-bool ChangeUnderLock(const std::string& fileName, const std::function<bool(Lines&)>& change) {
-  const std::string path = ProfilePath(fileName);
+bool ChangeUnderLock(DriveTable& drives, const std::string& fileName, const std::function<bool(Lines&)>& change) {
+  const std::string path = ProfilePath(drives, fileName);
   try {
-    const std::string target = FollowLinks(DosToHost(path));
+    const std::string target = FollowLinks(drives.DosToHost(path));
     WriteLock lock(target);
     Session& session = CurrentSession();
     if (InSession(path)) session.loaded = false;
     Lines lines;
-    if (LoadLines(fileName, lines) == Load::Failed) {
+    if (LoadLines(drives, fileName, lines) == Load::Failed) {
       LastFailure() = "the file could not be read, so it is left as it is";
       return false;
     }
@@ -409,10 +410,10 @@ int LeadingInteger(const std::string& text) {
 
 }  // namespace
 
-std::string ProfilePath(const std::string& fileName) {
+std::string ProfilePath(DriveTable& drives, const std::string& fileName) {
   bool hasDrive = fileName.size() >= 2 && fileName[1] == ':';
   if (hasDrive || fileName.find('\\') != std::string::npos) return fileName;
-  std::string dir = GetWindowsDirectory();
+  std::string dir = GetWindowsDirectory(drives);
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   return dir + fileName;
 }
@@ -453,25 +454,26 @@ bool ChangeLines(Lines& lines, const ProfileText& section, const ProfileText& ke
 
 }  // namespace
 
-int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                            std::string& result, int size, const std::string& fileName) {
+int GetPrivateProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                            const std::string& defaultValue, std::string& result, int size,
+                            const std::string& fileName) {
   Lines lines;
-  if (size > 0) LoadLines(fileName, lines);
+  if (size > 0) LoadLines(drives, fileName, lines);
   return GetFromLines(lines, section, key, defaultValue, result, size);
 }
 
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+int GetPrivateProfileInt(DriveTable& drives, const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
   Lines lines;
-  LoadLines(fileName, lines);
+  LoadLines(drives, fileName, lines);
   return IntFromLines(lines, section, key, defaultValue);
 }
 
-bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
-                               const std::string& fileName) {
+bool WritePrivateProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                               const ProfileText& value, const std::string& fileName) {
   if (!section && !key && !value) return true;  // flush: nothing is cached
   if (Refused(section, key, value)) return false;
-  return ChangeUnderLock(fileName, [&](Lines& lines) { return ChangeLines(lines, section, key, value); });
+  return ChangeUnderLock(drives, fileName, [&](Lines& lines) { return ChangeLines(lines, section, key, value); });
 }
 
 ProfileDocument::ProfileDocument(const std::string& bytes) : lines_(SplitLines(bytes)) {}
@@ -498,13 +500,13 @@ std::string ProfileDocument::Bytes() const {
   return text;
 }
 
-std::optional<std::string> BeginProfileSession(const std::string& fileName) {
+std::optional<std::string> BeginProfileSession(DriveTable& drives, const std::string& fileName) {
   Session& session = CurrentSession();
   session = Session{};
-  session.path = ProfilePath(fileName);
+  session.path = ProfilePath(drives, fileName);
   Lines lines;
   std::string problem;
-  if (LoadLines(fileName, lines, &problem) != Load::Failed) return std::nullopt;
+  if (LoadLines(drives, fileName, lines, &problem) != Load::Failed) return std::nullopt;
   session.unreadable = true;
   return problem;
 }
@@ -513,17 +515,18 @@ bool ProfileSessionUnreadable() { return CurrentSession().unreadable; }
 
 std::string LastProfileFailure() { return LastFailure(); }
 
-int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                     std::string& result, int size) {
-  return GetPrivateProfileString(section, key, defaultValue, result, size, "Win.Ini");
+int GetProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                     const std::string& defaultValue, std::string& result, int size) {
+  return GetPrivateProfileString(drives, section, key, defaultValue, result, size, "Win.Ini");
 }
 
-int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {
-  return GetPrivateProfileInt(section, key, defaultValue, "Win.Ini");
+int GetProfileInt(DriveTable& drives, const std::string& section, const std::string& key, int defaultValue) {
+  return GetPrivateProfileInt(drives, section, key, defaultValue, "Win.Ini");
 }
 
-bool WriteProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value) {
-  return WritePrivateProfileString(section, key, value, "Win.Ini");
+bool WriteProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                        const ProfileText& value) {
+  return WritePrivateProfileString(drives, section, key, value, "Win.Ini");
 }
 
 }  // namespace platform

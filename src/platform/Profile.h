@@ -4,10 +4,13 @@
 // of quotes around a value removed, values cut to the caller's buffer. A write keeps every
 // other line as it was (comments, garbage and all), ends every line with CR LF and either
 // completes or leaves the old file untouched. File names are DOS paths; a bare name such as
-// "Win.Ini" lies in the Windows directory.
+// "Win.Ini" lies in the Windows directory. Every routine that reaches a file takes the drive
+// table its names resolve through (a bare name may add the Windows directory's drive to it).
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Drives.h"
 
 namespace platform {
 
@@ -20,12 +23,13 @@ using ProfileText = std::optional<std::string>;
 // - key NULL: the section's key names, each followed by a NUL.
 // - section NULL: the file's section names, each followed by a NUL.
 // A list that does not fit is cut and ends with a NUL.
-int GetPrivateProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                            std::string& result, int size, const std::string& fileName);
+int GetPrivateProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                            const std::string& defaultValue, std::string& result, int size,
+                            const std::string& fileName);
 
 // The value read as a signed decimal integer ("-1" is -1, "12abc" is 12, "abc" is 0); the
 // default when the key is missing or its value is empty.
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+int GetPrivateProfileInt(DriveTable& drives, const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName);
 
 // - all three given: replaces the key's line in place, else adds the key at the end of its
@@ -39,8 +43,8 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // file it reads the file again, changes that key, and renames the new file over the old.
 // A name that is a symbolic link writes the file the link names; a replaced file keeps its
 // mode and owner, a new one is readable by its owner only.
-bool WritePrivateProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value,
-                               const std::string& fileName);
+bool WritePrivateProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                               const ProfileText& value, const std::string& fileName);
 
 // A profile file's text in memory, with the same reads and changes as the functions above
 // (what they do between reading the file and writing it), and no file.
@@ -64,19 +68,20 @@ class ProfileDocument {
 // file. Returns the reason when the file exists but cannot be read (a read error, a
 // directory, more than 1 MB): then no value of it is read and nothing is written to it until
 // the next session begins, so the defaults in use never replace what it holds.
-std::optional<std::string> BeginProfileSession(const std::string& fileName);
+std::optional<std::string> BeginProfileSession(DriveTable& drives, const std::string& fileName);
 // Whether the session's file could not be read when it began.
 bool ProfileSessionUnreadable();
 // Why the last profile write failed.
 std::string LastProfileFailure();
 
 // The same on Win.Ini in the Windows directory.
-int GetProfileString(const ProfileText& section, const ProfileText& key, const std::string& defaultValue,
-                     std::string& result, int size);
-int GetProfileInt(const std::string& section, const std::string& key, int defaultValue);
-bool WriteProfileString(const ProfileText& section, const ProfileText& key, const ProfileText& value);
+int GetProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                     const std::string& defaultValue, std::string& result, int size);
+int GetProfileInt(DriveTable& drives, const std::string& section, const std::string& key, int defaultValue);
+bool WriteProfileString(DriveTable& drives, const ProfileText& section, const ProfileText& key,
+                        const ProfileText& value);
 
 // The full DOS path a profile function works on for fileName.
-std::string ProfilePath(const std::string& fileName);
+std::string ProfilePath(DriveTable& drives, const std::string& fileName);
 
 }  // namespace platform

@@ -48,7 +48,8 @@ std::string Environment(const char* name) {
 
 // The directory named by the override, else the per-user default. A default that lies on no
 // drive becomes a drive of its own, so a drive table that names only the cabinet works.
-std::string UserDirectory(const char* override, const char* xdg, const char* fallback, mode_t mode) {
+std::string UserDirectory(DriveTable& drives, const char* override, const char* xdg, const char* fallback,
+                          mode_t mode) {
   std::string host = Environment(override);
   const bool isDefault = host.empty();
   if (isDefault) {
@@ -58,8 +59,8 @@ std::string UserDirectory(const char* override, const char* xdg, const char* fal
   }
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   MakeDirectories(host, mode);
-  auto dos = HostToDos(host);
-  if (!dos && isDefault) dos = std::string(1, AddDriveFor(host)) + ":\\";
+  auto dos = drives.HostToDos(host);
+  if (!dos && isDefault) dos = std::string(1, drives.AddDriveFor(host)) + ":\\";
   if (!dos) throw FileError(ERR_PATH_NOT_FOUND, "The directory " + host + " does not lie on any drive of QUIRE_DRIVES");
   std::string path = *dos;
   if (path.size() > 3 && path.back() == '\\') path.pop_back();
@@ -85,7 +86,12 @@ std::string ShortDateToday() {
 
 void SetShortDateOverride(const std::string& text) { ShortDateOverride() = text; }
 
-std::string GetWindowsDirectory() { return UserDirectory("QUIRE_WINDIR", "XDG_CONFIG_HOME", "/.config", 0755); }
-std::string GetProgramDirectory() { return UserDirectory("QUIRE_PROGDIR", "XDG_CACHE_HOME", "/.cache", 0700); }
+std::string GetWindowsDirectory(DriveTable& drives) {
+  return UserDirectory(drives, "QUIRE_WINDIR", "XDG_CONFIG_HOME", "/.config", 0755);
+}
+
+std::string GetProgramDirectory(DriveTable& drives) {
+  return UserDirectory(drives, "QUIRE_PROGDIR", "XDG_CACHE_HOME", "/.cache", 0700);
+}
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Drives.h"
+
 namespace platform {
 
 // A fraction in [0, 1), as the old Rnd.
@@ -17,10 +19,11 @@ void SetShortDateOverride(const std::string& text);  // empty: the real date
 
 // The Windows directory as a DOS path without trailing backslash: the host directory in
 // QUIRE_WINDIR, else $XDG_CONFIG_HOME/quire or ~/.config/quire, created when missing.
-// Throws FileError when it does not lie under a mapped drive.
-std::string GetWindowsDirectory();
+// Throws FileError when it does not lie under a mapped drive; the default directory that
+// lies on no drive becomes a drive of its own in the table.
+std::string GetWindowsDirectory(DriveTable& drives);
 // The program's own directory (overflow files), DOS path without trailing backslash: the
 // host directory in QUIRE_PROGDIR, else $XDG_CACHE_HOME/quire or ~/.cache/quire (mode 0700).
-std::string GetProgramDirectory();
+std::string GetProgramDirectory(DriveTable& drives);
 
 }  // namespace platform

@@ -48,16 +48,16 @@ std::vector<Listed> ListOf(const std::string& hostDir) {
 }
 
 // A temporary directory of a writer holds the files it was filling (and their directories).
-bool RemoveTree(const std::string& dosDir, const std::string& hostDir) {
+bool RemoveTree(const DriveTable& drives, const std::string& dosDir, const std::string& hostDir) {
   bool emptied = true;
   for (const Listed& entry : ListOf(hostDir)) {
     const std::string host = hostDir + "/" + entry.name;
-    if (entry.directory) emptied = RemoveTree(dosDir + "\\" + entry.name, host) && emptied;
+    if (entry.directory) emptied = RemoveTree(drives, dosDir + "\\" + entry.name, host) && emptied;
     else emptied = host::Unlink(host) == 0 && emptied;
   }
   if (!emptied) return false;
   try {
-    RemoveDirectory(dosDir);
+    RemoveDirectory(drives, dosDir);
     return true;
   } catch (const FileError&) {
     return false;
@@ -87,11 +87,11 @@ bool HeldByAnotherRun(const std::string& name) {
   return owner != 0 && owner != ::getpid() && ProcessAlive(owner);
 }
 
-int RemoveAbandonedTemporaries(const std::string& dosDir) {
+int RemoveAbandonedTemporaries(const DriveTable& drives, const std::string& dosDir) {
   std::string hostDir, dos = dosDir;
   while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
   try {
-    hostDir = DosToHost(dos);
+    hostDir = drives.DosToHost(dos);
   } catch (const FileError&) {
     return 0;
   }
@@ -101,7 +101,7 @@ int RemoveAbandonedTemporaries(const std::string& dosDir) {
     if (owner == 0 || owner == ::getpid() || ProcessAlive(owner)) continue;
     const std::string host = hostDir + (hostDir.back() == '/' ? "" : "/") + entry.name;
     const std::string dosName = dos + (dos.back() == '\\' ? "" : "\\") + entry.name;
-    if (entry.directory ? RemoveTree(dosName, host) : host::Unlink(host) == 0) ++removed;
+    if (entry.directory ? RemoveTree(drives, dosName, host) : host::Unlink(host) == 0) ++removed;
   }
   return removed;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/Drives.h"
+
 namespace platform {
 
 // prefix + number + "-" + this process's id + ".tmp".
@@ -22,6 +24,6 @@ bool HeldByAnotherRun(const std::string& name);
 // Removes from a directory the temporaries whose process is gone: files, and directories
 // with what they hold. Nothing else is touched, and nothing of a running process. Failures
 // are passed over (the next run tries again); returns how many were removed.
-int RemoveAbandonedTemporaries(const std::string& dosDir);
+int RemoveAbandonedTemporaries(const DriveTable& drives, const std::string& dosDir);
 
 }  // namespace platform

@@ -17,7 +17,7 @@
 #include "util/SupportAddress.h"
 
 void ReadFrameSettings(RunContext& run) {
-  if (std::optional<std::string> unreadable = OpenSettingsFile())
+  if (std::optional<std::string> unreadable = OpenSettingsFile(run.Drives()))
     platform::MsgBox(run.Boxes(), *unreadable, platform::Buttons::Ok, platform::Icon::Exclamation);
   run.SetCabinetDirectory(IniGetString(kKeyCabinetDir, ""));
   run.SetTargetDirectory(IniGetString(kKeyLastTargetDir, ""));
@@ -28,8 +28,8 @@ void ReadFrameSettings(RunContext& run) {
 
 void RemoveAbandonedTemporariesOfRun(RunContext& run) {
   try {
-    platform::RemoveAbandonedTemporaries(GetProgramDirectoryPath());
-    platform::RemoveAbandonedTemporaries(run.GetTargetDirectory());
+    platform::RemoveAbandonedTemporaries(run.Drives(), GetProgramDirectoryPath(run.Drives()));
+    platform::RemoveAbandonedTemporaries(run.Drives(), run.GetTargetDirectory());
   } catch (const platform::FileError&) {
     // A directory that cannot be named now is reported by the first operation that needs it.
   }
@@ -37,7 +37,7 @@ void RemoveAbandonedTemporariesOfRun(RunContext& run) {
 
 bool CabinetIndexMissing(const RunContext& run) {
   try {
-    return !platform::FileExists(run.GetCabinetDirectory() + "cabinet.dat");
+    return !platform::FileExists(run.Drives(), run.GetCabinetDirectory() + "cabinet.dat");
   } catch (const platform::FileError&) {
     return true;
   }
@@ -52,11 +52,11 @@ void TakeCabinetChoice(RunContext& run, const std::optional<std::string>& choice
   if (choice) IniPutString(kKeyLastDir, run.GetCabinetDirectory());
 }
 
-void DeleteOverflowFiles() {
-  std::string dir = GetProgramDirectoryPath();
-  for (const std::string& name : platform::ListMatchingFiles(dir, kOverflowPattern)) {
+void DeleteOverflowFiles(platform::DriveTable& drives) {
+  std::string dir = GetProgramDirectoryPath(drives);
+  for (const std::string& name : platform::ListMatchingFiles(drives, dir, kOverflowPattern)) {
     // Another instance that shares the directory still shows the text of its files.
-    if (!platform::HeldByAnotherRun(name)) platform::DeleteFile(dir + name);
+    if (!platform::HeldByAnotherRun(name)) platform::DeleteFile(drives, dir + name);
   }
 }
 
@@ -67,7 +67,8 @@ bool WriteFrameSettings(RunContext& run) {
   if (IniPutString(kKeyLastTargetDir, run.GetTargetDirectory()) && IniPutString(kKeyCabinetDir, run.GetCabinetDirectory()) &&
       IniPutInt(kKeyDateStyle, run.GetDateStyle()))
     return true;
-  platform::MsgBox(run.Boxes(), "The settings could not be saved in " + SettingsFilePath() + ": " + platform::LastProfileFailure());
+  platform::MsgBox(run.Boxes(), "The settings could not be saved in " + SettingsFilePath(run.Drives()) + ": " +
+                                    platform::LastProfileFailure());
   return false;
 }
 
@@ -76,7 +77,7 @@ bool WriteFrameSettings(RunContext& run) {
 bool EndFrameSession(RunContext& run) {
   bool saved = WriteFrameSettings(run);
   try {
-    DeleteOverflowFiles();
+    DeleteOverflowFiles(run.Drives());
     return saved;
   } catch (const std::exception& error) {
     platform::MsgBox(run.Boxes(), error.what());

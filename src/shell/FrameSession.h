@@ -6,6 +6,9 @@
 #include <string>
 
 class RunContext;
+namespace platform {
+class DriveTable;
+}
 
 inline constexpr const char* kCabinetPrompt =
     "Please choose your principle cabinet directory, which should contain the file CABINET.DAT.  "
@@ -39,7 +42,7 @@ bool EndFrameSession(RunContext& run);
 // Deletes the files matching "ovf*.tmp" in the program's directory, one after the other,
 // except those of another instance that still runs. Throws platform::FileError at the
 // first failure.
-void DeleteOverflowFiles();
+void DeleteOverflowFiles(platform::DriveTable& drives);
 
 // The hint test of the change button: strictly inside, the edges excluded.
 bool StrictlyInside(int x, int y, int width, int height);

@@ -214,7 +214,7 @@ bool MainForm::TakeOfferedCabinet() {
   const std::string above = ParentDirectory(dir);
   for (const std::string& candidate : {dir, above}) {
     try {
-      if (candidate.empty() || !platform::FileExists(candidate + "cabinet.dat")) continue;
+      if (candidate.empty() || !platform::FileExists(run_.Drives(), candidate + "cabinet.dat")) continue;
     } catch (const platform::FileError&) {
       continue;
     }
@@ -225,7 +225,7 @@ bool MainForm::TakeOfferedCabinet() {
 }
 
 void MainForm::AskForCabinet() {
-  ChangeDirForm::Instance().SetPath("c:\\", run_.Boxes());
+  ChangeDirForm::Instance().SetPath("c:\\", run_.Drives(), run_.Boxes());
   platform::MsgBox(run_.Boxes(), kCabinetPrompt);
   const std::optional<QString> choice = ChangeDirForm::Instance().ShowModal();
   TakeCabinetChoice(run_, choice ? std::optional(utf8::Encode(*choice)) : std::nullopt);
@@ -246,7 +246,8 @@ void MainForm::SetHint(const QString& hint) {
 QString MainForm::Hint() const { return hintBox_->text(); }
 
 void MainForm::ChangeTargetDirectory() {
-  const std::optional<QString> choice = ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()), run_.Boxes());
+  const std::optional<QString> choice =
+      ChangeDirForm::Choose(utf8::Decode(run_.GetTargetDirectory()), run_.Drives(), run_.Boxes());
   if (!choice) return;
   run_.SetTargetDirectory(utf8::Encode(*choice));
   ShowTargetDirectory();

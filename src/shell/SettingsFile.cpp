@@ -27,10 +27,12 @@ std::string DefaultSettingsText() {
 
 }  // namespace
 
-std::string SettingsFilePath() { return GetWindowsDirectoryPath() + kSettingsFileName; }
+std::string SettingsFilePath(platform::DriveTable& drives) {
+  return GetWindowsDirectoryPath(drives) + kSettingsFileName;
+}
 
-void CreateSettingsFile(const std::string& path) {
-  platform::BinaryFile file = platform::BinaryFile::CreateNew(path, platform::BinaryFile::Access::Private);
+void CreateSettingsFile(const platform::DriveTable& drives, const std::string& path) {
+  platform::BinaryFile file = platform::BinaryFile::CreateNew(drives, path, platform::BinaryFile::Access::Private);
   try {
     file.Write(DefaultSettingsText());
     file.Close();
@@ -38,7 +40,7 @@ void CreateSettingsFile(const std::string& path) {
     // A cut-off file would be taken for a good one at the next start.
     file = platform::BinaryFile();
     try {
-      platform::DeleteFile(path);
+      platform::DeleteFile(drives, path);
     } catch (const platform::FileError&) {
     }
     throw;
@@ -50,11 +52,11 @@ std::string UnreadableSettingsText(const std::string& path, const std::string& r
          ".  Quire starts with its default settings and leaves the file as it is.";
 }
 
-std::optional<std::string> OpenSettingsFile() {
-  std::string path = SettingsFilePath();
-  if (!platform::PathExists(path)) CreateSettingsFile(path);
-  std::optional<std::string> problem = platform::BeginProfileSession(path);
-  RegisterIniFile(kSettingsSection, path);
+std::optional<std::string> OpenSettingsFile(platform::DriveTable& drives) {
+  std::string path = SettingsFilePath(drives);
+  if (!platform::PathExists(drives, path)) CreateSettingsFile(drives, path);
+  std::optional<std::string> problem = platform::BeginProfileSession(drives, path);
+  RegisterIniFile(kSettingsSection, path, drives);
   if (problem) return UnreadableSettingsText(path, *problem);
   return std::nullopt;
 }

@@ -6,9 +6,10 @@ using ini::Private;
 
 bool IniFileRegistered() { return Private().registered; }
 
-void RegisterIniFile(const std::string& section, const std::string& filePath) {
+void RegisterIniFile(const std::string& section, const std::string& filePath, const platform::DriveTable& drives) {
   Private().section = ini::RTrim(section);
   Private().file = ini::RTrim(filePath);
+  Private().drives = drives;
   Private().registered = true;
 }
 

@@ -13,10 +13,12 @@
 #include <string>
 
 namespace platform {
+class DriveTable;
 class MessageBoxes;
-}
+}  // namespace platform
 
-void RegisterIniFile(const std::string& section, const std::string& filePath);
+// The file name resolves through a copy of drives, kept with the registration.
+void RegisterIniFile(const std::string& section, const std::string& filePath, const platform::DriveTable& drives);
 // True once a settings file is registered: lets a window that may run without the frame's
 // start (a test's) skip its keys instead of showing the registration error.
 bool IniFileRegistered();

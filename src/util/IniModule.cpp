@@ -29,10 +29,10 @@ std::vector<std::string> SplitAtNul(const std::string& list) {
 }
 
 // The lines of a text file without their CR LF; false when it cannot be read.
-bool ReadLines(const std::string& dosPath, std::vector<std::string>& lines) {
+bool ReadLines(const platform::DriveTable& drives, const std::string& dosPath, std::vector<std::string>& lines) {
   std::string bytes;
   try {
-    bytes = platform::ReadWholeFile(dosPath);
+    bytes = platform::ReadWholeFile(drives, dosPath);
   } catch (const platform::FileError&) {
     return false;
   }
@@ -47,11 +47,11 @@ bool ReadLines(const std::string& dosPath, std::vector<std::string>& lines) {
   return true;
 }
 
-bool WriteLines(const std::string& dosPath, const std::vector<std::string>& lines) {
+bool WriteLines(const platform::DriveTable& drives, const std::string& dosPath, const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   try {
-    platform::WriteFileSafely(dosPath, text);
+    platform::WriteFileSafely(drives, dosPath, text);
     return true;
   } catch (const platform::FileError&) {
     return false;
@@ -76,13 +76,15 @@ int16_t DeleteSection(Group& group) {
 
 int16_t Flush(const Group& group) {
   if (!Registered(group)) return 0;
-  return platform::WritePrivateProfileString(std::nullopt, std::nullopt, std::nullopt, group.file) ? 1 : 0;
+  const bool written = platform::WritePrivateProfileString(group.drives, std::nullopt, std::nullopt, std::nullopt,
+                                                           group.file);
+  return written ? 1 : 0;
 }
 
 std::string KeyList(const Group& group) {
   if (!Registered(group)) return "";
   std::string buffer;
-  platform::GetPrivateProfileString(group.section, std::nullopt, "", buffer, kKeyListBuffer, group.file);
+  platform::GetPrivateProfileString(group.drives, group.section, std::nullopt, "", buffer, kKeyListBuffer, group.file);
   return buffer + '\0';
 }
 
@@ -98,7 +100,7 @@ std::string SectionList(const Group& group) {
   std::vector<std::string> lines;
   std::string list;
   try {
-    if (ReadLines(platform::ProfilePath(group.file), lines))
+    if (ReadLines(group.drives, platform::ProfilePath(group.drives, group.file), lines))
       for (const auto& line : lines)
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') list += line.substr(1, line.size() - 2) + '\0';
   } catch (const platform::FileError&) {
@@ -139,17 +141,20 @@ void IniGenericGet(const std::string& section, const std::string& key, int16_t i
                    const std::string& filePath) {
   if (!Registered(Private())) return;
   if (intFlagAndResult != 0) {
-    intFlagAndResult = static_cast<int16_t>(platform::GetPrivateProfileInt(section, key, intDefault, filePath));
+    intFlagAndResult =
+        static_cast<int16_t>(platform::GetPrivateProfileInt(Private().drives, section, key, intDefault, filePath));
     return;
   }
   std::string buffer;
-  if (platform::GetPrivateProfileString(section, key, textDefault, buffer, kValueBuffer, filePath) > 0)
+  const int placed =
+      platform::GetPrivateProfileString(Private().drives, section, key, textDefault, buffer, kValueBuffer, filePath);
+  if (placed > 0)
     textResult = buffer;
 }
 
 int16_t IniGenericPut(const std::string& section, const std::string& key, const std::string& value,
                       const std::string& filePath) {
-  return platform::WritePrivateProfileString(section, key, value, filePath) ? 1 : 0;
+  return platform::WritePrivateProfileString(Private().drives, section, key, value, filePath) ? 1 : 0;
 }
 
 // --- text routines ---
@@ -172,34 +177,35 @@ std::string FileNameOfPath(const std::string& path, bool stripExtension) {
 
 namespace {
 
-std::string CurrentDirectoryOf(char letter) {
+std::string CurrentDirectoryOf(const platform::DriveTable& drives, char letter) {
   try {
-    return platform::CurrentDirectoryOfDrive(letter);
+    return platform::CurrentDirectoryOfDrive(drives, letter);
   } catch (const platform::FileError&) {
     return std::string(1, letter) + ":\\";
   }
 }
 
 // The drive the program stands on: C: when it is mapped, else the first drive of the table.
-char CurrentDrive() {
-  if (platform::FindDrive('C') || platform::Drives().empty()) return 'C';
-  return platform::Drives().front().letter;
+char CurrentDrive(const platform::DriveTable& drives) {
+  if (drives.Find('C') || drives.Mappings().empty()) return 'C';
+  return drives.Mappings().front().letter;
 }
 
 }  // namespace
 
-std::string DirectoryOfPath(const std::string& path) {
+std::string DirectoryOfPath(const platform::DriveTable& drives, const std::string& path) {
   size_t backslash = path.rfind('\\');
   std::string directory = backslash != std::string::npos      ? path.substr(0, backslash + 1)
-                          : path.size() >= 2 && path[1] == ':' ? CurrentDirectoryOf(path[0])
-                                                               : CurrentDirectoryOf(CurrentDrive());
+                          : path.size() >= 2 && path[1] == ':' ? CurrentDirectoryOf(drives, path[0])
+                                                               : CurrentDirectoryOf(drives, CurrentDrive(drives));
   return Upper(AddBackslash(directory));
 }
 
 // --- Win.Ini ---
 
-void RegisterWinIniSection(const std::string& section) {
+void RegisterWinIniSection(const std::string& section, const platform::DriveTable& drives) {
   WinIni().section = RTrim(section);
+  WinIni().drives = drives;
   WinIni().registered = true;
 }
 
@@ -233,7 +239,7 @@ void SetWinIniChangeHook(std::function<void(const std::string& section)> hook) {
 
 namespace {
 
-std::string WindowsDirectory() { return RemoveBackslash(GetWindowsDirectoryPath()); }
+std::string WindowsDirectory(platform::DriveTable& drives) { return RemoveBackslash(GetWindowsDirectoryPath(drives)); }
 
 // The device of a "device=" line, upper-cased, without its comment.
 std::optional<std::string> DeviceOf(const std::string& line) {
@@ -250,19 +256,20 @@ std::string Comparable(const std::string& device) {
 bool IsBlank(const std::string& text) { return RTrim(text).empty(); }
 
 // Reads System.Ini, after copying it to System.<extension> unless the extension is blank.
-bool BackUpAndRead(const std::string& backupExtension, std::vector<std::string>& lines) {
+bool BackUpAndRead(platform::DriveTable& drives, const std::string& backupExtension, std::vector<std::string>& lines) {
   try {
-    std::string file = WindowsDirectory() + "\\System.Ini";
-    if (!IsBlank(backupExtension)) platform::CopyFileSafely(file, WindowsDirectory() + "\\System." + backupExtension);
-    return ReadLines(file, lines);
+    std::string file = WindowsDirectory(drives) + "\\System.Ini";
+    if (!IsBlank(backupExtension))
+      platform::CopyFileSafely(drives, file, WindowsDirectory(drives) + "\\System." + backupExtension);
+    return ReadLines(drives, file, lines);
   } catch (const platform::FileError&) {
     return false;
   }
 }
 
-bool WriteSystemIni(const std::vector<std::string>& lines) {
+bool WriteSystemIni(platform::DriveTable& drives, const std::vector<std::string>& lines) {
   try {
-    return WriteLines(WindowsDirectory() + "\\System.Ini", lines);
+    return WriteLines(drives, WindowsDirectory(drives) + "\\System.Ini", lines);
   } catch (const platform::FileError&) {
     return false;
   }
@@ -270,11 +277,11 @@ bool WriteSystemIni(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int GetSystemDevices(std::vector<std::string>& devices) {
+int GetSystemDevices(platform::DriveTable& drives, std::vector<std::string>& devices) {
   devices.clear();
   std::vector<std::string> lines;
   try {
-    if (!ReadLines(WindowsDirectory() + "\\System.Ini", lines)) return 0;
+    if (!ReadLines(drives, WindowsDirectory(drives) + "\\System.Ini", lines)) return 0;
   } catch (const platform::FileError&) {
     return 0;
   }
@@ -283,19 +290,20 @@ int GetSystemDevices(std::vector<std::string>& devices) {
   return static_cast<int>(devices.size());
 }
 
-bool SystemDeviceExists(const std::string& device) {
+bool SystemDeviceExists(platform::DriveTable& drives, const std::string& device) {
   // Both sides are reduced alike, so a device given with its path is found too.
   std::string wanted = Comparable(Upper(RTrim(device)));
   std::vector<std::string> devices;
-  GetSystemDevices(devices);
+  GetSystemDevices(drives, devices);
   return std::any_of(devices.begin(), devices.end(), [&](const std::string& d) { return Comparable(d) == wanted; });
 }
 
 void SetMatchWholeDeviceEntries(bool matchWhole) { MatchWholeEntries = matchWhole; }
 
-bool AddSystemDevice(const std::string& device, const std::string& comment, const std::string& backupExtension) {
+bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment,
+                     const std::string& backupExtension) {
   std::vector<std::string> lines;
-  if (!BackUpAndRead(backupExtension, lines)) return false;
+  if (!BackUpAndRead(drives, backupExtension, lines)) return false;
   auto section = std::find_if(lines.begin(), lines.end(),
                               [](const std::string& l) { return Upper(RTrim(l)) == "[386ENH]"; });
   if (section != lines.end()) {
@@ -303,16 +311,16 @@ bool AddSystemDevice(const std::string& device, const std::string& comment, cons
     if (!IsBlank(comment)) line += "    ;" + comment;
     lines.insert(section + 1, line);
   }
-  if (!WriteSystemIni(lines)) return false;
-  return SystemDeviceExists(device);
+  if (!WriteSystemIni(drives, lines)) return false;
+  return SystemDeviceExists(drives, device);
 }
 
-bool RemoveSystemDevice(const std::string& device, const std::string& backupExtension) {
+bool RemoveSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& backupExtension) {
   std::vector<std::string> lines;
-  if (!BackUpAndRead(backupExtension, lines)) return false;
+  if (!BackUpAndRead(drives, backupExtension, lines)) return false;
   bool matchWhole = MatchWholeEntries;
   MatchWholeEntries = false;
-  bool present = SystemDeviceExists(device);
+  bool present = SystemDeviceExists(drives, device);
   MatchWholeEntries = matchWhole;
   if (!present) return true;
   std::string wanted = Comparable(Upper(RTrim(device)));
@@ -321,6 +329,6 @@ bool RemoveSystemDevice(const std::string& device, const std::string& backupExte
     return listed && Comparable(*listed) == wanted;
   });
   if (line != lines.end()) lines.erase(line);
-  if (!WriteSystemIni(lines)) return false;
-  return !SystemDeviceExists(device);
+  if (!WriteSystemIni(drives, lines)) return false;
+  return !SystemDeviceExists(drives, device);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drives.h"
 #include "util/IniAccess.h"
 
 // Key names in row 0 and their values in row 1, one column per key.
@@ -32,7 +33,7 @@ int IniGetSections(std::vector<std::string>& sections);
 bool IniSectionExists();
 // The generic read: with intFlagAndResult non-zero on entry it receives the integer value
 // (intDefault when the key is missing); otherwise textResult receives the value when that is
-// not empty.
+// not empty. Both resolve filePath through the drives of the private file's registration.
 void IniGenericGet(const std::string& section, const std::string& key, int16_t intDefault,
                    const std::string& textDefault, std::string& textResult, int16_t& intFlagAndResult,
                    const std::string& filePath);
@@ -47,10 +48,11 @@ std::string StripIniComment(std::string& line);
 // The name after the last "\" (or after "d:"), upper-cased, without its extension on request.
 std::string FileNameOfPath(const std::string& path, bool stripExtension);
 // The directory part with trailing "\", upper-cased; the current directory when there is none.
-std::string DirectoryOfPath(const std::string& path);
+std::string DirectoryOfPath(const platform::DriveTable& drives, const std::string& path);
 
 // --- a registered section of Win.Ini ---
-void RegisterWinIniSection(const std::string& section);
+// Win.Ini resolves through a copy of drives, kept with the registration.
+void RegisterWinIniSection(const std::string& section, const platform::DriveTable& drives);
 std::string WinIniGetString(const std::string& key, const std::string& defaultValue);
 int16_t WinIniGetInt(const std::string& key, int16_t defaultValue);
 bool WinIniGetBool(const std::string& key, bool defaultValue);
@@ -71,12 +73,13 @@ bool WinIniSectionExists();
 void AnnounceWinIniChange(const std::string& section);
 void SetWinIniChangeHook(std::function<void(const std::string& section)> hook);
 
-// --- the device= lines of [386ENH] in System.Ini ---
+// --- the device= lines of [386ENH] in System.Ini (in the Windows directory of drives) ---
 // Inserts "device=<device>" (and "    ;<comment>") after [386ENH], first backing the file up
 // as System.<backupExtension> unless that is blank; true when the device is listed afterwards.
-bool AddSystemDevice(const std::string& device, const std::string& comment, const std::string& backupExtension);
+bool AddSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& comment,
+                     const std::string& backupExtension);
 // Drops the device's first line; true when the device is not listed afterwards.
-bool RemoveSystemDevice(const std::string& device, const std::string& backupExtension);
-int GetSystemDevices(std::vector<std::string>& devices);
-bool SystemDeviceExists(const std::string& device);
+bool RemoveSystemDevice(platform::DriveTable& drives, const std::string& device, const std::string& backupExtension);
+int GetSystemDevices(platform::DriveTable& drives, std::vector<std::string>& devices);
+bool SystemDeviceExists(platform::DriveTable& drives, const std::string& device);
 void SetMatchWholeDeviceEntries(bool matchWhole);

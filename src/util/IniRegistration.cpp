@@ -55,18 +55,20 @@ bool Registered(const Group& group) {
 std::string GetString(const Group& group, const std::string& key, const std::string& defaultValue) {
   if (!Registered(group)) return "";
   std::string buffer;
-  int placed = platform::GetPrivateProfileString(group.section, key, defaultValue, buffer, kValueBuffer, group.file);
+  int placed = platform::GetPrivateProfileString(group.drives, group.section, key, defaultValue, buffer, kValueBuffer,
+                                                 group.file);
   return placed > 0 ? buffer : "";
 }
 
 int16_t GetInt(const Group& group, const std::string& key, int16_t defaultValue) {
   if (!Registered(group)) return 0;
-  return static_cast<int16_t>(platform::GetPrivateProfileInt(group.section, key, defaultValue, group.file));
+  return static_cast<int16_t>(
+      platform::GetPrivateProfileInt(group.drives, group.section, key, defaultValue, group.file));
 }
 
 int16_t Put(const Group& group, const platform::ProfileText& key, const platform::ProfileText& value) {
   if (!Registered(group)) return 0;
-  bool written = platform::WritePrivateProfileString(group.section, key, value, group.file);
+  bool written = platform::WritePrivateProfileString(group.drives, group.section, key, value, group.file);
   if (group.announces && WinIniChangeHook()) WinIniChangeHook()(group.section);
   return written ? 1 : 0;
 }

@@ -14,13 +14,16 @@ namespace ini {
 inline constexpr int kValueBuffer = 256;
 inline constexpr int kKeyListBuffer = 4096;
 
-// One registration: the private file with its section, or a section of Win.Ini.
+// One registration: the private file with its section, or a section of Win.Ini, with the
+// drive table its file name resolves through (a copy of the registering run's table; it may
+// gain the Windows directory's drive when a bare file name is resolved).
 struct Group {
   std::string section;
   std::string file;
   bool registered = false;
   const char* notRegisteredText;
   bool announces;
+  mutable platform::DriveTable drives{};
 };
 
 Group& Private();

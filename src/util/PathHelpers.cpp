@@ -15,9 +15,9 @@ constexpr std::string_view kForbiddenNameCharacters = " |\\,.<>?/:;[]*+=\"";
 // The old directory search with the attributes for directories and volume labels: on this
 // platform a test that the path names an existing directory or file. An unmapped drive or a
 // malformed path throws, as the search raised an error there.
-bool DirectorySearchFinds(const std::string& path) {
-  platform::DosToHost(path);
-  return platform::PathExists(path);
+bool DirectorySearchFinds(const platform::DriveTable& drives, const std::string& path) {
+  drives.DosToHost(path);
+  return platform::PathExists(drives, path);
 }
 
 }  // namespace
@@ -32,15 +32,16 @@ std::string RemoveBackslash(const std::string& path) {
   return path;
 }
 
-std::string ValidateDirectory(const std::string& path, platform::MessageBoxes& boxes) {
+std::string ValidateDirectory(const platform::DriveTable& drives, const std::string& path,
+                              platform::MessageBoxes& boxes) {
   // No directory at all (a key missing from the settings file): nothing to complain about.
   if (path.empty()) return "c:\\";
   try {
     std::string p = RemoveBackslash(path);
-    if (DirectorySearchFinds(p)) return AddBackslash(path);
+    if (DirectorySearchFinds(drives, p)) return AddBackslash(path);
     // The drive answers when its current directory can be read; when it cannot, that is
     // an error like any other.
-    platform::CurrentDirectoryOfDrive(p[0]);
+    platform::CurrentDirectoryOfDrive(drives, p[0]);
     return std::string(1, p[0]) + ":\\";
   } catch (const platform::FileError& e) {
     platform::MsgBox(boxes, e.what());
@@ -59,9 +60,13 @@ std::string ParentDirectory(const std::string& path) {
   return AddBackslash(p);
 }
 
-std::string GetWindowsDirectoryPath() { return AddBackslash(platform::GetWindowsDirectory()); }
+std::string GetWindowsDirectoryPath(platform::DriveTable& drives) {
+  return AddBackslash(platform::GetWindowsDirectory(drives));
+}
 
-std::string GetProgramDirectoryPath() { return AddBackslash(platform::GetProgramDirectory()); }
+std::string GetProgramDirectoryPath(platform::DriveTable& drives) {
+  return AddBackslash(platform::GetProgramDirectory(drives));
+}
 
 std::string ValidFileNameRule() {
   return "A file name has at most 8 characters, then a dot and at most 3 more (8.3, like LETTER.TXT), and none of "

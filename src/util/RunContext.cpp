@@ -23,20 +23,24 @@ void RunContext::StoreTargetDirectory(const std::string& directory) {
   if (targetWatcher_) targetWatcher_(directory);
 }
 
-void RunContext::SetCabinetDirectory(const std::string& path) { cabinetDirectory_ = ValidateDirectory(path, Boxes()); }
+void RunContext::SetCabinetDirectory(const std::string& path) {
+  cabinetDirectory_ = ValidateDirectory(drives_, path, Boxes());
+}
 
-std::string RunContext::GetCabinetDirectory() const { return ValidateDirectory(cabinetDirectory_, Boxes()); }
+std::string RunContext::GetCabinetDirectory() const { return ValidateDirectory(drives_, cabinetDirectory_, Boxes()); }
 
-void RunContext::SetTargetDirectory(const std::string& path) { StoreTargetDirectory(ValidateDirectory(path, Boxes())); }
+void RunContext::SetTargetDirectory(const std::string& path) {
+  StoreTargetDirectory(ValidateDirectory(drives_, path, Boxes()));
+}
 
 std::optional<VanishedTarget> RunContext::VanishedTargetDirectory() const {
-  const std::string valid = ValidateDirectory(targetDirectory_, Boxes());
+  const std::string valid = ValidateDirectory(drives_, targetDirectory_, Boxes());
   if (targetDirectory_.empty() || SameLetters(valid, AddBackslash(targetDirectory_))) return std::nullopt;
   return VanishedTarget{targetDirectory_, valid};
 }
 
 std::string RunContext::GetTargetDirectory() {
-  StoreTargetDirectory(ValidateDirectory(targetDirectory_, Boxes()));
+  StoreTargetDirectory(ValidateDirectory(drives_, targetDirectory_, Boxes()));
   return targetDirectory_;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// What one run of the program holds: the date style, the cabinet and target directories, the
-// message file handed to the next viewer, the one progress box its operations share, its message
-// boxes, the window's turn in its long loops, the printer in force with the hook that shows a
-// job is printing, and the support contact. The frame and each command of the command
-// line make one and hand it down to the windows and the list they make; a test makes its own.
-// Nothing of it is process-wide.
+// What one run of the program holds: its drive table, the date style, the cabinet and target
+// directories, the message file handed to the next viewer, the one progress box its operations
+// share, its message boxes, the window's turn in its long loops, the printer in force with the
+// hook that shows a job is printing, and the support contact. The frame and each command of
+// the command line make one and hand it down to the windows and the list they make; a test
+// makes its own. Nothing of it is process-wide.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/DoEvents.h"
+#include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PrinterSurface.h"
 #include "platform/ProgressBox.h"
@@ -26,9 +27,16 @@ struct VanishedTarget {
 
 class RunContext {
  public:
-  RunContext() = default;
+  RunContext() = default;  // the drive table C=/
+  // The frame and the commands give the table of QUIRE_DRIVES (DriveTable::FromEnvironment()).
+  explicit RunContext(platform::DriveTable drives) : drives_(std::move(drives)) {}
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
+
+  // The drives of the run: every DOS path of the run resolves through them; a drive added for
+  // a directory of a print or a viewer's file (AddDriveFor) belongs to this run alone.
+  platform::DriveTable& Drives() { return drives_; }
+  const platform::DriveTable& Drives() const { return drives_; }
 
   // The date style code (AmericanStyle 2, EuropeanStyle 1 of cabinet/DateStamps.h); 0 until
   // it has been set. Stored without a check.
@@ -100,6 +108,7 @@ class RunContext {
  private:
   void StoreTargetDirectory(const std::string& directory);
 
+  platform::DriveTable drives_;
   int16_t dateStyle_ = 0;
   std::string cabinetDirectory_;
   std::string targetDirectory_;

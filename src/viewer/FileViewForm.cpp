@@ -105,13 +105,13 @@ void ShowErrorNumber(const std::exception& error, platform::MessageBoxes& boxes)
 }
 
 // The DOS path of a host path the save dialog gave: the dialog may browse anywhere, and a
-// directory on no drive becomes a drive of its own.
-std::string DosPathOf(const QString& hostPath) {
+// directory on no drive becomes a drive of its own (of the run's table).
+std::string DosPathOf(platform::DriveTable& drives, const QString& hostPath) {
   const std::string host = utf8::Encode(hostPath);
-  if (const auto dos = platform::HostToDos(host)) return *dos;
+  if (const auto dos = drives.HostToDos(host)) return *dos;
   const std::filesystem::path path(host);
-  const char letter = platform::AddDriveFor(path.parent_path().string());
-  const auto dos = platform::HostToDos(host);
+  const char letter = drives.AddDriveFor(path.parent_path().string());
+  const auto dos = drives.HostToDos(host);
   if (!dos) return std::string(1, letter) + ":\\" + path.filename().string();
   return *dos;
 }
@@ -193,7 +193,7 @@ void FileViewForm::DropOverflowFile() {
   record_.OverflowFile.clear();
   record_.Overflowed = 0;
   try {
-    if (platform::FileExists(path)) platform::DeleteFile(path);
+    if (platform::FileExists(run_.Drives(), path)) platform::DeleteFile(run_.Drives(), path);
   } catch (const platform::FileError& error) {
     platform::MsgBox(run_.Boxes(), platform::LeftoverText(path, error));
   }
@@ -328,7 +328,8 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
   try {
     setWindowTitle(utf8::Decode(path));
-    const bool whole = LoadMessage(record_, path, run_.Boxes(), run_.GetDateStyle(), run_.Turn()) == 1;  // reports its own errors
+    // LoadMessage reports its own errors.
+    const bool whole = LoadMessage(run_.Drives(), record_, path, run_.Boxes(), run_.GetDateStyle(), run_.Turn()) == 1;
     ShowFields();  // what it filled
     // A body cut off by an error is only what Text1 shows: its partial overflow file goes now,
     // and what leaves the viewer is the text shown.
@@ -338,10 +339,10 @@ void FileViewForm::LoadFile(const std::string& path) {
   }
 }
 
-bool FileViewForm::FileThere(const std::string& path) {
+bool FileViewForm::FileThere(const std::string& path) const {
   if (path.empty()) return false;
   try {
-    return platform::FileExists(path);
+    return platform::FileExists(run_.Drives(), path);
   } catch (const platform::FileError&) {
     return false;  // a malformed path or an unmapped drive names no file
   }
@@ -377,8 +378,9 @@ std::string FileViewForm::SelectedText() const { return TextBytes(messageText_->
 void FileViewForm::CopyToClipboard() {
   platform::OperationScope operation;  // "Copied!" runs an event loop under this window
   try {
-    const std::string bytes =
-        messageText_->textCursor().hasSelection() ? SelectedText() : ClipboardText(record_, ShownText(), run_.GetDateStyle());
+    const std::string bytes = messageText_->textCursor().hasSelection()
+                                  ? SelectedText()
+                                  : ClipboardText(run_.Drives(), record_, ShownText(), run_.GetDateStyle());
     QApplication::clipboard()->setText(cp1252::Decode(WithClipboardLineEnds(bytes)));
     platform::MsgBox(run_.Boxes(), "Copied!");
   } catch (const std::exception& error) {
@@ -391,12 +393,12 @@ void FileViewForm::SaveAsText() {
   const QString chosen = ChooseSaveFile();
   if (chosen.isEmpty()) return;
   try {
-    const std::string path = DosPathOf(chosen);
-    if (platform::FileExists(path) &&
-        platform::MsgBox(run_.Boxes(), kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None, "File Exists") !=
-            platform::Answer::Yes)
+    const std::string path = DosPathOf(run_.Drives(), chosen);
+    if (platform::FileExists(run_.Drives(), path) &&
+        platform::MsgBox(run_.Boxes(), kOverwriteQuestion, platform::Buttons::YesNo, platform::Icon::None,
+                         "File Exists") != platform::Answer::Yes)
       return;
-    SaveViewerText(path, record_, ShownText(), run_.GetDateStyle());
+    SaveViewerText(run_.Drives(), path, record_, ShownText(), run_.GetDateStyle());
   } catch (const std::exception& error) {
     ShowSaveError(error, chosen, run_.Boxes());
   }
@@ -412,7 +414,7 @@ QString FileViewForm::ChooseSaveFile() {
   dialog.setDefaultSuffix("txt");
   dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the viewer asks its own question
   try {
-    dialog.setDirectory(utf8::Decode(platform::DosToHost(run_.GetTargetDirectory())));
+    dialog.setDirectory(utf8::Decode(run_.Drives().DosToHost(run_.GetTargetDirectory())));
   } catch (const platform::FileError&) {
   }
   dialog.selectFile("*.txt");

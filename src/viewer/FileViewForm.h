@@ -96,7 +96,7 @@ class FileViewForm : public QWidget {
   // False when the text was edited and the user wants to keep the window.
   bool MayDropEdits();
   void LoadFile(const std::string& path);
-  static bool FileThere(const std::string& path);
+  bool FileThere(const std::string& path) const;
   // Removes the overflow file of the message, if it made one; a failure is shown.
   void DropOverflowFile();
   void ShowFields();

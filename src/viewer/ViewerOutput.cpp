@@ -7,9 +7,9 @@
 #include "platform/FileAttributes.h"
 #include "platform/PendingFile.h"
 
-void ReadInPieces(const std::string& dosPath, size_t pieceSize,
+void ReadInPieces(const platform::DriveTable& drives, const std::string& dosPath, size_t pieceSize,
                   const std::function<void(const std::string& piece)>& sink) {
-  platform::BinaryFile file = platform::BinaryFile::OpenRead(dosPath);
+  platform::BinaryFile file = platform::BinaryFile::OpenRead(drives, dosPath);
   int64_t remaining = file.Length();
   while (remaining > 0) {
     const size_t count = remaining < static_cast<int64_t>(pieceSize) ? static_cast<size_t>(remaining) : pieceSize;
@@ -19,10 +19,11 @@ void ReadInPieces(const std::string& dosPath, size_t pieceSize,
   file.Close();
 }
 
-std::string ClipboardText(const LoadedMessage& message, const std::string& shownText, int16_t dateStyle) {
+std::string ClipboardText(const platform::DriveTable& drives, const LoadedMessage& message,
+                          const std::string& shownText, int16_t dateStyle) {
   std::string text = BuildHeaderText(message, dateStyle);
   if (message.Overflowed == 0) return text + shownText;
-  ReadInPieces(message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
+  ReadInPieces(drives, message.OverflowFile, CLIP_PIECE_SIZE, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
@@ -42,24 +43,24 @@ std::string WithClipboardLineEnds(const std::string& text) {
 
 namespace {
 
-void WriteViewerText(platform::BinaryFile& out, const LoadedMessage& message, const std::string& shownText,
-                     int16_t dateStyle) {
+void WriteViewerText(const platform::DriveTable& drives, platform::BinaryFile& out, const LoadedMessage& message,
+                     const std::string& shownText, int16_t dateStyle) {
   out.Write(BuildHeaderText(message, dateStyle));
   if (message.Overflowed == 0) {
     out.Write(shownText);
     return;
   }
-  ReadInPieces(message.OverflowFile, SAVE_PIECE_SIZE, [&out](const std::string& piece) { out.Write(piece); });
+  ReadInPieces(drives, message.OverflowFile, SAVE_PIECE_SIZE, [&out](const std::string& piece) { out.Write(piece); });
 }
 
 }  // namespace
 
-void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText,
-                    int16_t dateStyle) {
-  platform::RefuseReadOnlyFile(dosPath);
-  platform::PendingFile pending(dosPath);
+void SaveViewerText(const platform::DriveTable& drives, const std::string& dosPath, const LoadedMessage& message,
+                    const std::string& shownText, int16_t dateStyle) {
+  platform::RefuseReadOnlyFile(drives, dosPath);
+  platform::PendingFile pending(drives, dosPath);
   try {
-    WriteViewerText(pending.File(), message, shownText, dateStyle);
+    WriteViewerText(drives, pending.File(), message, shownText, dateStyle);
     pending.CommitReplace(dosPath);
   } catch (const platform::FileError& error) {
     try {

@@ -13,13 +13,13 @@ inline constexpr size_t SAVE_PIECE_SIZE = 32000;
 
 // Reads the whole file in pieces of at most pieceSize bytes and hands each to sink. The file
 // is closed again also when a read or the sink fails.
-void ReadInPieces(const std::string& dosPath, size_t pieceSize,
+void ReadInPieces(const platform::DriveTable& drives, const std::string& dosPath, size_t pieceSize,
                   const std::function<void(const std::string& piece)>& sink);
 
 // BuildHeaderText followed by shownText, or by the overflow file read in pieces of at most
 // CLIP_PIECE_SIZE bytes (what the clipboard receives when nothing is selected).
-std::string ClipboardText(const LoadedMessage& message, const std::string& shownText,
-                          int16_t dateStyle = AmericanStyle);
+std::string ClipboardText(const platform::DriveTable& drives, const LoadedMessage& message,
+                          const std::string& shownText, int16_t dateStyle = AmericanStyle);
 
 // Text as the clipboard takes it, with the platform's line ends: here every CR LF, and a lone
 // CR, becomes LF. Saved and exported files keep the message's own bytes.
@@ -29,5 +29,5 @@ std::string WithClipboardLineEnds(const std::string& text);
 // to a new file beside it first, which takes the place of the old one only once it is
 // complete: on a failure the old file (or its absence) stays and the new one is removed. A
 // read-only file there is not replaced: 70 "Permission denied".
-void SaveViewerText(const std::string& dosPath, const LoadedMessage& message, const std::string& shownText,
-                    int16_t dateStyle = AmericanStyle);
+void SaveViewerText(const platform::DriveTable& drives, const std::string& dosPath, const LoadedMessage& message,
+                    const std::string& shownText, int16_t dateStyle = AmericanStyle);

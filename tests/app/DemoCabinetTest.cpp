@@ -34,7 +34,7 @@ TEST(DemoCabinet, HoldsReadableMessagesOfEveryKind) {
     for (const auto& entry : fs::directory_iterator(env.Host(cabinet + "/" + folder))) {
       ++files;
       LoadedMessage message;
-      ASSERT_EQ(LoadMessage(message, env.Dos(cabinet + "/" + folder + "/" + entry.path().filename().string()), env.Boxes()), 1);
+      ASSERT_EQ(LoadMessage(env.Drives(), message, env.Dos(cabinet + "/" + folder + "/" + entry.path().filename().string()), env.Boxes()), 1);
       kinds[message.Header.Kind]++;
       overflowed += message.Overflowed;
       if (message.Header.Kind == 1 && message.To.empty()) ++withoutRecipient;

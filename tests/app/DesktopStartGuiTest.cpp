@@ -38,7 +38,7 @@ class DesktopStartTest : public ::testing::Test {
     std::string copy = path;
     char name[] = "quire-desktop";
     char* argv[] = {name, copy.data(), nullptr};
-    return ReadStartPath(2, argv);
+    return ReadStartPath(gui.Env().Drives(), 2, argv);
   }
 
   // Starts the frame with the factory for the path given on the command line.
@@ -146,10 +146,10 @@ TEST_F(DesktopStartTest, APathThatIsNoUseIsRefusedWithItsName) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(err.ends_with(c.error)) << err;
   }
-  const std::optional<StartPath> none = [] {
+  const std::optional<StartPath> none = [this] {
     char name[] = "quire-desktop";
     char* argv[] = {name, nullptr};
-    return ReadStartPath(1, argv);
+    return ReadStartPath(gui.Env().Drives(), 1, argv);
   }();
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->dos, "");

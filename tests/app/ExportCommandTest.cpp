@@ -39,7 +39,7 @@ class ExportCommandTest : public ::testing::Test {
   // What an export writes for one message, computed here with the readers.
   std::string Exported(const std::string& relative) {
     LoadedMessage record;
-    LoadMessage(record, env_.Dos(relative), env_.Boxes(), env_.Run().GetDateStyle());
+    LoadMessage(env_.Drives(), record, env_.Dos(relative), env_.Boxes(), env_.Run().GetDateStyle());
     return BuildHeaderText(record, env_.Run().GetDateStyle()) + record.Body;
   }
   std::vector<std::string> OutNames() const {
@@ -108,7 +108,7 @@ TEST_F(ExportCommandTest, LongBodiesAreWrittenWholeAndTheirOverflowFilesRemoved)
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_empty(env_.Host("QUIRE")));  // no overflow file left behind
   LoadedMessage record;
-  LoadMessage(record, env_.Dos("L/LONG.MSG"), env_.Boxes(), env_.Run().GetDateStyle());
+  LoadMessage(env_.Drives(), record, env_.Dos("L/LONG.MSG"), env_.Boxes(), env_.Run().GetDateStyle());
   ASSERT_EQ(record.Overflowed, 1);
   const std::string overflow = env_.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
   EXPECT_GT(overflow.size(), 40000u);

@@ -208,7 +208,7 @@ TEST_F(ListCommandTest, EveryKeyPrintsTheOrderOfTheOldSortOnAMixedDirectory) {
   std::vector<FileEntry> listing(1);
   listing[0].Caption = "..";
   const std::map<std::string, PrintedEntry> printed = EntriesByFileName(Run("--sort none " + Dir("MIX")).out);
-  for (const auto& found : platform::ListDirectory(env_.DosDir("MIX"))) {
+  for (const auto& found : platform::ListDirectory(env_.Drives(), env_.DosDir("MIX"))) {
     if (found.name == "." || found.name == "..") continue;
     ASSERT_TRUE(printed.count(found.name)) << found.name;
     listing.push_back(printed.at(found.name).entry);

@@ -34,7 +34,7 @@ class ShowCommandTest : public ::testing::Test {
   // What the export writes for the message, computed in this process.
   std::string Expected(const std::string& relative, int16_t style) {
     LoadedMessage message;
-    EXPECT_EQ(LoadMessage(message, env_.Dos(relative), env_.Boxes(), style), 1);
+    EXPECT_EQ(LoadMessage(env_.Drives(), message, env_.Dos(relative), env_.Boxes(), style), 1);
     std::string body = message.Overflowed ? env_.ReadFile("QUIRE/" + message.OverflowFile.substr(9)) : message.Body;
     return BuildHeaderText(message, style) + body;
   }

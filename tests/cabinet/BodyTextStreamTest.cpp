@@ -38,8 +38,8 @@ size_t OverflowFileCount(const TestEnvironment& env) {
 }
 
 // The whole text LoadMessage gives: Body, or the overflow file when the body overflowed.
-std::string LoadedText(const LoadedMessage& message) {
-  return message.Overflowed ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
+std::string LoadedText(const platform::DriveTable& drives, const LoadedMessage& message) {
+  return message.Overflowed ? platform::ReadWholeFile(drives, message.OverflowFile) : message.Body;
 }
 
 void RemoveOverflowFiles(const TestEnvironment& env) {
@@ -156,11 +156,11 @@ TEST_F(StreamAgainstLoadTest, GivesTheTextLoadMessageMakesWithoutAnOverflowFile)
     if (random.Below(6) == 0) bytes.resize(random.Below(bytes.size() + 1));
     env.WriteFile("M.MSG", bytes);
     Collector streamed;
-    TextStreamResult result = StreamMessageText(env.Dos("M.MSG"), streamed, style);
+    TextStreamResult result = StreamMessageText(env.Drives(), env.Dos("M.MSG"), streamed, style);
     ASSERT_EQ(OverflowFileCount(env), 0u);
     LoadedMessage message;
-    int16_t loaded = LoadMessage(message, env.Dos("M.MSG"), env.Boxes(), style);
-    ASSERT_TRUE(SameText(streamed.Text(), LoadedText(message))) << "kind " << message.Header.Kind;
+    int16_t loaded = LoadMessage(env.Drives(), message, env.Dos("M.MSG"), env.Boxes(), style);
+    ASSERT_TRUE(SameText(streamed.Text(), LoadedText(env.Drives(), message))) << "kind " << message.Header.Kind;
     EXPECT_EQ(result == TextStreamResult::Failed, loaded == 0);
     RemoveOverflowFiles(env);
   }
@@ -181,10 +181,10 @@ TEST_F(StreamAgainstLoadTest, PiecesAreCutWhereLoadMessageCutsThem) {
     for (const std::string& bytes : messages) {
       env.WriteFile("M.MSG", bytes);
       Collector streamed;
-      EXPECT_EQ(StreamMessageText(env.Dos("M.MSG"), streamed), TextStreamResult::Ended);
+      EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("M.MSG"), streamed), TextStreamResult::Ended);
       LoadedMessage message;
-      ASSERT_EQ(LoadMessage(message, env.Dos("M.MSG"), env.Boxes()), 1);
-      EXPECT_TRUE(SameText(streamed.Text(), LoadedText(message))) << "kind " << message.Header.Kind << ", " << size;
+      ASSERT_EQ(LoadMessage(env.Drives(), message, env.Dos("M.MSG"), env.Boxes()), 1);
+      EXPECT_TRUE(SameText(streamed.Text(), LoadedText(env.Drives(), message))) << "kind " << message.Header.Kind << ", " << size;
       RemoveOverflowFiles(env);
     }
   }
@@ -196,19 +196,19 @@ TEST_F(StreamAgainstLoadTest, AThreadEndsWhereItsMessageCountOverflows) {
   thread.entries.push_back(Entry("Ann", "One entry too many"));
   env.WriteFile("M.MSG", fixture::MakeThread(thread));
   Collector streamed;
-  EXPECT_EQ(StreamMessageText(env.Dos("M.MSG"), streamed), TextStreamResult::Failed);
+  EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("M.MSG"), streamed), TextStreamResult::Failed);
   LoadedMessage message;
-  EXPECT_EQ(LoadMessage(message, env.Dos("M.MSG"), env.Boxes()), 0);
+  EXPECT_EQ(LoadMessage(env.Drives(), message, env.Dos("M.MSG"), env.Boxes()), 0);
   EXPECT_EQ(streamed.Text(), "");
-  EXPECT_EQ(LoadedText(message), "");
+  EXPECT_EQ(LoadedText(env.Drives(), message), "");
 }
 
 TEST(BodyTextStreamTest, TheSinkEndsTheReadAtOnce) {
   TestEnvironment env;
   env.WriteFile("BIG.MSG", fixture::MakeMail(Email(std::string(95000, 'x'))));
   Collector all, first(1);
-  EXPECT_EQ(StreamMessageText(env.Dos("BIG.MSG"), all), TextStreamResult::Ended);
-  EXPECT_EQ(StreamMessageText(env.Dos("BIG.MSG"), first), TextStreamResult::Stopped);
+  EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("BIG.MSG"), all), TextStreamResult::Ended);
+  EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("BIG.MSG"), first), TextStreamResult::Stopped);
   EXPECT_EQ(all.Text().size(), 95000u);
   EXPECT_EQ(first.Takes(), 1u);
   EXPECT_EQ(first.Text().size(), 10000u);
@@ -232,12 +232,12 @@ TEST(BodyTextStreamTest, FilesWithoutTextGiveNothing) {
   for (const Case& c : cases) {
     env.WriteFile("F.MSG", c.bytes);
     Collector sink;
-    EXPECT_EQ(StreamMessageText(env.Dos("F.MSG"), sink), c.result) << c.name;
+    EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("F.MSG"), sink), c.result) << c.name;
     EXPECT_EQ(sink.Text(), "") << c.name;
   }
   Collector sink;
-  EXPECT_EQ(StreamMessageText(env.Dos("MISSING.MSG"), sink), TextStreamResult::Failed);
-  EXPECT_EQ(StreamMessageText(env.Dos("NODIR\\MISSING.MSG"), sink), TextStreamResult::Failed);
+  EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("MISSING.MSG"), sink), TextStreamResult::Failed);
+  EXPECT_EQ(StreamMessageText(env.Drives(), env.Dos("NODIR\\MISSING.MSG"), sink), TextStreamResult::Failed);
 }
 
 }  // namespace

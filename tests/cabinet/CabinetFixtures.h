@@ -28,7 +28,7 @@ struct Loaded {
 inline Loaded LoadBytes(TestEnvironment& env, const std::string& bytes, const std::string& name = "M.MSG") {
   env.WriteFile(name, bytes);
   Loaded loaded;
-  loaded.result = LoadMessage(loaded.message, env.Dos(name), env.Boxes(), env.Run().GetDateStyle(), env.Run().Turn());
+  loaded.result = LoadMessage(env.Drives(), loaded.message, env.Dos(name), env.Boxes(), env.Run().GetDateStyle(), env.Run().Turn());
   return loaded;
 }
 

@@ -34,7 +34,7 @@ TEST(StampText, FormatsEveryField) {
 TEST(ReadStamp, ShortStampGivesEmptyTextWithoutError) {
   TestEnvironment env;
   env.WriteFile("S.BIN", StampBytes(7, 5, 9, 14, 3, 25) + std::string("\x01\x02\x03", 3));
-  auto file = platform::BinaryFile::OpenRead(env.Dos("S.BIN"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("S.BIN"));
   EXPECT_EQ(ReadStamp(file), "9:05:07   3-14-1995");
   EXPECT_EQ(file.Position(), 6);
   EXPECT_EQ(ReadStamp(file), "");

@@ -183,7 +183,8 @@ std::string ReadThreadEntry(platform::BinaryFile& file, int16_t dateStyle) {
 
 class BodyTarget {
  public:
-  BodyTarget(LoadedMessage& message, std::string& overflowName) : message_(message), overflowName_(overflowName) {}
+  BodyTarget(platform::DriveTable& drives, LoadedMessage& message, std::string& overflowName)
+      : drives_(drives), message_(message), overflowName_(overflowName) {}
   void ChooseOverflowName();
   void BeginOverflow();
   void Append(const std::string& text);
@@ -193,6 +194,7 @@ class BodyTarget {
 
  private:
   void WritePending();
+  platform::DriveTable& drives_;
   LoadedMessage& message_;
   std::string& overflowName_;
   platform::BinaryFile overflow_;
@@ -207,18 +209,18 @@ constexpr int kCreateAttempts = 100;
 // The overflow file is written in pieces of this size rather than one write per chunk.
 constexpr size_t kWritePiece = 1 << 18;
 
-void BodyTarget::ChooseOverflowName() { overflowName_ = ChooseOverflowFileName(); }
+void BodyTarget::ChooseOverflowName() { overflowName_ = ChooseOverflowFileName(drives_); }
 
 void BodyTarget::BeginOverflow() {
   // The name was chosen free when the load began; should a file of that name have appeared
   // since, another number is drawn rather than touching it.
   for (int attempt = 1;; ++attempt) {
     try {
-      overflow_ = platform::BinaryFile::CreateNew(overflowName_);
+      overflow_ = platform::BinaryFile::CreateNew(drives_, overflowName_);
       break;
     } catch (const platform::FileError& error) {
       if (error.Number() != platform::ERR_FILE_ALREADY_EXISTS || attempt == kCreateAttempts) throw;
-      overflowName_ = ChooseOverflowFileName();
+      overflowName_ = ChooseOverflowFileName(drives_);
     }
   }
   message_.Overflowed = 1;
@@ -403,14 +405,15 @@ void ResetMessage(LoadedMessage& message, const std::string& path) {
 
 }  // namespace
 
-int16_t LoadMessage(LoadedMessage& message, const std::string& path, std::string& errorText, int16_t dateStyle) {
+int16_t LoadMessage(platform::DriveTable& drives, LoadedMessage& message, const std::string& path, std::string& errorText,
+                    int16_t dateStyle) {
   platform::OperationScope operation;  // the body readers yield to the window system
   ResetMessage(message, path);
   std::string overflowName;
-  BodyTarget target(message, overflowName);
+  BodyTarget target(drives, message, overflowName);
   errorText.clear();
   try {
-    platform::BinaryFile file = platform::BinaryFile::OpenRead(path);
+    platform::BinaryFile file = platform::BinaryFile::OpenRead(drives, path);
     target.ChooseOverflowName();
     if (ReadMessageHeader(message.Header, file) == 1) LoadKindBlocks(message, file, target, dateStyle);
     target.Finish();

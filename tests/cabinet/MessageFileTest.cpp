@@ -20,7 +20,7 @@ void ExpectLoadFails(TestEnvironment& env, const std::string& bytes, const std::
 
 int SummaryError(TestEnvironment& env, const std::string& bytes) {
   env.WriteFile("S.MSG", bytes);
-  auto file = platform::BinaryFile::OpenRead(env.Dos("S.MSG"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("S.MSG"));
   MessageSummary summary;
   try {
     ReadMessageSummary(summary, file);
@@ -32,7 +32,7 @@ int SummaryError(TestEnvironment& env, const std::string& bytes) {
 
 MessageSummary Summary(TestEnvironment& env, const std::string& bytes, int16_t expectedResult = 1) {
   env.WriteFile("S.MSG", bytes);
-  auto file = platform::BinaryFile::OpenRead(env.Dos("S.MSG"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("S.MSG"));
   MessageSummary summary;
   summary.From = "untouched";
   summary.To = "untouched";
@@ -286,7 +286,7 @@ TEST(LoadMessage, MissingFileShowsItsError) {
   env.Boxes().QueueAnswer(platform::Answer::Ok);
   LoadedMessage message;
   message.Body = "stale";
-  EXPECT_EQ(LoadMessage(message, env.Dos("NOPE.MSG"), env.Boxes()), 0);
+  EXPECT_EQ(LoadMessage(env.Drives(), message, env.Dos("NOPE.MSG"), env.Boxes()), 0);
   EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"File not found"});
   EXPECT_EQ(message.Body, "");
   EXPECT_EQ(message.Header.Path, "C:\\NOPE.MSG");
@@ -319,7 +319,7 @@ TEST(ReadMessageSummary, LeavesTheFileAfterTheLastByteRead) {
   fixture::MailSpec mail = Email();
   std::string bytes = fixture::MakeMail(mail);
   env.WriteFile("S.MSG", bytes);
-  auto file = platform::BinaryFile::OpenRead(env.Dos("S.MSG"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("S.MSG"));
   MessageSummary summary;
   ASSERT_EQ(ReadMessageSummary(summary, file), 1);
   size_t recipientEnd = bytes.find("76543,210") + 9;
@@ -331,7 +331,7 @@ TEST(SmallReaders, WordsLongsAndCountedStrings) {
   fixture::Bytes bytes;
   bytes.Word(-2).Long(-1).Long(0x7FFFFFFF).Counted("").Counted(std::string(255, 'x')).Byte(3).Raw("ab");
   env.WriteFile("R.BIN", bytes.str());
-  auto file = platform::BinaryFile::OpenRead(env.Dos("R.BIN"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("R.BIN"));
   EXPECT_EQ(ReadWord(file), -2);
   EXPECT_EQ(ReadLong(file), -1);
   EXPECT_EQ(ReadLong(file), 0x7FFFFFFF);
@@ -351,7 +351,7 @@ TEST(ReadAddressBlock, LengthIsTheBytesTheBlockOccupies) {
   mail.addressPadding = 7;
   std::string bytes = fixture::MakeMail(mail);
   env.WriteFile("A.MSG", bytes);
-  auto file = platform::BinaryFile::OpenRead(env.Dos("A.MSG"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("A.MSG"));
   MessageHeader header;
   ASSERT_EQ(ReadMessageHeader(header, file), 1);
   AddressBlock block;

@@ -65,13 +65,13 @@ TEST(MessageMutation, ReadersSurviveMutatedFiles) {
       std::string bytes = Mutate(seed, random);
       env.WriteFile("FUZZ.MSG", bytes);
       LoadedMessage message;
-      int16_t result = LoadMessage(message, env.Dos("FUZZ.MSG"), env.Boxes());
+      int16_t result = LoadMessage(env.Drives(), message, env.Dos("FUZZ.MSG"), env.Boxes());
       ASSERT_TRUE(result == 0 || result == 1);
       (result == 1 ? loaded : failed)++;
       if (result == 1 && message.Overflowed == 0) {
         EXPECT_LE(message.Body.size(), 2 * bytes.size() + 64);
       }
-      auto file = platform::BinaryFile::OpenRead(env.Dos("FUZZ.MSG"));
+      auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("FUZZ.MSG"));
       MessageSummary summary;
       try {
         int16_t kind = ReadMessageSummary(summary, file);

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WholeText(const LoadedMessage& message) {
-  return message.Overflowed ? platform::ReadWholeFile(message.OverflowFile) : message.Body;
+std::string WholeText(const platform::DriveTable& drives, const LoadedMessage& message) {
+  return message.Overflowed ? platform::ReadWholeFile(drives, message.OverflowFile) : message.Body;
 }
 
 void RemoveOverflowFiles(const TestEnvironment& env) {
@@ -38,9 +38,9 @@ struct Outcomes {
 void ExpectSameAsLegacy(TestEnvironment& env, const std::string& name, Outcomes& outcomes,
                         int16_t dateStyle = AmericanStyle) {
   LoadedMessage now, before;
-  std::optional<ReadError> error = TryLoadMessage(now, env.Dos(name), dateStyle);
+  std::optional<ReadError> error = TryLoadMessage(env.Drives(), now, env.Dos(name), dateStyle);
   std::string beforeError;
-  int16_t beforeResult = legacy::LoadMessage(before, env.Dos(name), beforeError, dateStyle);
+  int16_t beforeResult = legacy::LoadMessage(env.Drives(), before, env.Dos(name), beforeError, dateStyle);
   ASSERT_EQ(error.has_value(), beforeResult == 0);
   if (error) {
     EXPECT_EQ(error->text, beforeError);
@@ -64,7 +64,7 @@ void ExpectSameAsLegacy(TestEnvironment& env, const std::string& name, Outcomes&
   EXPECT_EQ(now.Overflowed, before.Overflowed);
   EXPECT_EQ(now.OverflowFile.empty(), before.OverflowFile.empty());
   EXPECT_TRUE(SameText(now.Body, before.Body));
-  EXPECT_TRUE(SameText(WholeText(now), WholeText(before)));
+  EXPECT_TRUE(SameText(WholeText(env.Drives(), now), WholeText(env.Drives(), before)));
   RemoveOverflowFiles(env);
 }
 
@@ -187,8 +187,8 @@ TEST(MessageReaderTest, ABodyReadAsOneTextKeepsACrLfAcrossItsPieces) {
   } cases[] = {{"e-mail", fixture::MakeMail(Email(body))}, {"article", fixture::MakeArticle(ArticleHeader(), body)}};
   for (const Case& c : cases) {
     env.WriteFile("M.MSG", c.bytes);
-    MessageReader separately(env.Dos("M.MSG"));
-    MessageReader asOne(env.Dos("M.MSG"), PieceDecoding::AsOneText);
+    MessageReader separately(env.Drives(), env.Dos("M.MSG"));
+    MessageReader asOne(env.Drives(), env.Dos("M.MSG"), PieceDecoding::AsOneText);
     EXPECT_EQ(ReadAll(separately).text, std::string(9999, 'x') + "\r\r\n" + std::string(25000, 'y') + "\r\n@") << c.kind;
     EXPECT_EQ(ReadAll(asOne).text, body) << c.kind;
     EXPECT_FALSE(asOne.Error()) << c.kind;
@@ -216,13 +216,13 @@ TEST(MessageReaderTest, ACutBodyTellsWhereTheFileEnds) {
     SCOPED_TRACE(c.name);
     env.WriteFile("C.MSG", c.bytes);
     const auto length = static_cast<int64_t>(c.bytes.size());
-    MessageReader asOne(env.Dos("C.MSG"), PieceDecoding::AsOneText);
+    MessageReader asOne(env.Drives(), env.Dos("C.MSG"), PieceDecoding::AsOneText);
     const std::string text = ReadAll(asOne).text;
     EXPECT_FALSE(asOne.Error());
     EXPECT_EQ(asOne.BodyCutAt(), length);
     ASSERT_GE(text.size(), c.oneTextEnd.size());
     EXPECT_EQ(text.substr(text.size() - c.oneTextEnd.size()), c.oneTextEnd);
-    MessageReader separately(env.Dos("C.MSG"));
+    MessageReader separately(env.Drives(), env.Dos("C.MSG"));
     ReadAll(separately);
     EXPECT_EQ(separately.BodyCutAt(), length);
     // A counted body's piece that the file cannot give is an error, as LoadMessage reads it.
@@ -232,7 +232,7 @@ TEST(MessageReaderTest, ACutBodyTellsWhereTheFileEnds) {
     }
   }
   env.WriteFile("W.MSG", fixture::MakeEnsStory(Story()));
-  MessageReader whole(env.Dos("W.MSG"), PieceDecoding::AsOneText);
+  MessageReader whole(env.Drives(), env.Dos("W.MSG"), PieceDecoding::AsOneText);
   ReadAll(whole);
   EXPECT_FALSE(whole.BodyCutAt());
 }
@@ -245,7 +245,7 @@ TEST(MessageReaderTest, AThreadGivesEachEntryWithItsFields) {
   thread.entries[2].recipientName = "Ann";
   thread.entries[2].recipientAddress = "70000,1";
   env.WriteFile("T.MSG", fixture::MakeThread(thread));
-  MessageReader reader(env.Dos("T.MSG"), PieceDecoding::AsOneText);
+  MessageReader reader(env.Drives(), env.Dos("T.MSG"), PieceDecoding::AsOneText);
   ReadOut out = ReadAll(reader);
   ASSERT_EQ(out.entryFields.size(), 2u);
   EXPECT_EQ(out.entryFields[0].number, 1);
@@ -262,7 +262,7 @@ TEST(MessageReaderTest, AThreadGivesEachEntryWithItsFields) {
   EXPECT_EQ(reader.Fields().Forum, thread.forum);
   // The whole text is the one LoadMessage shows.
   LoadedMessage message;
-  ASSERT_EQ(LoadMessage(message, env.Dos("T.MSG"), env.Boxes()), 1);
+  ASSERT_EQ(LoadMessage(env.Drives(), message, env.Dos("T.MSG"), env.Boxes()), 1);
   EXPECT_EQ(out.text, message.Body);
 }
 
@@ -270,7 +270,7 @@ TEST(MessageReaderTest, ReadsAgainAndGivesTheFileBytesWithoutOpeningItAgain) {
   TestEnvironment env;
   const std::string bytes = fixture::MakeMail(Email(std::string(200000, 'q') + "@@\n"));
   env.WriteFile("R.MSG", bytes);
-  MessageReader reader(env.Dos("R.MSG"), PieceDecoding::AsOneText);
+  MessageReader reader(env.Drives(), env.Dos("R.MSG"), PieceDecoding::AsOneText);
   BodyPiece piece;
   ASSERT_TRUE(reader.Next(piece));  // part-way through the body
   std::string seen;
@@ -295,7 +295,7 @@ TEST(MessageReaderTest, ErrorsAreValuesWithTheirNumberAndText) {
                {"V.MSG", platform::ERR_INPUT_PAST_END, false},
                {"P.TXT", 0, false}};
   for (const Case& c : cases) {
-    MessageReader reader(env.Dos(c.name));
+    MessageReader reader(env.Drives(), env.Dos(c.name));
     EXPECT_EQ(reader.IsMessage(), c.message) << c.name;
     EXPECT_EQ(reader.Error() ? reader.Error()->number : 0, c.number) << c.name;
     if (c.number) {
@@ -306,7 +306,7 @@ TEST(MessageReaderTest, ErrorsAreValuesWithTheirNumberAndText) {
   }
   // TryLoadMessage hands the same error up and shows nothing.
   LoadedMessage message;
-  std::optional<ReadError> error = TryLoadMessage(message, env.Dos("V.MSG"));
+  std::optional<ReadError> error = TryLoadMessage(env.Drives(), message, env.Dos("V.MSG"));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->number, platform::ERR_INPUT_PAST_END);
   EXPECT_TRUE(env.Boxes().Shown().empty());

@@ -266,7 +266,7 @@ TEST_F(MessageText, ThreadEntryStopsAtTheEndOfTheFile) {
 
 TEST_F(MessageText, ReadThreadEntryOfAnEmptyEntryReadsOnlyTheTag) {
   env.WriteFile("E.BIN", std::string("\0\0\x07\x00", 4));
-  auto file = platform::BinaryFile::OpenRead(env.Dos("E.BIN"));
+  auto file = platform::BinaryFile::OpenRead(env.Drives(), env.Dos("E.BIN"));
   EXPECT_EQ(ReadThreadEntry(file), "");
   EXPECT_EQ(file.Position(), 2);
 }
@@ -296,9 +296,9 @@ std::string Ovf(int number) { return "ovf" + std::to_string(number) + "-" + std:
 TEST_F(MessageText, OverflowNameSkipsExistingFiles) {
   env.WriteFile("QUIRE/" + Ovf(1000), "old");
   ScriptRandom({0.0, 0.0, 0.5});  // 1000 exists, then 1000 + 4499
-  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\" + Ovf(5499));
+  EXPECT_EQ(ChooseOverflowFileName(env.Drives()), "C:\\QUIRE\\" + Ovf(5499));
   ScriptRandom({0.99999});
-  EXPECT_EQ(ChooseOverflowFileName(), "C:\\QUIRE\\" + Ovf(9998));
+  EXPECT_EQ(ChooseOverflowFileName(env.Drives()), "C:\\QUIRE\\" + Ovf(9998));
 }
 
 TEST_F(MessageText, OverflowFileIsCreatedExclusively) {
@@ -333,7 +333,7 @@ TEST_F(MessageText, ErrorInAnOverflowingBodyClosesBothFiles) {
   int before = OpenDescriptors();
   env.Boxes().QueueAnswer(platform::Answer::Ok);
   LoadedMessage message;
-  EXPECT_EQ(LoadMessage(message, env.Dos("CUT.MSG"), env.Boxes()), 0);
+  EXPECT_EQ(LoadMessage(env.Drives(), message, env.Dos("CUT.MSG"), env.Boxes()), 0);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(env.Boxes().ShownTexts(), std::vector<std::string>{"Input past end of file"});
   // What was read until then stays, in Body and in the file.

@@ -27,7 +27,7 @@ class ChangeDirTest : public ::testing::Test {
   }
   // C: is the environment's drive; D: maps a directory inside it; E: maps nothing that exists.
   void MapThreeDrives() {
-    platform::SetDriveTable("C=" + gui.Env().HostRoot() + ";D=" + gui.Env().Host("D") + ";E=" + gui.Env().Host("GONE"));
+    gui.Env().Drives() = platform::DriveTable("C=" + gui.Env().HostRoot() + ";D=" + gui.Env().Host("D") + ";E=" + gui.Env().Host("GONE"));
   }
 
   GuiHarness gui;
@@ -38,10 +38,10 @@ TEST_F(ChangeDirTest, CancelGivesNothingWhateverWasSelected) {
     ASSERT_TRUE(form.PickDirectory("C:\\CAB\\GENERAL"));
     form.PressCancel();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes()), std::nullopt);
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes()), std::nullopt);
   // Escape or the window's close is a cancel too.
   gui.QueueDirectoryDialog([](ChangeDirForm& form) { form.reject(); });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes()), std::nullopt);
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes()), std::nullopt);
 }
 
 TEST_F(ChangeDirTest, OkWithoutAChangeGivesTheStartAsValidated) {
@@ -53,7 +53,7 @@ TEST_F(ChangeDirTest, OkWithoutAChangeGivesTheStartAsValidated) {
   };
   for (const auto& [start, result] : cases) {
     gui.QueueDirectoryOk();
-    EXPECT_EQ(ChangeDirForm::Choose(start, gui.Boxes()), result) << start.toStdString();
+    EXPECT_EQ(ChangeDirForm::Choose(start, gui.Env().Drives(), gui.Boxes()), result) << start.toStdString();
   }
   EXPECT_TRUE(gui.Boxes().Shown().empty());
 }
@@ -74,7 +74,7 @@ TEST_F(ChangeDirTest, OpensTheStartInTheTreeWithItsSubdirectories) {
     EXPECT_TRUE(!path || path->isHidden());
     form.PressOk();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes()), "C:\\CAB\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes()), "C:\\CAB\\");
 }
 
 TEST_F(ChangeDirTest, ChoosingADirectoryInTheTreeIsWhatOkGives) {
@@ -86,7 +86,7 @@ TEST_F(ChangeDirTest, ChoosingADirectoryInTheTreeIsWhatOkGives) {
     EXPECT_EQ(form.OpenDirectory(), "C:\\CAB\\GENERAL\\");
     form.findChild<QPushButton*>("OkLabel")->click();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Boxes()), "C:\\CAB\\GENERAL\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Env().Drives(), gui.Boxes()), "C:\\CAB\\GENERAL\\");
 }
 
 TEST_F(ChangeDirTest, TheDriveBoxOffersTheDrivesOfTheTable) {
@@ -99,7 +99,7 @@ TEST_F(ChangeDirTest, TheDriveBoxOffersTheDrivesOfTheTable) {
     EXPECT_EQ(form.Subdirectories(), QStringList{"DATA"});
     form.PressOk();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Boxes()), "d:\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Env().Drives(), gui.Boxes()), "d:\\");
   EXPECT_TRUE(gui.Boxes().Shown().empty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ChangeDirTest, ADriveThatDoesNotAnswerFallsBackWithAMessage) {
     EXPECT_EQ(form.OpenDirectory(), "c:\\");
     form.PressOk();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Boxes()), "c:\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Env().Drives(), gui.Boxes()), "c:\\");
   std::vector<std::string> shown = gui.Boxes().ShownTexts();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "Drive not responding");
@@ -129,7 +129,7 @@ TEST_F(ChangeDirTest, AStartThatCannotBeOpenedShowsABangAndOpensDriveC) {
     EXPECT_EQ(form.OpenDirectory(), "c:\\");
     form.PressOk();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\PLAIN.TXT", gui.Boxes()), "c:\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\PLAIN.TXT", gui.Env().Drives(), gui.Boxes()), "c:\\");
   EXPECT_EQ(gui.Boxes().ShownTexts(), std::vector<std::string>{"!"});
 }
 
@@ -139,17 +139,17 @@ TEST_F(ChangeDirTest, IsHiddenAfterUseAndServesTheNextStart) {
     first = &form;
     form.PressOk();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\GENERAL", gui.Boxes()), "C:\\CAB\\GENERAL\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\GENERAL", gui.Env().Drives(), gui.Boxes()), "C:\\CAB\\GENERAL\\");
   EXPECT_FALSE(ChangeDirForm::Instance().isVisible());
   EXPECT_EQ(&ChangeDirForm::Instance(), first);
   gui.QueueDirectoryOk();
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Boxes()), "C:\\CAB\\");
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB", gui.Env().Drives(), gui.Boxes()), "C:\\CAB\\");
   EXPECT_EQ(gui.DirectoryStarts(), (QStringList{"C:\\CAB\\GENERAL", "C:\\CAB"}));
 }
 
 TEST_F(ChangeDirTest, ADialogNobodyAnswersCountsAsCancelled) {
   ChangeDirForm& form = ChangeDirForm::Instance();
-  form.SetPath("C:\\CAB", gui.Boxes());
+  form.SetPath("C:\\CAB", gui.Env().Drives(), gui.Boxes());
   gui.QueueDialog("ChangeDirForm", [](QDialog&) {});  // shown, then left open
   EXPECT_EQ(form.ShowModal(), std::nullopt);
   EXPECT_EQ(form.Chosen(), std::nullopt);
@@ -182,7 +182,7 @@ TEST_F(ChangeDirTest, TheDialogCanBeMadeLargerAndTheTreeShowsWholeNames) {
     EXPECT_EQ(tree->size(), before + QSize(200, 150));
     form.PressCancel();
   });
-  ChangeDirForm::Choose("C:\\CSERVE\\FCABINET\\FOLDER00.001\\FOLDER00.002\\", gui.Boxes());
+  ChangeDirForm::Choose("C:\\CSERVE\\FCABINET\\FOLDER00.001\\FOLDER00.002\\", gui.Env().Drives(), gui.Boxes());
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ TEST_F(ChangeDirTest, ATypedPathDosOrHostIsTaken) {
       QTest::keyClicks(form.TypedPathBox(), QString::fromStdString(typed));
       QTest::keyClick(form.TypedPathBox(), Qt::Key_Return);
     });
-    EXPECT_EQ(ChangeDirForm::Choose("C:\\", gui.Boxes()), chosen);
+    EXPECT_EQ(ChangeDirForm::Choose("C:\\", gui.Env().Drives(), gui.Boxes()), chosen);
   }
   EXPECT_TRUE(gui.Boxes().Shown().empty());
 }
@@ -231,7 +231,7 @@ TEST_F(ChangeDirTest, TheTypedPathSitsAboveTheButtonsAndShowsItsWholePlaceholder
     EXPECT_LE(cancel->geometry().right(), form.width());
     form.PressCancel();
   });
-  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes()), std::nullopt);
+  EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes()), std::nullopt);
 }
 
 TEST_F(ChangeDirTest, ATypedPathThatIsNoDirectoryIsSaidAndTheDialogStays) {
@@ -249,7 +249,7 @@ TEST_F(ChangeDirTest, ATypedPathThatIsNoDirectoryIsSaidAndTheDialogStays) {
       EXPECT_EQ(QApplication::focusWidget(), form.TypedPathBox());
       form.PressCancel();
     });
-    EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes()), std::nullopt);
+    EXPECT_EQ(ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes()), std::nullopt);
     ASSERT_EQ(gui.Boxes().Shown().size(), 1u);
     EXPECT_EQ(gui.Boxes().Shown()[0].text, typed + ": no such directory");
   }
@@ -266,7 +266,7 @@ TEST_F(ChangeDirTest, TheDialogKeepsTheSizeItWasGiven) {
     shown.resize(larger);
     shown.PressCancel();
   });
-  ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes());
+  ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes());
   EXPECT_NE(gui.SettingsText().find("DirDialogSize=" + std::to_string(larger.width()) + "," +
                                     std::to_string(larger.height())),
             std::string::npos)
@@ -276,7 +276,7 @@ TEST_F(ChangeDirTest, TheDialogKeepsTheSizeItWasGiven) {
     EXPECT_EQ(shown.size(), larger);
     shown.PressCancel();
   });
-  ChangeDirForm::Choose("C:\\CAB\\", gui.Boxes());
+  ChangeDirForm::Choose("C:\\CAB\\", gui.Env().Drives(), gui.Boxes());
   form.resize(form.minimumSize());
 }
 

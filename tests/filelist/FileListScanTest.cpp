@@ -556,7 +556,7 @@ TEST_F(ParallelScanTest, OneNameMoreThanTheListHoldsKeepsTheFirstAndSaysSo) {
   env.MakeDir("FULL");
   for (int i = 0; i < 32768; ++i) std::ofstream(env.Host("FULL/F" + std::to_string(i)));
   std::vector<std::string> listed;
-  for (const platform::DirEntry& found : platform::ListDirectory(env.DosDir("FULL"))) listed.push_back(found.name);
+  for (const platform::DirEntry& found : platform::ListDirectory(env.Drives(), env.DosDir("FULL"))) listed.push_back(found.name);
   listed.resize(32767);
   std::sort(listed.begin(), listed.end());
   for (unsigned threads : {1u, 4u}) {

@@ -90,9 +90,9 @@ inline std::vector<std::string> Captions(const std::vector<FileEntry>& list) {
 }
 
 // The names of a directory in the host's listing order, as the scan sees them.
-inline std::vector<std::string> ListingOrder(const std::string& dosDir) {
+inline std::vector<std::string> ListingOrder(const platform::DriveTable& drives, const std::string& dosDir) {
   std::vector<std::string> names;
-  for (const auto& entry : platform::ListDirectory(dosDir)) names.push_back(entry.name);
+  for (const auto& entry : platform::ListDirectory(drives, dosDir)) names.push_back(entry.name);
   return names;
 }
 

@@ -120,7 +120,7 @@ TEST_F(SortSearchTest, DontSortFromTheSettingsOpensTheDialogWithTheKeysDisabled)
   Captions expected = {".."};
   const std::map<std::string, std::string> subjects = {
       {"A.MSG", "banana"}, {"B.MSG", "Apple"}, {"C.MSG", "cherry"}, {"D.MSG", "Date palm"}};
-  for (const platform::DirEntry& entry : platform::ListDirectory("C:\\MSGS\\")) expected.insert(expected.begin() + 1, subjects.at(entry.name));
+  for (const platform::DirEntry& entry : platform::ListDirectory(gui.Env().Drives(), "C:\\MSGS\\")) expected.insert(expected.begin() + 1, subjects.at(entry.name));
   EXPECT_EQ(Lines(), expected);
   RunSort([](SortForm& sort) {
     EXPECT_TRUE(sort.NoSortOption()->isChecked());

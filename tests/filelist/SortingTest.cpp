@@ -481,7 +481,7 @@ TEST_F(SortFileListTest, DontSortShowsAMessagesOnlyDirectoryInReverseListingOrde
   for (const char* name : {"A.MSG", "B.MSG", "C.MSG", "D.MSG", "E.MSG"}) {
     env.WriteFile(std::string("D/") + name, Mail(std::string("Subject of ") + name, "x", "y"));
   }
-  std::vector<std::string> order = ListingOrder(env.DosDir("D"));
+  std::vector<std::string> order = ListingOrder(env.Drives(), env.DosDir("D"));
   core.SetCurrentDir(env.DosDir("D"));
   core.SetSortOrder(core.SortKey(), 0);
   core.BuildFileList();

@@ -91,7 +91,7 @@ class TextSearchTest : public ::testing::Test {
   bool Holds(const std::string& bytes, const std::string& typed) {
     env.WriteFile("D/M.MSG", bytes);
     TextQuery query(typed);
-    MessageTextTester tester(query);
+    MessageTextTester tester(env.Drives(), query);
     return tester.Contains(env.DosDir("D"), "M.MSG");
   }
   size_t OverflowFiles() const {
@@ -203,7 +203,7 @@ TEST_F(TextSearchTest, NonMessageFilesNeverMatch) {
   EXPECT_FALSE(Holds(fixture::MakeMail(infoplex), "modem"));
   EXPECT_FALSE(Holds(fixture::MakeMail(kindZero), "modem"));
   TextQuery query("modem");
-  MessageTextTester tester(query);
+  MessageTextTester tester(env.Drives(), query);
   EXPECT_FALSE(tester.Contains(env.DosDir("D"), "MISSING.MSG"));
   EXPECT_FALSE(tester.Contains(env.DosDir("NOWHERE"), "M.MSG"));
 }
@@ -213,7 +213,7 @@ TEST_F(TextSearchTest, StopEndsTheReadAndTheFileDoesNotMatch) {
   body += " zebra";
   env.WriteFile("D/M.MSG", MailWithBody(body));
   TextQuery query("zebra");
-  MessageTextTester tester(query);
+  MessageTextTester tester(env.Drives(), query);
   int asked = 0;
   EXPECT_FALSE(tester.Contains(env.DosDir("D"), "M.MSG", [&asked] { return ++asked == 2; }));
   EXPECT_EQ(asked, 2);
@@ -224,7 +224,7 @@ TEST_F(TextSearchTest, FilesOfSeveralDirectoriesAndNamesInAnyCase) {
   env.WriteFile("A/ONE.MSG", MailWithBody("apples"));
   env.WriteFile("B/two.msg", MailWithBody("pears"));
   TextQuery query("apples");
-  MessageTextTester tester(query);
+  MessageTextTester tester(env.Drives(), query);
   EXPECT_TRUE(tester.Contains(env.DosDir("A"), "ONE.MSG"));
   EXPECT_FALSE(tester.Contains(env.DosDir("B"), "two.msg"));
   EXPECT_TRUE(tester.Contains(env.DosDir("a"), "one.msg"));

@@ -31,7 +31,7 @@ class ExportTest : public FileOpsTest {
   // What an export writes for one message: its header text block, then its body.
   std::string Exported(const std::string& relative) {
     LoadedMessage record;
-    LoadMessage(record, env.Dos(relative), env.Boxes(), env.Run().GetDateStyle());
+    LoadMessage(env.Drives(), record, env.Dos(relative), env.Boxes(), env.Run().GetDateStyle());
     std::string body = record.Body;
     if (record.Overflowed != 0) body = env.ReadFile("QUIRE/" + record.OverflowFile.substr(record.OverflowFile.rfind('\\') + 1));
     return BuildHeaderText(record, env.Run().GetDateStyle()) + body;
@@ -186,9 +186,9 @@ TEST_F(ExportTest, OverflowBodiesAreCopiedByteForByte) {
     message.Body = "only the first part";
     message.OverflowFile = env.Dos("QUIRE/ovf1234.tmp");
     {
-      platform::BinaryFile out = platform::BinaryFile::CreateNew(env.Dos("TARGET/OUT.TXT"));
+      platform::BinaryFile out = platform::BinaryFile::CreateNew(env.Drives(), env.Dos("TARGET/OUT.TXT"));
       out.Write("head");
-      WriteMessageBody(out, message);
+      WriteMessageBody(env.Drives(), out, message);
       out.Close();
     }
     EXPECT_EQ(env.ReadFile("TARGET/OUT.TXT"), "head" + content);

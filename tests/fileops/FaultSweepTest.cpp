@@ -115,7 +115,7 @@ class SweepExportDialog : public ExportDialog {
 // The text an export writes for one message of C:\CAB.
 std::string ExportedText(TestEnvironment& env, const std::string& name) {
   LoadedMessage record;
-  LoadMessage(record, env.Dos("CAB/" + name), env.Boxes(), env.Run().GetDateStyle());
+  LoadMessage(env.Drives(), record, env.Dos("CAB/" + name), env.Boxes(), env.Run().GetDateStyle());
   return BuildHeaderText(record, env.Run().GetDateStyle()) + record.Body;
 }
 

@@ -133,7 +133,7 @@ TEST_F(OperationsHeldTest, EveryLongOperationHoldsTheCloseUntilItHasEnded) {
       {"build of the list", [&] { list.BuildFileList(); }},
       {"sort", [&] { ApplySortChoice(list, SortChoice{true, SORT_DATE}); }},
       {"search", [&] { SearchFileList(list, SearchCriteria{"Subject", "", "", "", ""}); }},
-      {"viewer load", [&] { LoadedMessage record; LoadMessage(record, env.Dos("CAB/A.MSG"), boxes, AmericanStyle, env.Run().Turn()); }},
+      {"viewer load", [&] { LoadedMessage record; LoadMessage(env.Drives(), record, env.Dos("CAB/A.MSG"), boxes, AmericanStyle, env.Run().Turn()); }},
       {"print", [&] { WatchingPrinterSurface printer(watch); PrintText(printer, "Title", "Line\r\n"); }},
   };
   for (const auto& [name, run] : operations) {

@@ -34,7 +34,7 @@ class ImapAccountGuiTest : public ::testing::Test {
     server_ = std::make_unique<DovecotServer>();
     ASSERT_EQ(server_->Problem(), "");
     gui_.WriteSettings({});
-    RegisterIniFile("Quire20", gui_.Env().Dos("WINDOWS/Quire20.ini"));
+    RegisterIniFile("Quire20", gui_.Env().Dos("WINDOWS/Quire20.ini"), gui_.Env().Drives());
     WriteMessages(40);
     Fill(server_->Password());
   }
@@ -70,7 +70,7 @@ class ImapAccountGuiTest : public ::testing::Test {
     return ticks;
   }
   ImapUploadSummary Upload() {
-    return UploadToImapAccount(mail::PlanMailboxes({gui_.Env().Dos("CAB/Inbox")}, problems_), panel_, gui_.Run());
+    return UploadToImapAccount(mail::PlanMailboxes(gui_.Env().Drives(), {gui_.Env().Dos("CAB/Inbox")}, problems_), panel_, gui_.Run());
   }
 
   GuiHarness gui_;

@@ -38,7 +38,7 @@ class ImapConnectionCutTest : public ImapTest {
     options_.firstWait = std::chrono::milliseconds(10);
   }
   mail::UploadRun Run(CountingReport& report) {
-    return mail::UploadMailboxes(mail::PlanMailboxes({env_.Dos("CAB/Inbox")}, problems_), account_, server_->Password(), options_,
+    return mail::UploadMailboxes(env_.Drives(), mail::PlanMailboxes(env_.Drives(), {env_.Dos("CAB/Inbox")}, problems_), account_, server_->Password(), options_,
                                  report);
   }
   mail::ImapAccount account_;

@@ -124,7 +124,7 @@ void SweepWriteMailbox(mail::MailFormat format) {
       const std::string ref = "REF" + std::to_string(i);
       env.MakeDir(ref);
       CollectingReport unused;
-      ASSERT_TRUE(mail::WriteMailbox(Job(env, {paths[i]}, ref, format), unused).written);
+      ASSERT_TRUE(mail::WriteMailbox(env.Drives(), Job(env, {paths[i]}, ref, format), unused).written);
       singles.push_back(faultsweep::TakeSnapshot(env.Host(ref)));
     }
     const std::vector<Snapshot> candidates = Candidates(singles);
@@ -132,7 +132,7 @@ void SweepWriteMailbox(mail::MailFormat format) {
     const Snapshot sources = faultsweep::TakeSnapshot(env.Host("MSG"));
     CollectingReport report;
     arm();
-    const mail::MailboxResult result = mail::WriteMailbox(Job(env, paths, "OUT", format), report);
+    const mail::MailboxResult result = mail::WriteMailbox(env.Drives(), Job(env, paths, "OUT", format), report);
     EXPECT_EQ(faultsweep::TakeSnapshot(env.Host("MSG")), sources);
     const std::vector<std::string> leftovers = faultsweep::Leftovers(env);
     std::vector<std::string> reported = report.failures;
@@ -157,7 +157,7 @@ TEST(MailboxSweep, TheMailboxIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
     const std::vector<std::string> paths = WriteMessages(env);
     CollectingReport report;
     platform::faults::StartTrace();
-    ASSERT_TRUE(mail::WriteMailbox(Job(env, paths, "OUT", format), report).written);
+    ASSERT_TRUE(mail::WriteMailbox(env.Drives(), Job(env, paths, "OUT", format), report).written);
     const std::vector<platform::FsCall> trace = platform::faults::Trace();
     platform::faults::Reset();
     const auto rename = std::find(trace.begin(), trace.end(), platform::FsCall::Rename);

@@ -55,11 +55,11 @@ TEST_F(WithoutNoReplace, AnEmlMailboxTakesItsNameAndNumbersPastATakenOne) {
   job.name = "Inbox";
   job.format = mail::MailFormat::Eml;
   SilentReport report;
-  mail::MailboxResult first = mail::WriteMailbox(job, report);
+  mail::MailboxResult first = mail::WriteMailbox(env.Drives(), job, report);
   EXPECT_TRUE(first.written) << first.errorText;
   EXPECT_EQ(Names(env.Host("OUT")), (std::vector<std::string>{"Inbox", "Inbox/0001.eml", "Inbox/0002.eml", "Inbox/0003.eml"}));
   job.numberWhenTaken = true;
-  mail::MailboxResult second = mail::WriteMailbox(job, report);
+  mail::MailboxResult second = mail::WriteMailbox(env.Drives(), job, report);
   EXPECT_TRUE(second.written) << second.errorText;
   EXPECT_EQ(second.name, "Inbox (2)");
   EXPECT_EQ(Names(env.Host("OUT/Inbox (2)")), (std::vector<std::string>{"0001.eml", "0002.eml", "0003.eml"}));
@@ -71,7 +71,7 @@ TEST_F(WithoutNoReplace, ADirectoryNeverReplacesOneOfItsName) {
   env.WriteFile("D/NEW/a.eml", "new a");
   env.WriteFile("D/OLD/a.eml", "old a");
   try {
-    platform::RenameNoReplace(env.Dos("D/NEW"), env.Dos("D/OLD"));
+    platform::RenameNoReplace(env.Drives(), env.Dos("D/NEW"), env.Dos("D/OLD"));
     ADD_FAILURE() << "renamed onto the other directory";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.Number(), platform::ERR_FILE_ALREADY_EXISTS);

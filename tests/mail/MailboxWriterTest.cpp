@@ -94,7 +94,7 @@ class MailboxWriterTest : public ::testing::TestWithParam<mail::MailFormat> {
 };
 
 TEST_P(MailboxWriterTest, WritesTheMailboxUnderItsNameAndReportsEachFile) {
-  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(3)), report_);
+  mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), Job(Messages(3)), report_);
   EXPECT_TRUE(result.written) << result.errorText;
   EXPECT_EQ(result.name, "Quire Export");
   EXPECT_EQ(result.messages, 3);
@@ -108,7 +108,7 @@ TEST_P(MailboxWriterTest, NameTakenWhileWritingIsNeverReplaced) {
   report_.onProgress = [this](int done) {
     if (done == 2) env_.WriteFile("OUT/Quire Export", "theirs");
   };
-  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(2)), report_);
+  mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), Job(Messages(2)), report_);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.errorText, "File already exists");
   EXPECT_EQ(env_.ReadFile("OUT/Quire Export"), "theirs");
@@ -121,7 +121,7 @@ TEST_P(MailboxWriterTest, NumberedNamesGoOnPastTakenAndReservedOnes) {
   mail::MailboxJob job = Job(Messages(1));
   job.numberWhenTaken = true;
   job.reservedNames = {"QUIRE EXPORT (2)"};
-  mail::MailboxResult result = mail::WriteMailbox(job, report_);
+  mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), job, report_);
   EXPECT_TRUE(result.written) << result.errorText;
   EXPECT_EQ(result.name, "Quire Export (4)");
   EXPECT_EQ(env_.ReadFile("OUT/quire export"), "taken, in other letters");
@@ -135,7 +135,7 @@ TEST_P(MailboxWriterTest, FileThatFailsToLoadIsReportedAndLeftOut) {
   paths.insert(paths.begin() + 1, env_.Dos("MSG/BAD.MSG"));
   env_.WriteFile("MSG/PLAIN.TXT", "not a message file");
   paths.push_back(env_.Dos("MSG/PLAIN.TXT"));
-  mail::MailboxResult result = mail::WriteMailbox(Job(paths), report_);
+  mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), Job(paths), report_);
   EXPECT_TRUE(result.written) << result.errorText;
   EXPECT_EQ(result.messages, 2);
   EXPECT_EQ(result.failedLoads, 1);
@@ -147,7 +147,7 @@ TEST_P(MailboxWriterTest, FullDiskInTheMiddleLeavesNothingBehind) {
   ScratchMount mount;
   SKIP_UNLESS_MOUNTED(mount.Tmpfs(env_.Host("SMALL"), "64k"));
   // About 30 KB a message: the disk fills up with the third.
-  mail::MailboxResult result = mail::WriteMailbox(Job(Messages(4, 500), "SMALL"), report_);
+  mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), Job(Messages(4, 500), "SMALL"), report_);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.errorText, "Disk full");
   EXPECT_TRUE(Names("SMALL").empty());
@@ -195,7 +195,7 @@ TEST(EmlMailboxTest, NewMessageFilesDoNotListTheDirectoryEachTime) {
     job.format = format;
     job.name = name;
     const int64_t before = platform::host::Counts().listings;
-    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    mail::MailboxResult result = mail::WriteMailbox(env.Drives(), job, report);
     EXPECT_TRUE(result.written) << result.errorText;
     EXPECT_EQ(result.messages, kMessages);
     return platform::host::Counts().listings - before;
@@ -228,7 +228,7 @@ TEST(EmlMailboxTest, NamesTakeTheWidthOfTheCount) {
   for (const Case& c : std::vector<Case>{{100000, 2, {"0001.eml", "0002.eml"}},
                                          {1, 2, {"0001.eml", "0002.eml"}},
                                          {9999, 10000, {"00001.eml", "10000.eml"}}}) {
-    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(mail::MailFormat::Eml, env.DosDir("OUT"), c.expected);
+    std::unique_ptr<mail::MailboxFile> box = mail::BeginMailboxFile(env.Drives(), mail::MailFormat::Eml, env.DosDir("OUT"), c.expected);
     mail::MailItem item;
     item.subject = "one";
     for (size_t i = 0; i < c.added; ++i) box->Add(item, {});
@@ -269,7 +269,7 @@ class ThreadedDirectoryTest : public ::testing::Test {
     job.name = name;
     job.format = format;
     RecordingReport report;
-    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    mail::MailboxResult result = mail::WriteMailbox(env_.Drives(), job, report);
     EXPECT_TRUE(report.failures.empty());
     return result;
   }
@@ -335,7 +335,7 @@ TEST(MailboxSources, EachMessageFileCostsOneOpenAndOneStat) {
   job.name = "Box";
   RecordingReport report;
   const platform::host::CallCounts before = platform::host::Counts();
-  mail::MailboxResult result = mail::WriteMailbox(job, report);
+  mail::MailboxResult result = mail::WriteMailbox(env.Drives(), job, report);
   const platform::host::CallCounts after = platform::host::Counts();
   ASSERT_TRUE(result.written) << result.errorText;
   EXPECT_EQ(result.messages, kMessages);
@@ -385,7 +385,7 @@ TEST(EmlMailboxTest, KindsFromTheScanGiveTheWidthBeforeTheFirstName) {
     job.format = mail::MailFormat::Eml;
     RecordingReport report;
     platform::faults::StartTrace();
-    mail::MailboxResult result = mail::WriteMailbox(job, report);
+    mail::MailboxResult result = mail::WriteMailbox(env.Drives(), job, report);
     const std::vector<platform::FsCall> trace = platform::faults::Trace();
     platform::faults::Reset();
     ASSERT_TRUE(result.written) << result.errorText;
@@ -413,7 +413,7 @@ TEST(MailboxPlanKinds, EachPathHasTheKindOfItsFile) {
   const std::map<std::string, int16_t> expected = {
       {"MAIL.MSG", KIND_EMAIL}, {"THREAD.MSG", KIND_FORUM_THREAD}, {"BAD.MSG", KIND_UNREADABLE}};
   std::vector<mail::PlanProblem> problems;
-  const std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(
+  const std::vector<mail::PlannedMailbox> plan = mail::PlanMailboxes(env.Drives(), 
       {env.Dos("DIR"), env.Dos("DIR/THREAD.MSG"), env.Dos("DIR/MAIL.MSG")}, problems);
   ASSERT_EQ(plan.size(), 2u);
   for (const mail::PlannedMailbox& mailbox : plan) {

@@ -18,7 +18,7 @@ class BinaryFiles : public ::testing::Test {
 
 TEST_F(BinaryFiles, ReadsKeepThePositionAndStopAtTheEnd) {
   env.WriteFile("F.BIN", std::string("VIS\0\x05" "abc", 8));
-  BinaryFile file = BinaryFile::OpenRead("C:\\f.bin");
+  BinaryFile file = BinaryFile::OpenRead(env.Drives(), "C:\\f.bin");
   EXPECT_EQ(file.Length(), 8);
   EXPECT_EQ(file.Read(3), "VIS");
   EXPECT_EQ(file.Position(), 3);
@@ -49,16 +49,16 @@ TEST_F(BinaryFiles, OpeningWhatIsNoRegularFileFails) {
       {"C:\\PIPE", platform::ERR_DEVICE_UNAVAILABLE},  // and never blocks
       {"Q:\\A.MSG", platform::ERR_DEVICE_UNAVAILABLE},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenRead(c.path); }), c.number) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenRead(env.Drives(), c.path); }), c.number) << c.path;
 }
 
 TEST_F(BinaryFiles, CreateNewNeverOpensAnExistingFile) {
   env.WriteFile("OLD.TXT", "keep me");
-  EXPECT_EQ(ErrorOf([] { BinaryFile::CreateNew("C:\\old.txt"); }), platform::ERR_FILE_ALREADY_EXISTS);
+  EXPECT_EQ(ErrorOf([&] { BinaryFile::CreateNew(env.Drives(), "C:\\old.txt"); }), platform::ERR_FILE_ALREADY_EXISTS);
   EXPECT_EQ(env.ReadFile("OLD.TXT"), "keep me");
-  EXPECT_EQ(ErrorOf([] { BinaryFile::CreateNew("C:\\NODIR\\NEW.TXT"); }), platform::ERR_PATH_NOT_FOUND);
+  EXPECT_EQ(ErrorOf([&] { BinaryFile::CreateNew(env.Drives(), "C:\\NODIR\\NEW.TXT"); }), platform::ERR_PATH_NOT_FOUND);
 
-  BinaryFile out = BinaryFile::CreateNew("C:\\New.Txt");
+  BinaryFile out = BinaryFile::CreateNew(env.Drives(), "C:\\New.Txt");
   out.Write("abc");
   out.Write(std::string("\0d", 2));
   EXPECT_EQ(out.Position(), 5);
@@ -78,7 +78,7 @@ TEST(BinaryFileBuffer, EveryReadGivesTheBytesAtItsPosition) {
   std::string bytes;
   for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + (i * 7) % 26);
   env.WriteFile("BIG.BIN", bytes);
-  BinaryFile file = BinaryFile::OpenRead("C:\\BIG.BIN");
+  BinaryFile file = BinaryFile::OpenRead(env.Drives(), "C:\\BIG.BIN");
   struct Case {
     int64_t position;
     size_t count;
@@ -103,15 +103,15 @@ TEST(ListedFiles, LengthAndFailuresAreThoseOfOpenRead) {
   TestEnvironment env;
   for (size_t size : {0, 1, 4095, 4096, 4097, 70000}) {
     env.WriteFile("F.BIN", std::string(size, 'q'));
-    BinaryFile file = BinaryFile::OpenListedFile(platform::ResolvePath("C:\\F.BIN"));
+    BinaryFile file = BinaryFile::OpenListedFile(env.Drives().ResolvePath("C:\\F.BIN"));
     EXPECT_EQ(file.Length(), static_cast<int64_t>(size));
     EXPECT_EQ(file.ReadUpTo(100000), std::string(size, 'q'));
   }
   env.MakeDir("DIR");
   ASSERT_EQ(::mkfifo(env.Host("PIPE").c_str(), 0644), 0);
   for (const char* path : {"C:\\DIR", "C:\\PIPE", "C:\\NONE"}) {
-    EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenListedFile(platform::ResolvePath(path)); }),
-              ErrorOf([&] { BinaryFile::OpenRead(path); }))
+    EXPECT_EQ(ErrorOf([&] { BinaryFile::OpenListedFile(env.Drives().ResolvePath(path)); }),
+              ErrorOf([&] { BinaryFile::OpenRead(env.Drives(), path); }))
         << path;
   }
 }

@@ -27,17 +27,16 @@ TEST(DriveTableParsing, LaterEntriesReplaceAndBadOnesAreSkipped) {
 TEST(DriveTableParsing, DefaultsToTheHostRootAsC) {
   std::string saved = std::getenv("QUIRE_DRIVES") ? std::getenv("QUIRE_DRIVES") : "";
   ::unsetenv("QUIRE_DRIVES");
-  platform::SetDriveTable("");
-  ASSERT_EQ(platform::Drives().size(), 1u);
-  EXPECT_EQ(platform::Drives()[0].letter, 'C');
-  EXPECT_EQ(platform::Drives()[0].hostRoot, "/");
-  EXPECT_EQ(platform::HostToDos("/usr/share"), "C:\\usr\\share");
+  const platform::DriveTable table = platform::DriveTable::FromEnvironment();
+  ASSERT_EQ(table.Mappings().size(), 1u);
+  EXPECT_EQ(table.Mappings()[0].letter, 'C');
+  EXPECT_EQ(table.Mappings()[0].hostRoot, "/");
+  EXPECT_EQ(table.HostToDos("/usr/share"), "C:\\usr\\share");
   if (!saved.empty()) ::setenv("QUIRE_DRIVES", saved.c_str(), 1);
-  platform::SetDriveTable("");
 }
 
 TEST(HostToDos, TakesTheDriveWithTheLongestRoot) {
-  platform::SetDriveTable("C=/tmp/qx/c;D=/tmp/qx/c/sub");
+  const platform::DriveTable table("C=/tmp/qx/c;D=/tmp/qx/c/sub");
   struct Case {
     const char* host;
     std::optional<std::string> dos;
@@ -51,8 +50,7 @@ TEST(HostToDos, TakesTheDriveWithTheLongestRoot) {
       {"/elsewhere", std::nullopt},
       {"relative/path", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::HostToDos(c.host), c.dos) << c.host;
-  platform::SetDriveTable("");
+  for (const auto& c : cases) EXPECT_EQ(table.HostToDos(c.host), c.dos) << c.host;
 }
 
 class DosPaths : public ::testing::Test {
@@ -62,45 +60,45 @@ class DosPaths : public ::testing::Test {
 
 TEST_F(DosPaths, ResolveWithoutRegardToCaseAndKeepTheCaseOfNewNames) {
   env.WriteFile("CServe/Fcabinet/General/Mail0001.Msg", "x");
-  EXPECT_EQ(platform::DosToHost("C:\\CSERVE\\FCABINET\\GENERAL\\MAIL0001.MSG"),
+  EXPECT_EQ(env.Drives().DosToHost("C:\\CSERVE\\FCABINET\\GENERAL\\MAIL0001.MSG"),
             env.Host("CServe/Fcabinet/General/Mail0001.Msg"));
-  EXPECT_EQ(platform::DosToHost("c:\\cserve\\fcabinet\\NewOne.Txt"), env.Host("CServe/Fcabinet/NewOne.Txt"));
-  EXPECT_EQ(platform::DosToHost("C:\\cserve\\Missing\\Deeper\\A.b"), env.Host("CServe/Missing/Deeper/A.b"));
-  EXPECT_TRUE(platform::FileExists("C:\\cserve\\FCABINET\\general\\mail0001.msg"));
+  EXPECT_EQ(env.Drives().DosToHost("c:\\cserve\\fcabinet\\NewOne.Txt"), env.Host("CServe/Fcabinet/NewOne.Txt"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cserve\\Missing\\Deeper\\A.b"), env.Host("CServe/Missing/Deeper/A.b"));
+  EXPECT_TRUE(platform::FileExists(env.Drives(), "C:\\cserve\\FCABINET\\general\\mail0001.msg"));
 }
 
 // Directories are resolved once and then remembered, but only while they stay directories.
 TEST_F(DosPaths, ARememberedDirectoryIsResolvedAnewOnceItIsGone) {
-  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("cab/A.MSG"));  // not there yet
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cab\\A.MSG"), env.Host("cab/A.MSG"));  // not there yet
   env.MakeDir("CAB");
-  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("CAB/A.MSG"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cab\\A.MSG"), env.Host("CAB/A.MSG"));
   std::filesystem::remove(env.Host("CAB"));
   env.MakeDir("Cab");
-  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/A.MSG"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/A.MSG"));
   env.WriteFile("Cab/a.msg", "x");
-  EXPECT_EQ(platform::DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/a.msg"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cab\\A.MSG"), env.Host("Cab/a.msg"));
 }
 
 TEST_F(DosPaths, PreferTheExactNameOverAnotherCase) {
   env.MakeDir("abc");
   env.MakeDir("ABC");
-  EXPECT_EQ(platform::DosToHost("C:\\abc"), env.Host("abc"));
-  EXPECT_EQ(platform::DosToHost("C:\\ABC"), env.Host("ABC"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\abc"), env.Host("abc"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\ABC"), env.Host("ABC"));
 }
 
 TEST_F(DosPaths, ATrailingDotNamesTheFileWithoutExtension) {
   env.WriteFile("CAB/ZORB0001", "renamed without extension");
   env.WriteFile("CAB/odd.", "a host name that really ends in a dot");
-  EXPECT_EQ(platform::DosToHost("C:\\CAB\\ZORB0001."), env.Host("CAB/ZORB0001"));
-  EXPECT_EQ(platform::DosToHost("C:\\cab\\zorb0001."), env.Host("CAB/ZORB0001"));
-  EXPECT_EQ(platform::DosToHost("C:\\CAB\\odd."), env.Host("CAB/odd."));
-  EXPECT_EQ(platform::DosToHost("C:\\CAB\\new."), env.Host("CAB/new"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\CAB\\ZORB0001."), env.Host("CAB/ZORB0001"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\cab\\zorb0001."), env.Host("CAB/ZORB0001"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\CAB\\odd."), env.Host("CAB/odd."));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\CAB\\new."), env.Host("CAB/new"));
 }
 
 TEST_F(DosPaths, NeverClimbAboveTheDriveRoot) {
-  EXPECT_EQ(platform::DosToHost("C:\\..\\..\\etc"), env.Host("etc"));
-  EXPECT_EQ(platform::DosToHost("C:\\"), env.HostRoot());
-  EXPECT_EQ(platform::DosToHost("C:"), env.HostRoot());
+  EXPECT_EQ(env.Drives().DosToHost("C:\\..\\..\\etc"), env.Host("etc"));
+  EXPECT_EQ(env.Drives().DosToHost("C:\\"), env.HostRoot());
+  EXPECT_EQ(env.Drives().DosToHost("C:"), env.HostRoot());
 }
 
 TEST_F(DosPaths, BadPathsAreClearErrors) {
@@ -115,19 +113,20 @@ TEST_F(DosPaths, BadPathsAreClearErrors) {
       {"1:\\A", platform::ERR_BAD_FILE_NAME_OR_NUMBER},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { platform::DosToHost(c.path); }), c.number) << c.path;
-    EXPECT_FALSE(platform::PathExists(c.path)) << c.path;
+    EXPECT_EQ(ErrorOf([&] { env.Drives().DosToHost(c.path); }), c.number) << c.path;
+    EXPECT_FALSE(platform::PathExists(env.Drives(), c.path)) << c.path;
   }
 }
 
 TEST_F(DosPaths, DriveIsUsableOnlyWhenItsRootIsADirectory) {
   env.WriteFile("plain.txt", "x");
-  platform::SetDriveTable("C=" + env.HostRoot() + ";D=" + env.Host("gone") + ";E=" + env.Host("plain.txt"));
-  EXPECT_TRUE(platform::DriveUsable('c'));
-  EXPECT_EQ(platform::CurrentDirectoryOfDrive('c'), "C:\\");
+  env.Drives() = platform::DriveTable("C=" + env.HostRoot() + ";D=" + env.Host("gone") + ";E=" + env.Host("plain.txt"));
+  EXPECT_TRUE(env.Drives().DriveUsable('c'));
+  EXPECT_EQ(platform::CurrentDirectoryOfDrive(env.Drives(), 'c'), "C:\\");
   for (char letter : {'D', 'E', 'Q'}) {
-    EXPECT_FALSE(platform::DriveUsable(letter)) << letter;
-    EXPECT_EQ(ErrorOf([&] { platform::CurrentDirectoryOfDrive(letter); }), platform::ERR_DEVICE_UNAVAILABLE) << letter;
+    EXPECT_FALSE(env.Drives().DriveUsable(letter)) << letter;
+    EXPECT_EQ(ErrorOf([&] { platform::CurrentDirectoryOfDrive(env.Drives(), letter); }), platform::ERR_DEVICE_UNAVAILABLE)
+        << letter;
   }
 }
 

@@ -23,19 +23,19 @@ class FaultInjection : public ::testing::Test {
 TEST_F(FaultInjection, CountsEveryCallOfACopyAndFailsTheChosenOneOnce) {
   env.WriteFile("A.TXT", "abc");
   platform::faults::Reset();
-  platform::CopyWholeFile(env.Dos("A.TXT"), env.Dos("B.TXT"));
+  platform::CopyWholeFile(env.Drives(), env.Dos("A.TXT"), env.Dos("B.TXT"));
   int64_t calls = platform::faults::Calls();
   EXPECT_GE(calls, 5);
 
   for (int64_t n = 1; n <= calls; ++n) {
     SCOPED_TRACE(n);
     platform::faults::Arm(n, ENOSPC);
-    EXPECT_EQ(ErrorOf([&] { platform::CopyWholeFile(env.Dos("A.TXT"), env.Dos("B.TXT")); }), platform::ERR_DISK_FULL);
+    EXPECT_EQ(ErrorOf([&] { platform::CopyWholeFile(env.Drives(), env.Dos("A.TXT"), env.Dos("B.TXT")); }), platform::ERR_DISK_FULL);
     EXPECT_TRUE(platform::faults::Fired());
     EXPECT_EQ(env.ReadFile("A.TXT"), "abc");
   }
   platform::faults::Arm(calls + 1, ENOSPC);
-  EXPECT_EQ(ErrorOf([&] { platform::CopyWholeFile(env.Dos("A.TXT"), env.Dos("B.TXT")); }), 0);
+  EXPECT_EQ(ErrorOf([&] { platform::CopyWholeFile(env.Drives(), env.Dos("A.TXT"), env.Dos("B.TXT")); }), 0);
   EXPECT_FALSE(platform::faults::Fired());
   EXPECT_EQ(env.ReadFile("B.TXT"), "abc");
 }
@@ -43,12 +43,12 @@ TEST_F(FaultInjection, CountsEveryCallOfACopyAndFailsTheChosenOneOnce) {
 TEST_F(FaultInjection, PersistentFailureKeepsFailingAndMapsTheErrno) {
   env.WriteFile("A.TXT", "abc");
   platform::faults::Arm(1, EACCES, true);
-  EXPECT_EQ(ErrorOf([&] { platform::BinaryFile::OpenRead(env.Dos("A.TXT")); }), platform::ERR_PERMISSION_DENIED);
-  EXPECT_EQ(ErrorOf([&] { platform::DeleteFile(env.Dos("A.TXT")); }), platform::ERR_PERMISSION_DENIED);
-  EXPECT_EQ(ErrorOf([&] { platform::ListDirectory(env.DosDir("")); }), platform::ERR_PERMISSION_DENIED);
+  EXPECT_EQ(ErrorOf([&] { platform::BinaryFile::OpenRead(env.Drives(), env.Dos("A.TXT")); }), platform::ERR_PERMISSION_DENIED);
+  EXPECT_EQ(ErrorOf([&] { platform::DeleteFile(env.Drives(), env.Dos("A.TXT")); }), platform::ERR_PERMISSION_DENIED);
+  EXPECT_EQ(ErrorOf([&] { platform::ListDirectory(env.Drives(), env.DosDir("")); }), platform::ERR_PERMISSION_DENIED);
   platform::faults::Reset();
   EXPECT_TRUE(env.Exists("A.TXT"));
-  EXPECT_EQ(ErrorOf([&] { platform::DeleteFile(env.Dos("A.TXT")); }), 0);
+  EXPECT_EQ(ErrorOf([&] { platform::DeleteFile(env.Drives(), env.Dos("A.TXT")); }), 0);
 }
 
 }  // namespace
@@ -66,11 +66,11 @@ TEST(AtomicReplace, SyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
   const std::vector<FsCall> write = {FsCall::Open, FsCall::Write, FsCall::Fsync, FsCall::Close, FsCall::Rename,
                                      FsCall::Fsync};
   platform::faults::StartTrace();
-  platform::WriteFileSafely(env.Dos("OLD.TXT"), "new");
+  platform::WriteFileSafely(env.Drives(), env.Dos("OLD.TXT"), "new");
   EXPECT_EQ(platform::faults::Trace(), write);
 
   platform::faults::StartTrace();
-  platform::CopyFileSafely(env.Dos("A.TXT"), env.Dos("OLD.TXT"));
+  platform::CopyFileSafely(env.Drives(), env.Dos("A.TXT"), env.Dos("OLD.TXT"));
   const std::vector<FsCall> copy = {FsCall::Open, FsCall::Unlink, FsCall::Open,  FsCall::Read,   FsCall::Write,
                                     FsCall::Fsync, FsCall::Close,  FsCall::Rename, FsCall::Fsync};
   EXPECT_EQ(platform::faults::Trace(), copy);
@@ -80,7 +80,7 @@ TEST(AtomicReplace, SyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
   for (int64_t nth : {3, 6}) {
     env.WriteFile("OLD.TXT", "old");
     platform::faults::Arm(nth, EIO);
-    EXPECT_EQ(ErrorOf([&] { platform::WriteFileSafely(env.Dos("OLD.TXT"), "new"); }), platform::ERR_DEVICE_IO);
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileSafely(env.Drives(), env.Dos("OLD.TXT"), "new"); }), platform::ERR_DEVICE_IO);
     platform::faults::Reset();
     EXPECT_EQ(env.ReadFile("OLD.TXT"), nth == 3 ? "old" : "new") << nth;
   }
@@ -98,17 +98,17 @@ TEST(ListingFaults, AReadThatFailsHalfWayFailsTheListing) {
   TestEnvironment env;
   for (int i = 0; i < 5; ++i) env.WriteFile("D/F" + std::to_string(i) + ".TXT", "x");
   platform::faults::Reset();
-  ASSERT_EQ(platform::ListDirectory(env.DosDir("D")).size(), 5u);
+  ASSERT_EQ(platform::ListDirectory(env.Drives(), env.DosDir("D")).size(), 5u);
   const int64_t reads = platform::faults::CallsOf(FsCall::ReadDir);
   EXPECT_EQ(reads, 8) << "one read per name, \".\" and \"..\", and the one that finds the end";
   EXPECT_EQ(platform::faults::Calls(), 1) << "only the opening of the listing counts by default";
   for (int64_t n = 1; n <= reads; ++n) {
     SCOPED_TRACE(n);
     platform::faults::ArmFor(FsCall::ReadDir, n, EIO);
-    EXPECT_EQ(ErrorOf([&] { platform::ListDirectory(env.DosDir("D")); }), platform::ERR_DEVICE_IO);
+    EXPECT_EQ(ErrorOf([&] { platform::ListDirectory(env.Drives(), env.DosDir("D")); }), platform::ERR_DEVICE_IO);
   }
   platform::faults::ArmFor(FsCall::ReadDir, 1, EIO, true);
-  EXPECT_TRUE(platform::FileExists(env.Dos("d/f3.txt"))) << "a name found without regard to case";
+  EXPECT_TRUE(platform::FileExists(env.Drives(), env.Dos("d/f3.txt"))) << "a name found without regard to case";
   std::vector<std::string> names;
   EXPECT_FALSE(platform::host::ListNames(env.Host("D"), [&](const char* name, unsigned char) {
     names.push_back(name);
@@ -123,20 +123,20 @@ TEST(ListingFaults, StatMkdirAndRmdirFailWhenArmed) {
   TestEnvironment env;
   env.WriteFile("A.TXT", "abc");
   platform::faults::Arm(1, EIO, true);
-  EXPECT_TRUE(platform::FileExists(env.Dos("A.TXT"))) << "Arm leaves stats alone";
-  EXPECT_EQ(ErrorOf([&] { platform::MakeDirectory(env.Dos("NEW")); }), platform::ERR_DEVICE_IO);
+  EXPECT_TRUE(platform::FileExists(env.Drives(), env.Dos("A.TXT"))) << "Arm leaves stats alone";
+  EXPECT_EQ(ErrorOf([&] { platform::MakeDirectory(env.Drives(), env.Dos("NEW")); }), platform::ERR_DEVICE_IO);
   EXPECT_FALSE(env.Exists("NEW"));
   platform::faults::Reset();
-  platform::MakeDirectory(env.Dos("NEW"));
+  platform::MakeDirectory(env.Drives(), env.Dos("NEW"));
   platform::faults::ArmFor(FsCall::RemoveDir, 1, EACCES);
-  EXPECT_EQ(ErrorOf([&] { platform::RemoveDirectory(env.Dos("NEW")); }), platform::ERR_PERMISSION_DENIED);
+  EXPECT_EQ(ErrorOf([&] { platform::RemoveDirectory(env.Drives(), env.Dos("NEW")); }), platform::ERR_PERMISSION_DENIED);
   EXPECT_TRUE(env.Exists("NEW"));
   platform::faults::ArmFor(FsCall::Stat, 1, EIO, true);
-  EXPECT_FALSE(platform::FileExists(env.Dos("A.TXT")));
-  EXPECT_EQ(ErrorOf([&] { platform::FileLength(env.Dos("A.TXT")); }), platform::ERR_DEVICE_IO);
+  EXPECT_FALSE(platform::FileExists(env.Drives(), env.Dos("A.TXT")));
+  EXPECT_EQ(ErrorOf([&] { platform::FileLength(env.Drives(), env.Dos("A.TXT")); }), platform::ERR_DEVICE_IO);
   EXPECT_GE(platform::faults::CallsOf(FsCall::Stat), 2);
   platform::faults::Reset();
-  EXPECT_EQ(platform::FileLength(env.Dos("A.TXT")), 3);
+  EXPECT_EQ(platform::FileLength(env.Drives(), env.Dos("A.TXT")), 3);
 }
 
 }  // namespace

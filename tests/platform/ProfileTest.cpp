@@ -54,7 +54,7 @@ class Profile : public ::testing::Test {
   std::string Get(const platform::ProfileText& section, const platform::ProfileText& key,
                   const std::string& def = "<default>", int size = 256) {
     std::string result;
-    int count = GetPrivateProfileString(section, key, def, result, size, kIni);
+    int count = GetPrivateProfileString(env.Drives(), section, key, def, result, size, kIni);
     EXPECT_EQ(count, static_cast<int>(result.size()));
     return result;
   }
@@ -90,7 +90,7 @@ TEST_F(Profile, ReadsValuesTheWindowsWay) {
   };
   for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
   std::string result = "old";
-  EXPECT_EQ(GetPrivateProfileString("Quire20", "SortOn", "d", result, 256, "C:\\WINDOWS\\NONE.INI"), 1);
+  EXPECT_EQ(GetPrivateProfileString(env.Drives(), "Quire20", "SortOn", "d", result, 256, "C:\\WINDOWS\\NONE.INI"), 1);
   EXPECT_EQ(result, "d");
 }
 
@@ -102,12 +102,12 @@ TEST_F(Profile, ReadsIntegersWithTheirSign) {
       {"SortOn", 1}, {"Neg", -1}, {"Plus", 7},   {"Mixed", 12},           {"Text", 0},
       {"Empty", 42}, {"Missing", 42}, {"Huge", 2147483647},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("quire20", c.key, 42, kIni), c.value) << c.key;
-  EXPECT_EQ(GetPrivateProfileInt("Quire20", "SortOn", -5, "C:\\WINDOWS\\NONE.INI"), -5);
+  for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "quire20", c.key, 42, kIni), c.value) << c.key;
+  EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "Quire20", "SortOn", -5, "C:\\WINDOWS\\NONE.INI"), -5);
 }
 
 TEST_F(Profile, CutsValuesToTheBuffer) {
-  WritePrivateProfileString("Long", "Value", std::string(300, 'v'), kIni);
+  WritePrivateProfileString(env.Drives(), "Long", "Value", std::string(300, 'v'), kIni);
   EXPECT_EQ(Get("Long", "Value"), std::string(255, 'v'));
   EXPECT_EQ(Get("Long", "Value", "", 4), "vvv");
   EXPECT_EQ(Get("Long", "Missing", "default", 4), "def");
@@ -126,39 +126,39 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST_F(Profile, ReplacesAKeyInPlaceAndKeepsEverythingElse) {
-  ASSERT_TRUE(WritePrivateProfileString("QUIRE20", "sorton", "0", kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "QUIRE20", "sorton", "0", kIni));
   // Only the key's line changes; every line now ends in CR LF, the last one too.
   std::string expected = Replaced(Replaced(kMessyFile, "SortOn = 1", "SortOn=0"), "sign\n", "sign\r\n") + "\r\n";
   EXPECT_EQ(File(), expected);
-  EXPECT_EQ(GetPrivateProfileInt("Other", "SortOn", 0, kIni), 9);
+  EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "Other", "SortOn", 0, kIni), 9);
   EXPECT_EQ(Get("Quire20", "Quoted"), "  keep inner  ");
 }
 
 TEST_F(Profile, AddsKeysAtTheEndOfTheirSectionAndNewSectionsAtTheEnd) {
   env.WriteFile("WINDOWS/TEST.INI", "; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
-  ASSERT_TRUE(WritePrivateProfileString("a", "New", "v", kIni));
-  ASSERT_TRUE(WritePrivateProfileString("C", "z", "3", kIni));
-  ASSERT_TRUE(WritePrivateProfileString("B", "w", "", kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "a", "New", "v", kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "C", "z", "3", kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "B", "w", "", kIni));
   EXPECT_EQ(File(), "; top\r\n[A]\r\nx=1\r\nNew=v\r\n\r\n[B]\r\ny=2\r\nw=\r\n[C]\r\nz=3\r\n");
 }
 
 TEST_F(Profile, CreatesAMissingFile) {
-  ASSERT_TRUE(WritePrivateProfileString("Quire20", "SortOn", "-1", "C:\\WINDOWS\\NEW.INI"));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "Quire20", "SortOn", "-1", "C:\\WINDOWS\\NEW.INI"));
   EXPECT_EQ(env.ReadFile("WINDOWS/NEW.INI"), "[Quire20]\r\nSortOn=-1\r\n");
-  EXPECT_EQ(GetPrivateProfileInt("quire20", "SORTON", 1, "C:\\windows\\new.ini"), -1);
+  EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "quire20", "SORTON", 1, "C:\\windows\\new.ini"), -1);
 }
 
 TEST_F(Profile, DeletesKeysAndSections) {
   env.WriteFile("WINDOWS/TEST.INI", "[A]\r\nx=1\r\ny=2\r\n; note\r\n[B]\r\nz=3\r\n[a]\r\nx=4\r\n");
-  ASSERT_TRUE(WritePrivateProfileString("A", "X", std::nullopt, kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "A", "X", std::nullopt, kIni));
   EXPECT_EQ(File(), "[A]\r\ny=2\r\n; note\r\n[B]\r\nz=3\r\n[a]\r\nx=4\r\n");
-  ASSERT_TRUE(WritePrivateProfileString("A", std::nullopt, std::nullopt, kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "A", std::nullopt, std::nullopt, kIni));
   EXPECT_EQ(File(), "[B]\r\nz=3\r\n");  // with its comment, and no duplicate left behind
-  EXPECT_TRUE(WritePrivateProfileString("B", "none", std::nullopt, kIni));
-  EXPECT_TRUE(WritePrivateProfileString("none", std::nullopt, std::nullopt, kIni));
-  EXPECT_TRUE(WritePrivateProfileString(std::nullopt, std::nullopt, std::nullopt, kIni));  // flush
+  EXPECT_TRUE(WritePrivateProfileString(env.Drives(), "B", "none", std::nullopt, kIni));
+  EXPECT_TRUE(WritePrivateProfileString(env.Drives(), "none", std::nullopt, std::nullopt, kIni));
+  EXPECT_TRUE(WritePrivateProfileString(env.Drives(), std::nullopt, std::nullopt, std::nullopt, kIni));  // flush
   EXPECT_EQ(File(), "[B]\r\nz=3\r\n");
-  EXPECT_FALSE(WritePrivateProfileString(std::nullopt, "z", "1", kIni));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), std::nullopt, "z", "1", kIni));
 }
 
 TEST_F(Profile, RefusesTextsThatWouldBecomeLinesOfTheirOwn) {
@@ -173,13 +173,13 @@ TEST_F(Profile, RefusesTextsThatWouldBecomeLinesOfTheirOwn) {
       {"B", "z=", "v"},
   };
   env.WriteFile("WINDOWS/TEST.INI", "[B]\r\nz=3\r\n");
-  for (const auto& c : cases) EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, kIni)) << c.key;
+  for (const auto& c : cases) EXPECT_FALSE(WritePrivateProfileString(env.Drives(), c.section, c.key, c.value, kIni)) << c.key;
   EXPECT_EQ(File(), "[B]\r\nz=3\r\n");
 }
 
 TEST_F(Profile, KeepsTheNameOfTheFileItRewrites) {
   env.WriteFile("WINDOWS/Mixed.Ini", "[S]\r\nk=1\r\n");
-  ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", "c:\\windows\\MIXED.INI"));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "S", "k", "2", "c:\\windows\\MIXED.INI"));
   EXPECT_EQ(env.ReadFile("WINDOWS/Mixed.Ini"), "[S]\r\nk=2\r\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(env.Host("WINDOWS"))) names.push_back(entry.path().filename());
@@ -189,15 +189,15 @@ TEST_F(Profile, KeepsTheNameOfTheFileItRewrites) {
 }
 
 TEST_F(Profile, WinIniAndBareNamesLieInTheWindowsDirectory) {
-  ASSERT_TRUE(platform::WriteProfileString("Desktop", "Wallpaper", "(None)"));
+  ASSERT_TRUE(platform::WriteProfileString(env.Drives(), "Desktop", "Wallpaper", "(None)"));
   EXPECT_EQ(env.ReadFile("WINDOWS/Win.Ini"), "[Desktop]\r\nWallpaper=(None)\r\n");
   std::string result;
-  EXPECT_EQ(platform::GetProfileString("desktop", "wallpaper", "", result, 256), 6);
+  EXPECT_EQ(platform::GetProfileString(env.Drives(), "desktop", "wallpaper", "", result, 256), 6);
   EXPECT_EQ(result, "(None)");
-  EXPECT_EQ(platform::GetProfileInt("Desktop", "TileWallpaper", 3), 3);
-  EXPECT_EQ(GetPrivateProfileInt("Quire20", "Neg", 0, "test.ini"), -1);
-  EXPECT_EQ(platform::ProfilePath("Win.Ini"), "C:\\WINDOWS\\Win.Ini");
-  EXPECT_EQ(platform::ProfilePath("D:Q.INI"), "D:Q.INI");
+  EXPECT_EQ(platform::GetProfileInt(env.Drives(), "Desktop", "TileWallpaper", 3), 3);
+  EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "Quire20", "Neg", 0, "test.ini"), -1);
+  EXPECT_EQ(platform::ProfilePath(env.Drives(), "Win.Ini"), "C:\\WINDOWS\\Win.Ini");
+  EXPECT_EQ(platform::ProfilePath(env.Drives(), "D:Q.INI"), "D:Q.INI");
 }
 
 // --- failed writes leave the old file as it was ---
@@ -213,7 +213,7 @@ TEST_F(Profile, AFileTooLargeToWriteLeavesTheOldOne) {
   rlimit small = saved;
   small.rlim_cur = 20;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  bool written = WritePrivateProfileString("Quire20", "LastDir", "C:\\A\\MUCH\\LONGER\\DIRECTORY\\", kIni);
+  bool written = WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", "C:\\A\\MUCH\\LONGER\\DIRECTORY\\", kIni);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
@@ -225,7 +225,7 @@ TEST_F(Profile, AFullDiskLeavesTheOldFile) {
   ScratchMount mount;
   SKIP_UNLESS_MOUNTED(mount.Tmpfs(env.Host("FULL"), "16k"));
   env.WriteFile("FULL/TEST.INI", kOld);
-  EXPECT_FALSE(WritePrivateProfileString("Quire20", "LastDir", std::string(64 * 1024, 'x'), "C:\\FULL\\TEST.INI"));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", std::string(64 * 1024, 'x'), "C:\\FULL\\TEST.INI"));
   EXPECT_EQ(env.ReadFile("FULL/TEST.INI"), kOld);
   EXPECT_EQ(Names("FULL"), (std::vector<std::string>{"TEST.INI", "TEST.INI.lock"}));
 }
@@ -235,17 +235,17 @@ TEST_F(Profile, AReadOnlyDiskLeavesTheOldFile) {
   SKIP_UNLESS_MOUNTED(mount.Tmpfs(env.Host("RO"), "64k"));
   env.WriteFile("RO/TEST.INI", kOld);
   ASSERT_TRUE(mount.MakeReadOnly(env.Host("RO")));
-  EXPECT_FALSE(WritePrivateProfileString("Quire20", "LastDir", "c:\\new\\", "C:\\RO\\TEST.INI"));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", "c:\\new\\", "C:\\RO\\TEST.INI"));
   EXPECT_EQ(env.ReadFile("RO/TEST.INI"), kOld);
 }
 
 TEST_F(Profile, WritesThatCannotReachAFileFail) {
   env.MakeDir("WINDOWS/ADIR.INI");
-  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "C:\\WINDOWS\\ADIR.INI"));
-  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "C:\\NODIR\\X.INI"));
-  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "Q:\\X.INI"));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), "S", "k", "v", "C:\\WINDOWS\\ADIR.INI"));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), "S", "k", "v", "C:\\NODIR\\X.INI"));
+  EXPECT_FALSE(WritePrivateProfileString(env.Drives(), "S", "k", "v", "Q:\\X.INI"));
   EXPECT_FALSE(env.Exists("NODIR"));
-  EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "Q:\\X.INI"), 5);
+  EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "S", "k", 5, "Q:\\X.INI"), 5);
 }
 
 // --- two writers, and the file's identity ---
@@ -255,10 +255,10 @@ TEST_F(Profile, WritesThatCannotReachAFileFail) {
 TEST_F(Profile, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
   env.WriteFile("WINDOWS/TEST.INI", "[Quire20]\r\n");
   std::string before;
-  GetPrivateProfileString("Quire20", "A0", "", before, 256, kIni);  // the file is read once here
-  auto writeKeys = [](char prefix) {
+  GetPrivateProfileString(env.Drives(), "Quire20", "A0", "", before, 256, kIni);  // the file is read once here
+  auto writeKeys = [this](char prefix) {
     for (int i = 0; i < 500; ++i)
-      if (!WritePrivateProfileString("Quire20", prefix + std::to_string(i), std::to_string(i), kIni)) return false;
+      if (!WritePrivateProfileString(env.Drives(), "Quire20", prefix + std::to_string(i), std::to_string(i), kIni)) return false;
     return true;
   };
   pid_t child = ::fork();
@@ -269,10 +269,10 @@ TEST_F(Profile, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string keys;
-  GetPrivateProfileString("Quire20", std::nullopt, "", keys, 1 << 20, kIni);
+  GetPrivateProfileString(env.Drives(), "Quire20", std::nullopt, "", keys, 1 << 20, kIni);
   EXPECT_EQ(std::count(keys.begin(), keys.end(), '\0'), 1000) << "keys lost";
   for (char prefix : {'A', 'B'})
-    for (int i : {0, 250, 499}) EXPECT_EQ(GetPrivateProfileInt("Quire20", prefix + std::to_string(i), -1, kIni), i);
+    for (int i : {0, 250, 499}) EXPECT_EQ(GetPrivateProfileInt(env.Drives(), "Quire20", prefix + std::to_string(i), -1, kIni), i);
 }
 
 // A settings file that is a symbolic link: the file it names is written, the link stays.
@@ -280,12 +280,12 @@ TEST_F(Profile, ALinkedFileIsWrittenWhereTheLinkPoints) {
   env.WriteFile("REAL/settings.ini", kOld);
   fs::remove(env.Host("WINDOWS/TEST.INI"));
   fs::create_symlink("../REAL/settings.ini", env.Host("WINDOWS/TEST.INI"));
-  ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\new\\", kIni));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", "c:\\new\\", kIni));
   EXPECT_TRUE(fs::is_symlink(env.Host("WINDOWS/TEST.INI")));
   EXPECT_EQ(env.ReadFile("REAL/settings.ini"), "[Quire20]\r\nLastDir=c:\\new\\\r\n; keep me\r\n");
   // A link to a file that is not there yet makes that file.
   fs::create_symlink("../REAL/later.ini", env.Host("WINDOWS/LATER.INI"));
-  ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", "C:\\WINDOWS\\LATER.INI"));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "S", "k", "v", "C:\\WINDOWS\\LATER.INI"));
   EXPECT_TRUE(fs::is_symlink(env.Host("WINDOWS/LATER.INI")));
   EXPECT_EQ(env.ReadFile("REAL/later.ini"), "[S]\r\nk=v\r\n");
 }
@@ -302,7 +302,7 @@ TEST_F(Profile, AReplacedFileKeepsItsModeAndANewOneIsPrivate) {
       env.WriteFile(std::string("WINDOWS/") + c.name, kOld);
       ::chmod(host.c_str(), c.before);
     }
-    ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\x\\", std::string("C:\\WINDOWS\\") + c.name));
+    ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", "c:\\x\\", std::string("C:\\WINDOWS\\") + c.name));
     struct stat st;
     ASSERT_EQ(::stat(host.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
@@ -312,7 +312,7 @@ TEST_F(Profile, AReplacedFileKeepsItsModeAndANewOneIsPrivate) {
   const std::string host = env.Host("WINDOWS/OTHER.INI");
   env.WriteFile("WINDOWS/OTHER.INI", kOld);
   ASSERT_EQ(::chown(host.c_str(), 4321, 4321), 0);
-  ASSERT_TRUE(WritePrivateProfileString("Quire20", "LastDir", "c:\\x\\", "C:\\WINDOWS\\OTHER.INI"));
+  ASSERT_TRUE(WritePrivateProfileString(env.Drives(), "Quire20", "LastDir", "c:\\x\\", "C:\\WINDOWS\\OTHER.INI"));
   struct stat st;
   ASSERT_EQ(::stat(host.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);

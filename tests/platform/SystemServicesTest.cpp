@@ -24,45 +24,45 @@ class ProgramDirectories : public ::testing::Test {
 TEST_F(ProgramDirectories, ExplicitDirectoriesComeFirst) {
   ::setenv("QUIRE_WINDIR", env.Host("WIN/").c_str(), 1);
   ::setenv("QUIRE_PROGDIR", env.Host("PROG").c_str(), 1);
-  EXPECT_EQ(platform::GetWindowsDirectory(), "C:\\WIN");
-  EXPECT_EQ(platform::GetProgramDirectory(), "C:\\PROG");
+  EXPECT_EQ(platform::GetWindowsDirectory(env.Drives()), "C:\\WIN");
+  EXPECT_EQ(platform::GetProgramDirectory(env.Drives()), "C:\\PROG");
   EXPECT_TRUE(env.Exists("WIN"));
   EXPECT_TRUE(env.Exists("PROG"));
 }
 
 TEST_F(ProgramDirectories, FallBackToThePerUserDirectories) {
-  EXPECT_EQ(platform::GetWindowsDirectory(), "C:\\home\\ann\\.config\\quire");
-  EXPECT_EQ(platform::GetProgramDirectory(), "C:\\home\\ann\\.cache\\quire");
+  EXPECT_EQ(platform::GetWindowsDirectory(env.Drives()), "C:\\home\\ann\\.config\\quire");
+  EXPECT_EQ(platform::GetProgramDirectory(env.Drives()), "C:\\home\\ann\\.cache\\quire");
   struct stat st;
   ASSERT_EQ(::stat(env.Host("home/ann/.cache/quire").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);  // overflow files hold message text
 
   ::setenv("XDG_CONFIG_HOME", env.Host("cfg").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", env.Host("cache").c_str(), 1);
-  EXPECT_EQ(platform::GetWindowsDirectory(), "C:\\cfg\\quire");
-  EXPECT_EQ(platform::GetProgramDirectory(), "C:\\cache\\quire");
+  EXPECT_EQ(platform::GetWindowsDirectory(env.Drives()), "C:\\cfg\\quire");
+  EXPECT_EQ(platform::GetProgramDirectory(env.Drives()), "C:\\cache\\quire");
 }
 
 // A drive table that names only the cabinet: the per-user directories become drives of
 // their own past the user's letters, each once, and paths on them resolve back.
 TEST_F(ProgramDirectories, DefaultsOnNoDriveGetDrivesOfTheirOwn) {
   env.MakeDir("cab");
-  platform::SetDriveTable("C=" + env.Host("cab") + ";E=" + env.Host("cab"));
-  EXPECT_EQ(platform::GetWindowsDirectory(), "F:\\");
-  EXPECT_EQ(platform::GetProgramDirectory(), "G:\\");
-  EXPECT_EQ(platform::GetWindowsDirectory(), "F:\\");
-  EXPECT_EQ(platform::Drives().size(), 4u);
-  EXPECT_EQ(platform::DosToHost("F:\\Quire20.ini"), env.Host("home/ann/.config/quire/Quire20.ini"));
-  EXPECT_EQ(platform::HostToDos(env.Host("home/ann/.cache/quire/ovf1.tmp")), "G:\\ovf1.tmp");
+  env.Drives() = platform::DriveTable("C=" + env.Host("cab") + ";E=" + env.Host("cab"));
+  EXPECT_EQ(platform::GetWindowsDirectory(env.Drives()), "F:\\");
+  EXPECT_EQ(platform::GetProgramDirectory(env.Drives()), "G:\\");
+  EXPECT_EQ(platform::GetWindowsDirectory(env.Drives()), "F:\\");
+  EXPECT_EQ(env.Drives().Mappings().size(), 4u);
+  EXPECT_EQ(env.Drives().DosToHost("F:\\Quire20.ini"), env.Host("home/ann/.config/quire/Quire20.ini"));
+  EXPECT_EQ(env.Drives().HostToDos(env.Host("home/ann/.cache/quire/ovf1.tmp")), "G:\\ovf1.tmp");
 
-  platform::SetDriveTable("Z=" + env.Host("cab"));
-  EXPECT_EQ(ErrorOf([] { platform::GetWindowsDirectory(); }), platform::ERR_DEVICE_UNAVAILABLE);
+  env.Drives() = platform::DriveTable("Z=" + env.Host("cab"));
+  EXPECT_EQ(ErrorOf([&] { platform::GetWindowsDirectory(env.Drives()); }), platform::ERR_DEVICE_UNAVAILABLE);
 }
 
 TEST_F(ProgramDirectories, ADirectoryOnNoDriveIsAClearError) {
   ::setenv("QUIRE_WINDIR", (env.HostRoot() + "-outside").c_str(), 1);
   try {
-    platform::GetWindowsDirectory();
+    platform::GetWindowsDirectory(env.Drives());
     FAIL() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_NE(std::string(e.what()).find("QUIRE_DRIVES"), std::string::npos) << e.what();

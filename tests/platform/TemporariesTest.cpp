@@ -44,7 +44,7 @@ TEST(Temporaries, NamesCarryTheProcessAndReadBack) {
   for (const Case& c : cases) EXPECT_EQ(platform::TemporaryOwner(c.name), c.owner) << c.name;
   TestEnvironment env;
   env.WriteFile("T/A.MSG", "a");
-  const std::string temporary = platform::TemporaryPathBeside("C:\\T\\A.MSG");
+  const std::string temporary = platform::TemporaryPathBeside(env.Drives(), "C:\\T\\A.MSG");
   EXPECT_EQ(platform::TemporaryOwner(temporary.substr(temporary.rfind('\\') + 1)), ::getpid()) << temporary;
 }
 
@@ -64,11 +64,11 @@ TEST(Temporaries, ARunRemovesWhatDeadRunsLeftAndNothingElse) {
   env.WriteFile("OUT/" + gone[2] + "/0001.eml", "a message");
   env.WriteFile("OUT/" + gone[2] + "/cur/0002.eml", "another");
   for (const std::string& name : kept) env.WriteFile("OUT/" + name, "keep");
-  EXPECT_EQ(platform::RemoveAbandonedTemporaries("C:\\OUT\\"), 3);
+  EXPECT_EQ(platform::RemoveAbandonedTemporaries(env.Drives(), "C:\\OUT\\"), 3);
   std::vector<std::string> expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(env.Host("OUT")), expected);
-  EXPECT_EQ(platform::RemoveAbandonedTemporaries("C:\\NOWHERE\\"), 0);
+  EXPECT_EQ(platform::RemoveAbandonedTemporaries(env.Drives(), "C:\\NOWHERE\\"), 0);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(FrameOverflowFiles, TheEndLeavesTheFilesOfARunStillGoing) {
   EXPECT_FALSE(env.Exists("QUIRE/" + gone));
   EXPECT_FALSE(env.Exists("OUT/~qr12345-" + std::to_string(child) + ".tmp"));
   EXPECT_TRUE(env.Exists("QUIRE/ovf4711.tmp"));  // no owner named: the end removes it
-  DeleteOverflowFiles();
+  DeleteOverflowFiles(env.Drives());
   EXPECT_FALSE(env.Exists("QUIRE/" + own));
   EXPECT_FALSE(env.Exists("QUIRE/ovf4711.tmp"));
   EXPECT_TRUE(env.Exists("QUIRE/" + other));

@@ -57,11 +57,11 @@ TEST_F(SettingsFaults, AFileThatCannotBeReadIsReportedOnceAndNeverWrittenOver) {
 TEST_F(SettingsFaults, OpeningAnUnreadableFileGivesItsMessageAsAValue) {
   env.WriteFile("WINDOWS/Quire20.ini", kSaved);
   platform::faults::Arm(1, EIO);
-  const std::optional<std::string> problem = OpenSettingsFile();
+  const std::optional<std::string> problem = OpenSettingsFile(env.Drives());
   platform::faults::Reset();
   EXPECT_EQ(problem, UnreadableSettingsText("C:\\WINDOWS\\Quire20.ini", "Device I/O error"));
   EXPECT_TRUE(env.Boxes().ShownTexts().empty());
-  EXPECT_EQ(OpenSettingsFile(), std::nullopt);  // read again, it is fine
+  EXPECT_EQ(OpenSettingsFile(env.Drives()), std::nullopt);  // read again, it is fine
 }
 
 TEST_F(SettingsFaults, FilesThatAreNoSettingsFileSayWhatTheyAre) {

@@ -16,8 +16,8 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, FirstStartCreatesTheEightLines) {
-  EXPECT_EQ(SettingsFilePath(), "C:\\WINDOWS\\Quire20.ini");
-  OpenSettingsFile();
+  EXPECT_EQ(SettingsFilePath(env.Drives()), "C:\\WINDOWS\\Quire20.ini");
+  OpenSettingsFile(env.Drives());
   EXPECT_EQ(File(),
             "[Quire20]\r\n"
             "version=2.0\r\n"
@@ -38,7 +38,7 @@ TEST_F(SettingsFile, FirstStartCreatesTheEightLines) {
 
 TEST_F(SettingsFile, AnExistingFileIsKeptWhateverItsLetterCase) {
   env.WriteFile("WINDOWS/QUIRE20.INI", "[quire20]\r\nSortOn=0\r\n");
-  OpenSettingsFile();
+  OpenSettingsFile(env.Drives());
   EXPECT_EQ(env.ReadFile("WINDOWS/QUIRE20.INI"), "[quire20]\r\nSortOn=0\r\n");
   EXPECT_FALSE(env.Exists("WINDOWS/Quire20.ini"));
   EXPECT_EQ(IniGetInt(kKeySortOn, 1), 0);
@@ -51,7 +51,7 @@ TEST_F(SettingsFile, AnExistingFileIsKeptWhateverItsLetterCase) {
 TEST_F(SettingsFile, CreationNeverReplacesAFile) {
   env.WriteFile("WINDOWS/Quire20.ini", "mine");
   try {
-    CreateSettingsFile(SettingsFilePath());
+    CreateSettingsFile(env.Drives(), SettingsFilePath(env.Drives()));
     FAIL() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(e.Number(), platform::ERR_FILE_ALREADY_EXISTS);
@@ -60,7 +60,7 @@ TEST_F(SettingsFile, CreationNeverReplacesAFile) {
 }
 
 TEST_F(SettingsFile, ARunWritesItsKeysAndTheyComeBack) {
-  OpenSettingsFile();
+  OpenSettingsFile(env.Drives());
   EXPECT_EQ(IniPutString(kKeyLastDir, "C:\\CAB\\GENERAL\\"), 1);
   EXPECT_EQ(IniPutInt(kKeySortPriority, 3), 1);
   EXPECT_EQ(IniPutInt(kKeySortOn, -1), 1);  // the sort dialog's "on"
@@ -76,7 +76,7 @@ TEST_F(SettingsFile, ARunWritesItsKeysAndTheyComeBack) {
             "SortOn=-1\r\n"
             "SortPriority=3\r\n"
             "DateStyle=1\r\n");
-  OpenSettingsFile();  // the next start
+  OpenSettingsFile(env.Drives());  // the next start
   EXPECT_EQ(IniGetInt(kKeySortOn, 1), -1);
   EXPECT_EQ(IniGetInt(kKeyDateStyle, 2), 1);
 }
@@ -85,7 +85,7 @@ TEST_F(SettingsFile, AMessyFileReadsAndSurvivesAWrite) {
   using namespace std::string_literals;
   const std::string messy = "\xff\xfe junk\0\r\nSortOn=5\r\n[Quire20]\nnonsense\r\nDateStyle = 1\r\nLastDir=C:\\X\\"s;
   env.WriteFile("WINDOWS/Quire20.ini", messy);
-  OpenSettingsFile();
+  OpenSettingsFile(env.Drives());
   EXPECT_EQ(IniGetInt(kKeyDateStyle, 2), 1);
   EXPECT_EQ(IniGetInt(kKeySortOn, kDefaultSortOn), 1);  // the line before the section is no key of it
   EXPECT_EQ(IniGetString(kKeyLastDir, ""), "C:\\X\\");
@@ -97,7 +97,7 @@ TEST_F(SettingsFile, ACreationThatFailsLeavesNoHalfFile) {
   ScratchMount mount;
   SKIP_UNLESS_MOUNTED(mount.Tmpfs(env.Host("SMALL"), "4k"));
   env.WriteFile("SMALL/filler", std::string(4096, 'x'));
-  EXPECT_THROW(CreateSettingsFile("C:\\SMALL\\Quire20.ini"), platform::FileError);
+  EXPECT_THROW(CreateSettingsFile(env.Drives(), "C:\\SMALL\\Quire20.ini"), platform::FileError);
   EXPECT_FALSE(env.Exists("SMALL/Quire20.ini"));
 }
 

@@ -42,7 +42,7 @@ TestEnvironment::TestEnvironment(const std::string& parentDir) {
   fs::create_directories(root_ + "/QUIRE");
   ::setenv("QUIRE_WINDIR", (root_ + "/WINDOWS").c_str(), 1);
   ::setenv("QUIRE_PROGDIR", (root_ + "/QUIRE").c_str(), 1);
-  platform::SetDriveTable("C=" + root_);
+  run_.Drives() = platform::DriveTable("C=" + root_);
   SetIniErrorBoxes(&boxes_);
   run_.SetMessageBoxes(&boxes_);
   run_.SetProgressBox(&progress_);
@@ -58,7 +58,6 @@ TestEnvironment::~TestEnvironment() {
                                          }();
   }
   SetIniErrorBoxes(nullptr);
-  platform::SetDriveTable("");
   std::error_code ignored;
   fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(base_, ignored);

@@ -1,8 +1,8 @@
 #pragma once
-// A private little machine for one test: a fresh temporary directory mapped as drive C:,
-// the Windows directory and the program's directory inside it, scripted message boxes and
-// a recording progress box, and a run of its own (RunContext). A message box that no answer
-// was queued for fails the test.
+// A private little machine for one test: a fresh temporary directory mapped as drive C: in
+// the drive table of its run, the Windows directory and the program's directory inside it,
+// scripted message boxes and a recording progress box, and a run of its own (RunContext). A
+// message box that no answer was queued for fails the test.
 #include <functional>
 #include <string>
 
@@ -44,6 +44,9 @@ class TestEnvironment {
   // The values of this test's run: the date style, the cabinet and target directories, and
   // the scripted boxes (Boxes()) as its message boxes.
   RunContext& Run() { return run_; }
+  // The drive table of this test's run (C: is HostRoot()); a test may map more drives in it.
+  platform::DriveTable& Drives() { return run_.Drives(); }
+  const platform::DriveTable& Drives() const { return run_.Drives(); }
   // Set when the test expects boxes it did not script (they are answered Ok / No).
   void AllowUnexpectedBoxes() { allowUnexpected_ = true; }
 

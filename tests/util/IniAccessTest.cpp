@@ -14,12 +14,12 @@ class IniAccess : public ::testing::Test {
  protected:
   void SetUp() override {
     env.WriteFile("WINDOWS/APP.INI", "[Other]\r\nKey=other\r\n[App]\r\nName=Quire\r\nCount=12\r\nBad=abc\r\nNeg=-1\r\n");
-    RegisterIniFile("App", "C:\\WINDOWS\\APP.INI");
+    RegisterIniFile("App", "C:\\WINDOWS\\APP.INI", env.Drives());
   }
   std::string File() { return env.ReadFile("WINDOWS/APP.INI"); }
   // Forgets the registration, as a fresh program has none.
   void Unregister() {
-    RegisterIniFile("Scratch", "C:\\WINDOWS\\SCRATCH.INI");
+    RegisterIniFile("Scratch", "C:\\WINDOWS\\SCRATCH.INI", env.Drives());
     IniDeleteSection();
   }
   TestEnvironment env;
@@ -45,16 +45,16 @@ TEST_F(IniAccess, WritesStringsAndIntegers) {
 }
 
 TEST_F(IniAccess, CreatesFileAndSectionAsNeeded) {
-  RegisterIniFile("Fresh", "C:\\WINDOWS\\FRESH.INI");
+  RegisterIniFile("Fresh", "C:\\WINDOWS\\FRESH.INI", env.Drives());
   EXPECT_EQ(IniPutString("k", "v"), 1);
   EXPECT_EQ(env.ReadFile("WINDOWS/FRESH.INI"), "[Fresh]\r\nk=v\r\n");
   EXPECT_EQ(IniPutString("k", "v"), 1);
-  RegisterIniFile("Fresh", "C:\\NODIR\\FRESH.INI");
+  RegisterIniFile("Fresh", "C:\\NODIR\\FRESH.INI", env.Drives());
   EXPECT_EQ(IniPutString("k", "v"), 0);
 }
 
 TEST_F(IniAccess, RegistrationDropsTrailingBlanks) {
-  RegisterIniFile("App   ", "C:\\WINDOWS\\APP.INI   ");
+  RegisterIniFile("App   ", "C:\\WINDOWS\\APP.INI   ", env.Drives());
   EXPECT_EQ(IniGetString("Name", ""), "Quire");
   EXPECT_EQ(IniPutString("Added", "1"), 1);
   EXPECT_FALSE(env.Exists("WINDOWS/APP.INI   "));
@@ -145,9 +145,9 @@ TEST_F(IniAccess, ListsKeysValuesAndSections) {
   std::vector<std::string> sections;
   EXPECT_EQ(IniGetSections(sections), 2);
   EXPECT_EQ(sections, (std::vector<std::string>{"Other", "App"}));
-  RegisterIniFile("APP", "C:\\WINDOWS\\APP.INI");
+  RegisterIniFile("APP", "C:\\WINDOWS\\APP.INI", env.Drives());
   EXPECT_TRUE(IniSectionExists());
-  RegisterIniFile("Nope", "C:\\WINDOWS\\APP.INI");
+  RegisterIniFile("Nope", "C:\\WINDOWS\\APP.INI", env.Drives());
   EXPECT_FALSE(IniSectionExists());
   EXPECT_EQ(IniGetKeyList(), "\0"s);
   EXPECT_EQ(IniGetKeysAndValues(table), 0);
@@ -161,7 +161,7 @@ TEST_F(IniAccess, SectionListTakesOnlyBracketedLines) {
   std::vector<std::string> sections{"stale"};
   EXPECT_EQ(IniGetSections(sections), 0);
   EXPECT_TRUE(sections.empty());
-  RegisterIniFile("App", "C:\\WINDOWS\\NONE.INI");
+  RegisterIniFile("App", "C:\\WINDOWS\\NONE.INI", env.Drives());
   EXPECT_EQ(IniGetSectionList(), "\0\0"s);
 }
 
@@ -225,7 +225,7 @@ TEST(IniTextRoutines, FileNameOfPath) {
 
 TEST(IniTextRoutines, DirectoryOfPath) {
   TestEnvironment env;
-  platform::SetDriveTable("C=" + env.HostRoot() + ";D=" + env.HostRoot());
+  env.Drives() = platform::DriveTable("C=" + env.HostRoot() + ";D=" + env.HostRoot());
   struct Case {
     const char* path;
     const char* directory;
@@ -234,7 +234,7 @@ TEST(IniTextRoutines, DirectoryOfPath) {
       {"d:file.txt", "D:\\"},                        {"file.txt", "C:\\"},
       {"q:file.txt", "Q:\\"},                        // no such drive: its root, no crash
   };
-  for (const auto& c : cases) EXPECT_EQ(DirectoryOfPath(c.path), c.directory) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(DirectoryOfPath(env.Drives(), c.path), c.directory) << c.path;
 }
 
 // --- Win.Ini ---
@@ -244,7 +244,7 @@ class WinIniGroup : public ::testing::Test {
   void SetUp() override {
     env.WriteFile("WINDOWS/Win.Ini", "[windows]\r\nload=\r\n[Quire]\r\nFlag=on\r\n");
     SetWinIniChangeHook([this](const std::string& section) { announced.push_back(section); });
-    RegisterWinIniSection("Quire   ");
+    RegisterWinIniSection("Quire   ", env.Drives());
   }
   void TearDown() override { SetWinIniChangeHook(nullptr); }
   TestEnvironment env;
@@ -286,7 +286,7 @@ TEST_F(WinIniGroup, DeletingTheSectionEndsTheRegistration) {
 }
 
 TEST_F(WinIniGroup, IsIndependentOfThePrivateRegistration) {
-  RegisterIniFile("Quire", "C:\\WINDOWS\\OWN.INI");
+  RegisterIniFile("Quire", "C:\\WINDOWS\\OWN.INI", env.Drives());
   EXPECT_EQ(IniPutString("Flag", "private"), 1);
   EXPECT_EQ(WinIniGetString("Flag", ""), "on");
   EXPECT_EQ(IniGetString("Flag", ""), "private");

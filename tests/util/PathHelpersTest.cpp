@@ -75,7 +75,7 @@ class ValidateDirectoryTest : public ::testing::Test {
     env.MakeDir("CAB/GENERAL");
     env.MakeDir("DDRIVE");
     env.WriteFile("CAB/CABINET.DAT", "x");
-    platform::SetDriveTable("C=" + env.HostRoot() + ";D=" + env.Host("DDRIVE") + ";E=" + env.Host("missing"));
+    env.Drives() = platform::DriveTable("C=" + env.HostRoot() + ";D=" + env.Host("DDRIVE") + ";E=" + env.Host("missing"));
   }
   TestEnvironment env;
 };
@@ -91,13 +91,13 @@ TEST_F(ValidateDirectoryTest, KeepsAnExistingDirectoryOrFile) {
       {"C:", "C:\\"},
       {"C:\\CAB\\CABINET.DAT", "C:\\CAB\\CABINET.DAT\\"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ValidateDirectory(c.path, env.Boxes()), c.result) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(ValidateDirectory(env.Drives(), c.path, env.Boxes()), c.result) << c.path;
 }
 
 TEST_F(ValidateDirectoryTest, FallsBackToTheRootOfAUsableDrive) {
-  EXPECT_EQ(ValidateDirectory("D:\\NOPE", env.Boxes()), "D:\\");
-  EXPECT_EQ(ValidateDirectory("d:\\nope\\deeper\\", env.Boxes()), "d:\\");
-  EXPECT_EQ(ValidateDirectory("C:\\CAB\\GONE\\", env.Boxes()), "C:\\");
+  EXPECT_EQ(ValidateDirectory(env.Drives(), "D:\\NOPE", env.Boxes()), "D:\\");
+  EXPECT_EQ(ValidateDirectory(env.Drives(), "d:\\nope\\deeper\\", env.Boxes()), "d:\\");
+  EXPECT_EQ(ValidateDirectory(env.Drives(), "C:\\CAB\\GONE\\", env.Boxes()), "C:\\");
 }
 
 TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
@@ -113,7 +113,7 @@ TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
   for (const auto& c : cases) {
     env.Boxes().Clear();
     env.Boxes().QueueAnswer(platform::Answer::Ok);
-    EXPECT_EQ(ValidateDirectory(c.path, env.Boxes()), "c:\\");
+    EXPECT_EQ(ValidateDirectory(env.Drives(), c.path, env.Boxes()), "c:\\");
     ASSERT_EQ(env.Boxes().Shown().size(), 1u) << c.path;
     EXPECT_EQ(env.Boxes().Shown()[0].text, c.text);
     EXPECT_EQ(env.Boxes().Shown()[0].buttons, platform::Buttons::Ok);
@@ -121,16 +121,16 @@ TEST_F(ValidateDirectoryTest, FallsBackToCAfterTheErrorBox) {
 }
 
 TEST_F(ValidateDirectoryTest, AnEmptyValueGivesCQuietly) {
-  EXPECT_EQ(ValidateDirectory("", env.Boxes()), "c:\\");
+  EXPECT_EQ(ValidateDirectory(env.Drives(), "", env.Boxes()), "c:\\");
   EXPECT_TRUE(env.Boxes().Shown().empty());
 }
 
 TEST(ProgramDirectoryPaths, EndInABackslash) {
   TestEnvironment env;
-  EXPECT_EQ(GetWindowsDirectoryPath(), "C:\\WINDOWS\\");
-  EXPECT_EQ(GetProgramDirectoryPath(), "C:\\QUIRE\\");
-  platform::SetDriveTable("C=" + env.Host("WINDOWS"));
-  EXPECT_EQ(GetWindowsDirectoryPath(), "C:\\");  // the root has its backslash already
+  EXPECT_EQ(GetWindowsDirectoryPath(env.Drives()), "C:\\WINDOWS\\");
+  EXPECT_EQ(GetProgramDirectoryPath(env.Drives()), "C:\\QUIRE\\");
+  env.Drives() = platform::DriveTable("C=" + env.Host("WINDOWS"));
+  EXPECT_EQ(GetWindowsDirectoryPath(env.Drives()), "C:\\");  // the root has its backslash already
 }
 
 }  // namespace

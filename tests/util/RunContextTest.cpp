@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drives.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "util/RunContext.h"
 #include "support/TestEnvironment.h"
 
@@ -13,7 +16,7 @@ class RunContextTest : public ::testing::Test {
  protected:
   void SetUp() override { env.MakeDir("CAB/TARGET"); }
   TestEnvironment env;
-  RunContext run;
+  RunContext run{env.Drives()};
 };
 
 TEST_F(RunContextTest, TheFileToViewIsTakenOnce) {
@@ -68,6 +71,53 @@ TEST_F(RunContextTest, TwoRunsKeepTheirOwnValues) {
   EXPECT_EQ(other.TakeViewFileName(), "");
   EXPECT_EQ(run.GetDateStyle(), 1);
   EXPECT_EQ(run.TakeViewFileName(), "C:\\A.MSG");
+}
+
+// Each run resolves DOS paths through its own drive table: the same path names another host
+// file in each, a run's directories validate against its own drives, and a drive added for
+// one run (a print or a save outside every drive) stays that run's.
+TEST_F(RunContextTest, TwoRunsResolveTheSamePathThroughTheirOwnDrives) {
+  env.WriteFile("ONE/CAB/A.MSG", "one");
+  env.WriteFile("TWO/cab/a.msg", "two");
+  RunContext first(platform::DriveTable("C=" + env.Host("ONE")));
+  RunContext second(platform::DriveTable("C=" + env.Host("TWO") + ";D=" + env.Host("ONE")));
+  EXPECT_EQ(first.Drives().DosToHost("C:\\CAB\\A.MSG"), env.Host("ONE/CAB/A.MSG"));
+  EXPECT_EQ(second.Drives().DosToHost("C:\\CAB\\A.MSG"), env.Host("TWO/cab/a.msg"));
+  EXPECT_EQ(platform::ReadWholeFile(first.Drives(), "C:\\CAB\\A.MSG"), "one");
+  EXPECT_EQ(platform::ReadWholeFile(second.Drives(), "C:\\CAB\\A.MSG"), "two");
+  // Asked in turn, neither answers with a directory the other one resolved.
+  EXPECT_EQ(first.Drives().DosToHost("C:\\CAB\\A.MSG"), env.Host("ONE/CAB/A.MSG"));
+  EXPECT_EQ(second.Drives().HostToDos(env.Host("ONE/CAB")), "D:\\CAB");
+  EXPECT_EQ(first.Drives().HostToDos(env.Host("ONE/CAB")), "C:\\CAB");
+
+  platform::CollectingMessageBoxes firstBoxes, secondBoxes;
+  first.SetMessageBoxes(&firstBoxes);
+  second.SetMessageBoxes(&secondBoxes);
+  first.SetTargetDirectory("D:\\CAB\\");  // no drive D: in the first run
+  second.SetTargetDirectory("D:\\CAB\\");
+  EXPECT_EQ(first.StoredTargetDirectory(), "c:\\");
+  EXPECT_EQ(firstBoxes.ShownTexts(), (std::vector<std::string>{platform::ErrorText(platform::ERR_DEVICE_UNAVAILABLE)}));
+  EXPECT_EQ(second.StoredTargetDirectory(), "D:\\CAB\\");
+  EXPECT_TRUE(secondBoxes.ShownTexts().empty());
+}
+
+TEST_F(RunContextTest, ADriveAddedToOneRunIsNotInAnother) {
+  env.MakeDir("PRINTS");
+  RunContext first(platform::DriveTable("C=" + env.Host("CAB")));
+  RunContext second(platform::DriveTable("C=" + env.Host("CAB")));
+  const char letter = first.Drives().AddDriveFor(env.Host("PRINTS"));
+  EXPECT_EQ(letter, 'D');
+  EXPECT_EQ(first.Drives().HostToDos(env.Host("PRINTS/OUT.PDF")), "D:\\OUT.PDF");
+  EXPECT_EQ(second.Drives().HostToDos(env.Host("PRINTS/OUT.PDF")), std::nullopt);
+  EXPECT_FALSE(second.Drives().Find('D'));
+  EXPECT_EQ(ErrorOf([&] { second.Drives().DosToHost("D:\\OUT.PDF"); }), platform::ERR_DEVICE_UNAVAILABLE);
+  // Nor in the test's own run, nor in a copy taken before.
+  platform::DriveTable copy = second.Drives();
+  second.Drives().AddDriveFor(env.Host("PRINTS"));
+  EXPECT_FALSE(copy.Find('D'));
+  EXPECT_FALSE(env.Drives().Find('D'));
+  EXPECT_EQ(first.Drives().AddDriveFor(env.Host("PRINTS") + "/"), 'D');  // known: the same letter
+  EXPECT_EQ(first.Drives().Mappings().size(), 2u);
 }
 
 TEST_F(RunContextTest, TheWatcherHearsEveryChangeOfTheTargetDirectoryAndOnlyThat) {

@@ -26,56 +26,56 @@ class SystemIni : public ::testing::Test {
 
 TEST_F(SystemIni, ListsTheDeviceLines) {
   std::vector<std::string> devices;
-  ASSERT_EQ(GetSystemDevices(devices), 3);
+  ASSERT_EQ(GetSystemDevices(env.Drives(), devices), 3);
   EXPECT_EQ(devices, (std::vector<std::string>{"*VPICD", "C:\\DRIVERS\\MYDEV.386", "MYDEV.386"}));
 }
 
 TEST_F(SystemIni, DevicesCompareByFileNameUnlessWholeEntriesAreAsked) {
-  EXPECT_TRUE(SystemDeviceExists("mydev.386"));
-  EXPECT_TRUE(SystemDeviceExists("*VPICD"));
-  EXPECT_TRUE(SystemDeviceExists("d:\\elsewhere\\MyDev.386"));
-  EXPECT_FALSE(SystemDeviceExists("indented.386"));
-  EXPECT_FALSE(SystemDeviceExists("vpicd"));
+  EXPECT_TRUE(SystemDeviceExists(env.Drives(), "mydev.386"));
+  EXPECT_TRUE(SystemDeviceExists(env.Drives(), "*VPICD"));
+  EXPECT_TRUE(SystemDeviceExists(env.Drives(), "d:\\elsewhere\\MyDev.386"));
+  EXPECT_FALSE(SystemDeviceExists(env.Drives(), "indented.386"));
+  EXPECT_FALSE(SystemDeviceExists(env.Drives(), "vpicd"));
   SetMatchWholeDeviceEntries(true);
-  EXPECT_TRUE(SystemDeviceExists("c:\\drivers\\mydev.386"));
-  EXPECT_FALSE(SystemDeviceExists("d:\\elsewhere\\MyDev.386"));
+  EXPECT_TRUE(SystemDeviceExists(env.Drives(), "c:\\drivers\\mydev.386"));
+  EXPECT_FALSE(SystemDeviceExists(env.Drives(), "d:\\elsewhere\\MyDev.386"));
 }
 
 TEST_F(SystemIni, AddInsertsOneLineAfterTheSectionAndBacksUpFirst) {
-  EXPECT_TRUE(AddSystemDevice("new.386  ", "added by Quire", "BAK"));
+  EXPECT_TRUE(AddSystemDevice(env.Drives(), "new.386  ", "added by Quire", "BAK"));
   EXPECT_EQ(env.ReadFile("WINDOWS/System.BAK"), kSystemIni);
   std::string expected = kSystemIni;
   expected.insert(expected.find("device=*vpicd"), "device=new.386    ;added by Quire\r\n");
   EXPECT_EQ(File(), expected);
-  EXPECT_TRUE(AddSystemDevice("new.386", "  ", ""));  // no comment, no backup; no duplicate check
+  EXPECT_TRUE(AddSystemDevice(env.Drives(), "new.386", "  ", ""));  // no comment, no backup; no duplicate check
   EXPECT_NE(File().find("[386Enh]\r\ndevice=new.386\r\ndevice=new.386    ;"), std::string::npos);
 }
 
 TEST_F(SystemIni, AddWithoutTheSectionChangesNothingAndSaysSo) {
   env.WriteFile("WINDOWS/System.Ini", "[boot]\r\nshell=progman.exe");
-  EXPECT_FALSE(AddSystemDevice("new.386", "", ""));
+  EXPECT_FALSE(AddSystemDevice(env.Drives(), "new.386", "", ""));
   EXPECT_EQ(File(), "[boot]\r\nshell=progman.exe\r\n");
 }
 
 TEST_F(SystemIni, RemoveDropsTheFirstMatchingLine) {
-  EXPECT_FALSE(RemoveSystemDevice("MYDEV.386", "OLD"));  // a second line still lists it
+  EXPECT_FALSE(RemoveSystemDevice(env.Drives(), "MYDEV.386", "OLD"));  // a second line still lists it
   EXPECT_EQ(env.ReadFile("WINDOWS/System.OLD"), kSystemIni);
   std::string expected = kSystemIni;
   expected.erase(expected.find("DEVICE=C:"), std::string("DEVICE=C:\\DRIVERS\\MYDEV.386    ;the old one\r\n").size());
   EXPECT_EQ(File(), expected);
-  EXPECT_TRUE(RemoveSystemDevice("mydev.386", ""));
-  EXPECT_FALSE(SystemDeviceExists("mydev.386"));
+  EXPECT_TRUE(RemoveSystemDevice(env.Drives(), "mydev.386", ""));
+  EXPECT_FALSE(SystemDeviceExists(env.Drives(), "mydev.386"));
 }
 
 TEST_F(SystemIni, RemovingAnAbsentDeviceTouchesNothing) {
-  EXPECT_TRUE(RemoveSystemDevice("absent.386", ""));
+  EXPECT_TRUE(RemoveSystemDevice(env.Drives(), "absent.386", ""));
   EXPECT_EQ(File(), kSystemIni);
 }
 
 TEST_F(SystemIni, AFailedBackupChangesNothing) {
   env.MakeDir("WINDOWS/System.BAK");  // a directory where the copy should go
-  EXPECT_FALSE(AddSystemDevice("new.386", "", "BAK"));
-  EXPECT_FALSE(RemoveSystemDevice("mydev.386", "BAK"));
+  EXPECT_FALSE(AddSystemDevice(env.Drives(), "new.386", "", "BAK"));
+  EXPECT_FALSE(RemoveSystemDevice(env.Drives(), "mydev.386", "BAK"));
   EXPECT_EQ(File(), kSystemIni);
 }
 
@@ -83,9 +83,9 @@ TEST_F(SystemIni, AMissingFileIsNoDevice) {
   env.WriteFile("WINDOWS/System.Ini", "");
   std::remove(env.Host("WINDOWS/System.Ini").c_str());
   std::vector<std::string> devices{"stale"};
-  EXPECT_EQ(GetSystemDevices(devices), 0);
+  EXPECT_EQ(GetSystemDevices(env.Drives(), devices), 0);
   EXPECT_TRUE(devices.empty());
-  EXPECT_FALSE(AddSystemDevice("new.386", "", ""));
+  EXPECT_FALSE(AddSystemDevice(env.Drives(), "new.386", "", ""));
   EXPECT_FALSE(env.Exists("WINDOWS/System.Ini"));
 }
 

@@ -443,7 +443,7 @@ TEST_F(ViewerTest, CopiesTheWholeOverflowFileAfterTheHeader) {
 TEST_F(ViewerTest, ACopyErrorShowsItsTextAndLeavesTheClipboard) {
   FileViewForm* viewer = OpenMail(LongBody());
   ASSERT_NE(viewer, nullptr);
-  platform::DeleteFile(viewer->Record().OverflowFile);
+  platform::DeleteFile(gui.Env().Drives(), viewer->Record().OverflowFile);
   QApplication::clipboard()->setText("before");
   gui.Boxes().QueueAnswer(Answer::Ok);
   gui.Click("ClipButton", viewer);
@@ -612,7 +612,7 @@ TEST_F(SaveTest, AFailedOverwriteKeepsTheOldFileAndShowsTheNumber) {
   FileViewForm* viewer = OpenMail(LongBody());
   ASSERT_NE(viewer, nullptr);
   gui.Env().WriteFile("OUT/old.txt", "old content");
-  platform::DeleteFile(viewer->Record().OverflowFile);  // fails after the header was written
+  platform::DeleteFile(gui.Env().Drives(), viewer->Record().OverflowFile);  // fails after the header was written
   ChooseFile("old.txt");
   gui.Boxes().QueueAnswer(Answer::Yes);
   gui.Boxes().QueueAnswer(Answer::Ok);

@@ -258,7 +258,7 @@ TEST_F(ViewerOutputTest, SaveAsWritesToADirectoryOnNoDrive) {
   const std::filesystem::path outside = std::filesystem::path(gui.Env().Host("")).parent_path() /
                                         ("outside-" + std::to_string(::getpid()));
   std::filesystem::create_directories(outside);
-  ASSERT_FALSE(platform::HostToDos(outside.string()).has_value());
+  ASSERT_FALSE(gui.Env().Drives().HostToDos(outside.string()).has_value());
   const std::filesystem::path saved = outside / "Trip notes.txt";
   FileViewForm::SaveFileNameHook = [&] { return QString::fromStdString(saved.string()); };
   gui.Click("SaveAsButton", viewer);

@@ -53,7 +53,7 @@ TEST_F(ViewerOutputTest, ReadsAFileInPiecesOfAtMostTheSizeAsked) {
     env.WriteFile("QUIRE/ovf1234.tmp", bytes);
     std::vector<size_t> sizes;
     std::string joined;
-    ReadInPieces(env.Dos("QUIRE/ovf1234.tmp"), CLIP_PIECE_SIZE, [&](const std::string& piece) {
+    ReadInPieces(env.Drives(), env.Dos("QUIRE/ovf1234.tmp"), CLIP_PIECE_SIZE, [&](const std::string& piece) {
       sizes.push_back(piece.size());
       joined += piece;
     });
@@ -64,7 +64,7 @@ TEST_F(ViewerOutputTest, ReadsAFileInPiecesOfAtMostTheSizeAsked) {
 
 TEST_F(ViewerOutputTest, AMissingOverflowFileIsAnErrorOfItsOwn) {
   try {
-    ClipboardText(Overflowed("QUIRE/ovf1000.tmp"), "shown");
+    ClipboardText(env.Drives(), Overflowed("QUIRE/ovf1000.tmp"), "shown");
     FAIL() << "no error";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.Number(), platform::ERR_FILE_NOT_FOUND);
@@ -76,7 +76,7 @@ TEST_F(ViewerOutputTest, ADiskThatFillsUpKeepsTheOldFileAndLeavesNoPartOfTheNew)
   env.WriteFile("OUT/old.txt", "old content");
   env.WriteFile("QUIRE/ovf2000.tmp", std::string(200000, 'x'));
   try {
-    SaveViewerText(env.Dos("OUT/old.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown");
+    SaveViewerText(env.Drives(), env.Dos("OUT/old.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown");
     FAIL() << "no error";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.Number(), platform::ERR_DISK_FULL);
@@ -85,7 +85,7 @@ TEST_F(ViewerOutputTest, ADiskThatFillsUpKeepsTheOldFileAndLeavesNoPartOfTheNew)
   EXPECT_EQ(Names("OUT"), std::vector<std::string>{"old.txt"});
 
   // A new name on the same full disk leaves no file at all.
-  EXPECT_THROW(SaveViewerText(env.Dos("OUT/new.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown"),
+  EXPECT_THROW(SaveViewerText(env.Drives(), env.Dos("OUT/new.txt"), Overflowed("QUIRE/ovf2000.tmp"), "shown"),
                platform::FileError);
   EXPECT_EQ(Names("OUT"), std::vector<std::string>{"old.txt"});
 }
@@ -96,7 +96,7 @@ TEST_F(ViewerOutputTest, AReadOnlyFileIsNotReplacedAndTheRefusalIsError70) {
   std::filesystem::permissions(env.Host("OUT/kept.txt"), std::filesystem::perms::owner_read);
   LoadedMessage message;
   message.Header.Path = env.Dos("CAB/A.MSG");
-  EXPECT_EQ(ErrorOf([&] { SaveViewerText(env.Dos("OUT/kept.txt"), message, "new text"); }),
+  EXPECT_EQ(ErrorOf([&] { SaveViewerText(env.Drives(), env.Dos("OUT/kept.txt"), message, "new text"); }),
             platform::ERR_PERMISSION_DENIED);
   EXPECT_EQ(env.ReadFile("OUT/kept.txt"), "read-only content");
   EXPECT_EQ(Names("OUT"), std::vector<std::string>{"kept.txt"});
@@ -119,9 +119,9 @@ TEST_F(ViewerOutputTest, SavesTheOverflowFileByteForByteAfterTheHeader) {
   env.WriteFile("QUIRE/ovf3000.tmp", whole);
   env.MakeDir("OUT");
   const LoadedMessage message = Overflowed("QUIRE/ovf3000.tmp");
-  SaveViewerText(env.Dos("OUT/saved.txt"), message, "only the part shown");
+  SaveViewerText(env.Drives(), env.Dos("OUT/saved.txt"), message, "only the part shown");
   EXPECT_EQ(env.ReadFile("OUT/saved.txt"), BuildHeaderText(message) + whole);
-  EXPECT_EQ(ClipboardText(message, "only the part shown"), BuildHeaderText(message) + whole);
+  EXPECT_EQ(ClipboardText(env.Drives(), message, "only the part shown"), BuildHeaderText(message) + whole);
 }
 
 }  // namespace
@@ -140,13 +140,13 @@ TEST(ViewerOutputSweep, SaveAsOverAnOldFile) {
     message.Header.Kind = 1;
     message.Overflowed = 1;
     message.OverflowFile = env.Dos("QUIRE/BODY.DAT");
-    const std::string complete = ClipboardText(message, "");
+    const std::string complete = ClipboardText(env.Drives(), message, "");
     const faultsweep::Snapshot old = faultsweep::TakeSnapshot(env.Host("OUT"));
     const faultsweep::Snapshot body = faultsweep::TakeSnapshot(env.Host("QUIRE"));
     bool failed = false;
     arm();
     try {
-      SaveViewerText(env.Dos("OUT/SAVED.TXT"), message, "");
+      SaveViewerText(env.Drives(), env.Dos("OUT/SAVED.TXT"), message, "");
     } catch (const platform::FileError&) {
       failed = true;
     }
