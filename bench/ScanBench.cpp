@@ -218,7 +218,6 @@ double FloorSeconds(const Cabinet& cab, unsigned threads) {
 // The list as `quire list` builds it (or only its scan), inside this process.
 double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullptr, size_t* entries = nullptr) {
   platform::ScriptedMessageBoxes boxes;
-  platform::SetReadThreadsCap(work == Work::SortedOneReader ? 1 : 0);
   counting = peakHeap != nullptr;
   int64_t base = heapNow.load();
   heapPeak = base;
@@ -228,6 +227,7 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
     HeadlessFileListView view;
     RunContext run(platform::DriveTable("C=" + cab.root));
     run.SetMessageBoxes(&boxes);
+    run.SetReadThreadsCap(work == Work::SortedOneReader ? 1 : 0);
     FileListCore core(view, run);
     core.SetCurrentDir(cab.dosDir);
     core.SetSortOrder(SORT_SUBJECT, work == Work::Sorted || work == Work::SortedOneReader ? 1 : 0);
@@ -238,7 +238,6 @@ double BuildListSeconds(const Cabinet& cab, Work work, int64_t* peakHeap = nullp
   }
   if (peakHeap) *peakHeap = heapPeak.load() - base;
   counting = false;
-  platform::SetReadThreadsCap(0);
   return seconds;
 }
 

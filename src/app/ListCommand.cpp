@@ -164,11 +164,11 @@ std::string LinesOfRows(const std::vector<FileEntry>& entries, const std::vector
 
 // The ".." line, then entries 1..n in the order given, in large writes, not one per entry.
 // Slices of the lines are made side by side on a few threads and written in their order.
-void PrintEntries(const std::vector<FileEntry>& entries, const std::vector<uint32_t>& order) {
+void PrintEntries(const std::vector<FileEntry>& entries, const std::vector<uint32_t>& order, unsigned threadsCap) {
   constexpr size_t kRowsPerSlice = 1024;
   const size_t rows = 1 + order.size();
   std::vector<std::string> slices((rows + kRowsPerSlice - 1) / kRowsPerSlice);
-  platform::ForEachChunk(slices.size(), 1, platform::ReadThreadsFor(rows), [&](size_t begin, size_t end) {
+  platform::ForEachChunk(slices.size(), 1, platform::ReadThreadsFor(rows, threadsCap), [&](size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k)
       slices[k] = LinesOfRows(entries, order, k * kRowsPerSlice, std::min(rows, (k + 1) * kRowsPerSlice));
   });
@@ -228,7 +228,7 @@ int RunListCommand(int argc, char** argv) {
   for (const std::string& text : view.IndexProblems()) line.Error(text);
   if (view.ScanFailure()) return ReportPathError("list", dir, "could not be listed: " + *view.ScanFailure());
   if (!view.ListEnabled()) return ReportPathError("list", dir, "could not be listed");
-  PrintEntries(core.Entries(), order);
+  PrintEntries(core.Entries(), order, run.ReadThreadsCap());
   // The lines that fit are listed; the status says that they are not all.
   if (core.TooManyEntries()) ReportPathError("list", dir, kTooManyEntries);
   const int status = core.TooManyEntries() ? 1 : 0;

@@ -305,9 +305,9 @@ void FileListCore::ScanDirectory() {
   tooMany_ = false;
   std::optional<platform::ResolvedDirectory> dir = platform::ResolvedDirectory::TryResolve(run_.Drives(), currentDir_);
   // A large directory is read while it is listed; the size it has on the disk says which is.
-  if (dir && platform::ReadThreadsFor(kMaxListEntries) > 1) {
+  if (dir && platform::ReadThreadsFor(kMaxListEntries, run_.ReadThreadsCap()) > 1) {
     const size_t room = std::min({platform::NamesBound(*dir), listingRoomCap_, static_cast<size_t>(kMaxListEntries)});
-    if (platform::ReadThreadsFor(room) > 1) return ScanWhileListing(*dir, room);
+    if (platform::ReadThreadsFor(room, run_.ReadThreadsCap()) > 1) return ScanWhileListing(*dir, room);
   }
   std::vector<platform::DirEntry> listing;
   std::exception_ptr failure;
@@ -503,7 +503,7 @@ void ExamineTheRest(const RestOfListing& rest, FoldedRuns& runs) {
 // the directory's text and titles: the window's turns, taken meanwhile, may change the core's.
 std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                                   platform::ResolvedDirectory& dir, FileEntry parent) {
-  const unsigned threads = platform::ReadThreadsFor(count);
+  const unsigned threads = platform::ReadThreadsFor(count, run_.ReadThreadsCap());
   std::vector<FileEntry> entries;
   entries.reserve(count + 1);
   TouchPages(entries.data(), entries.capacity() * sizeof(FileEntry), threads);
@@ -542,7 +542,7 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
 // room the directory's size promised (none, unless the host's size misled). The list and the
 // failures are those of a scan that lists first and reads after.
 void FileListCore::ScanWhileListing(platform::ResolvedDirectory& dir, size_t room) {
-  const unsigned threads = platform::ReadThreadsFor(room);
+  const unsigned threads = platform::ReadThreadsFor(room, run_.ReadThreadsCap());
   const int16_t textKey = FoldedKeyOf(sortKey_, sortEnabled_);
   const std::string dirText = currentDir_;
   PublishedListing listing(room);

@@ -127,7 +127,7 @@ bool KeepTextMatches(std::vector<FileEntry>& entries, const TextQuery& query, co
   TextSearchProgress progress(run.Progress(), run.Turn(), total);
   std::vector<char> matched(total, 0);
   const std::thread::id windowThread = std::this_thread::get_id();
-  platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total), [&](size_t begin, size_t end) {
+  platform::ForEachChunk(total, kTextChunk, platform::ReadThreadsFor(known ? 1 : total, run.ReadThreadsCap()), [&](size_t begin, size_t end) {
     TestTexts(run.Drives(), entries, query, dateStyle, known, progress, std::this_thread::get_id() == windowThread,
               begin, end, matched);
   });

@@ -254,12 +254,12 @@ RunParts PartsInRange(const FoldedRuns& runs, const std::vector<FoldedKey>& spli
   return parts;
 }
 
-// The ranks of the keys of sorted runs. The texts are cut into ranges, one for each run, and
-// the ranges merged side by side; each range's ranks then follow the distinct texts of the
-// ranges before it.
-std::vector<uint32_t> MergedRanks(const FoldedRuns& runs, size_t count) {
+// The ranks of the keys of sorted runs. The texts are cut into ranges, one for each of the
+// threads, and the ranges merged side by side; each range's ranks then follow the distinct texts
+// of the ranges before it.
+std::vector<uint32_t> MergedRanks(const FoldedRuns& runs, size_t count, unsigned threads) {
   std::vector<uint32_t> ranks(count);
-  const size_t ranges = std::max<size_t>(1, runs.size());
+  const size_t ranges = std::max(1u, threads);
   const std::vector<FoldedKey> splitters = Splitters(runs, ranges);
   std::vector<RunParts> parts(splitters.size() + 1);
   std::vector<uint32_t> distinct(parts.size()), offset(parts.size());
@@ -279,9 +279,9 @@ std::vector<uint32_t> MergedRanks(const FoldedRuns& runs, size_t count) {
 }
 
 // The keys are cut into as many runs as there are threads, each sorted on its own, then merged.
-std::vector<uint32_t> RanksOfKeys(std::vector<FoldedKey> keys) {
+std::vector<uint32_t> RanksOfKeys(std::vector<FoldedKey> keys, unsigned threadsCap) {
   const size_t n = keys.size();
-  const auto threads = static_cast<unsigned>(std::max<size_t>(1, platform::ReadThreadsFor(n)));
+  const auto threads = std::max(1u, platform::ReadThreadsFor(n, threadsCap));
   FoldedRuns runs(threads);
   platform::ForEachChunk(threads, 1, threads, [&](size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
@@ -290,13 +290,13 @@ std::vector<uint32_t> RanksOfKeys(std::vector<FoldedKey> keys) {
       std::sort(runs[k].begin(), runs[k].end(), FoldedLess());
     }
   });
-  return MergedRanks(runs, n);
+  return MergedRanks(runs, n, threads);
 }
 
 std::vector<uint32_t> TextRanks(const std::vector<std::string_view>& texts) {
   std::vector<FoldedKey> keys(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) keys[i] = FoldText(texts[i], static_cast<uint32_t>(i));
-  return RanksOfKeys(std::move(keys));
+  return RanksOfKeys(std::move(keys), 0);
 }
 
 std::vector<uint32_t> TextRanks(const std::vector<SortRecord>& records) {
@@ -316,11 +316,12 @@ std::vector<uint32_t> EntryKeys(FileListCore& core) {
       keys[i] = OrderedBits(static_cast<int32_t>(NumberOf(SortKeyOf(entries[i + 1], core.SortKey()))));
     return keys;
   }
+  const unsigned threadsCap = core.Run().ReadThreadsCap();
   FoldedRuns scanned = core.TakeScanKeys();
-  if (!scanned.empty()) return MergedRanks(scanned, n);
+  if (!scanned.empty()) return MergedRanks(scanned, n, std::max(1u, platform::ReadThreadsFor(n, threadsCap)));
   std::vector<FoldedKey> keys(n);
   for (size_t i = 0; i < n; ++i) keys[i] = FoldText(*SortTextOf(entries[i + 1], core.SortKey()), static_cast<uint32_t>(i));
-  return RanksOfKeys(std::move(keys));
+  return RanksOfKeys(std::move(keys), threadsCap);
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ int DigitsOf(size_t count) {
 // wait for its lock in turn: the other threads write, start the writeback and close while one
 // creates, and more would only wait.
 constexpr unsigned kWriteThreads = 3;
-unsigned WriteThreadsFor(size_t expected) {
-  const unsigned threads = platform::ReadThreadsFor(expected);
+unsigned WriteThreadsFor(size_t expected, unsigned cap) {
+  const unsigned threads = platform::ReadThreadsFor(expected, cap);
   return threads > 1 ? std::min(threads, kWriteThreads) : 0;
 }
 
@@ -123,8 +123,8 @@ unsigned WriteThreadsFor(size_t expected) {
 // makes them all durable at once.
 class MessageDirectory : public MailboxFile {
  public:
-  MessageDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
-      : drives_(drives), writes_(WriteThreadsFor(expected)) {
+  MessageDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected, unsigned cap)
+      : drives_(drives), writes_(WriteThreadsFor(expected, cap)) {
     path_ = CreateTemporary(drives, targetDir,
                             [&drives](const std::string& path) { platform::MakeDirectory(drives, path); });
     host_ = drives.DosToHost(path_);
@@ -219,8 +219,8 @@ class MessageDirectory : public MailboxFile {
 // Numbered .eml files, zero-padded to the width of the count so that they sort in order.
 class EmlDirectory : public MessageDirectory {
  public:
-  EmlDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
-      : MessageDirectory(drives, targetDir, expected), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
+  EmlDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected, unsigned cap)
+      : MessageDirectory(drives, targetDir, expected, cap), width_(std::max(kMinimumWidth, DigitsOf(expected))) {}
   void Add(const MailItem& item, const MailOptions& options) override {
     WriteFile(NameOf(Files().size() + 1, width_), item, MailFormat::Eml, options);
   }
@@ -250,8 +250,8 @@ class EmlDirectory : public MessageDirectory {
 // unread. Unique names in the convention "time.Mn_Ppid.host:2,flags"; n keeps them in order.
 class MaildirDirectory : public MessageDirectory {
  public:
-  MaildirDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected)
-      : MessageDirectory(drives, targetDir, expected),
+  MaildirDirectory(const platform::DriveTable& drives, const std::string& targetDir, size_t expected, unsigned cap)
+      : MessageDirectory(drives, targetDir, expected, cap),
         time_(static_cast<long long>(std::time(nullptr))),
         pid_(static_cast<int>(::getpid())),
         host_(HostName()) {
@@ -440,9 +440,10 @@ std::string SafeMailboxName(const std::string& utf8Name, const std::string& fall
 }
 
 std::unique_ptr<MailboxFile> BeginMailboxFile(const platform::DriveTable& drives, MailFormat format,
-                                              const std::string& targetDir, size_t expected) {
-  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(drives, targetDir, expected);
-  if (format == MailFormat::Maildir) return std::make_unique<MaildirDirectory>(drives, targetDir, expected);
+                                              const std::string& targetDir, size_t expected, unsigned readThreadsCap) {
+  if (format == MailFormat::Eml) return std::make_unique<EmlDirectory>(drives, targetDir, expected, readThreadsCap);
+  if (format == MailFormat::Maildir)
+    return std::make_unique<MaildirDirectory>(drives, targetDir, expected, readThreadsCap);
   return std::make_unique<MboxFile>(drives, targetDir);
 }
 
@@ -451,7 +452,7 @@ MailboxResult WriteMailbox(const platform::DriveTable& drives, const MailboxJob&
   result.name = job.name;
   std::unique_ptr<MailboxFile> mailbox;
   try {
-    mailbox = BeginMailboxFile(drives, job.format, job.targetDir, ExpectedMessages(drives, job));
+    mailbox = BeginMailboxFile(drives, job.format, job.targetDir, ExpectedMessages(drives, job), job.readThreadsCap);
     if (AddMessages(drives, job, *mailbox, report, result)) {
       result.name = PlaceMailbox(job, *mailbox);
       result.written = true;

@@ -50,6 +50,9 @@ struct MailboxJob {
   std::vector<int16_t> kinds;
   // The window's turn, given before each message (the run's; none from the command line).
   platform::EventTurn turn{};
+  // The run's cap on the threads that write message files beside the reading (0: the machine's
+  // choice; see platform::ReadThreadsFor).
+  unsigned readThreadsCap = 0;
 };
 
 struct MailboxResult {
@@ -99,6 +102,7 @@ class MailboxFile {
 // expected: the number of messages it will probably hold (the EML names' width; a large
 // directory is written on a few threads).
 std::unique_ptr<MailboxFile> BeginMailboxFile(const platform::DriveTable& drives, MailFormat format,
-                                              const std::string& targetDir, size_t expected = 0);
+                                              const std::string& targetDir, size_t expected = 0,
+                                              unsigned readThreadsCap = 0);
 
 }  // namespace mail

@@ -77,7 +77,7 @@ std::vector<PlannedMailbox> PlanOf(const MailboxExportChoice& choice, const File
 
 MailboxExportSummary WriteAll(const platform::DriveTable& drives, const std::vector<PlannedMailbox>& plan,
                               const MailboxExportChoice& choice, platform::ProgressBox& box,
-                              const platform::EventTurn& turn) {
+                              const platform::EventTurn& turn, unsigned readThreadsCap) {
   int total = 0;
   for (const PlannedMailbox& mailbox : plan) total += static_cast<int>(mailbox.messagePaths.size());
   box.SetText(MailboxProgressText(0, total));
@@ -87,7 +87,7 @@ MailboxExportSummary WriteAll(const platform::DriveTable& drives, const std::vec
   int done = 0;
   for (const PlannedMailbox& planned : plan) {
     MailboxJob job{planned.messagePaths, choice.targetDir, planned.name, choice.format, {choice.markRead},
-                   choice.scope != ExportScope::Selection, written, planned.kinds, turn};
+                   choice.scope != ExportScope::Selection, written, planned.kinds, turn, readThreadsCap};
     ProgressBoxReport progress(box, done, total);
     MailboxResult result = WriteMailbox(drives, job, progress);
     done += static_cast<int>(planned.messagePaths.size());
@@ -154,7 +154,7 @@ void RunExportMailboxCommand(FileListCore& list, bool all, MailboxExportDialog& 
     progress.SetCaption("Exporting Mailboxes");
     progress.ShowStopButton();
     progress.Show();
-    summary = WriteAll(list.Run().Drives(), plan, *choice, progress, list.Run().Turn());
+    summary = WriteAll(list.Run().Drives(), plan, *choice, progress, list.Run().Turn(), list.Run().ReadThreadsCap());
     summary.errors.insert(summary.errors.begin(), planErrors.begin(), planErrors.end());
   } catch (const platform::FileError& error) {
     summary.errors.push_back(error.what());

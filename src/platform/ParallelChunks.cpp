@@ -22,19 +22,15 @@ constexpr unsigned kMachineReadThreads = 4;
 // A thread costs tens of microseconds to start: worth it from a few hundred reads each.
 constexpr size_t kReadsPerThread = 256;
 
-std::atomic<unsigned> cap{0};
-
 }  // namespace
 
-unsigned ReadThreadsFor(size_t items) {
+unsigned ReadThreadsFor(size_t items, unsigned cap) {
   if (faults::Numbered()) return 1;
-  unsigned limit = cap.load();
+  unsigned limit = cap;
   if (limit == 0) limit = std::min(kMachineReadThreads, std::max(1u, std::thread::hardware_concurrency()));
   size_t worth = std::max<size_t>(1, items / kReadsPerThread);
   return static_cast<unsigned>(std::min<size_t>(limit, worth));
 }
-
-void SetReadThreadsCap(unsigned threads) { cap = threads; }
 
 namespace {
 

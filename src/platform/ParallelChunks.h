@@ -10,11 +10,9 @@ namespace platform {
 
 // The threads a batch of `items` independent file reads is worth: one for a small batch, a
 // few for a large one, and one while a fault plan numbers the calls (its "Nth call" needs a
-// single order).
-unsigned ReadThreadsFor(size_t items);
-// At most this many threads for a batch from now on; 0 gives back the machine's own choice.
-// Unlike the machine's choice, a cap set here is not bounded by the processors present.
-void SetReadThreadsCap(unsigned cap);
+// single order). At most `cap` when one is given (a run's own, RunContext::ReadThreadsCap);
+// unlike the machine's choice, a cap is not bounded by the processors present.
+unsigned ReadThreadsFor(size_t items, unsigned cap = 0);
 
 // Calls work(begin, end) for consecutive chunks of [0, count) on up to `threads` threads, the
 // calling one included, which calls turn() (when given) after each of its own chunks. Returns

@@ -94,6 +94,12 @@ class RunContext {
 
   // Told true when a print job starts and false when it ends (also when the printer fails):
   // the frame shows the hourglass for the time of the job.
+  // At most this many threads for the run's batches of file reads (the scan, the text search,
+  // the sort of what they found, the lines of quire list); 0, the default, leaves the choice to
+  // the machine (platform::ReadThreadsFor).
+  unsigned ReadThreadsCap() const { return readThreadsCap_; }
+  void SetReadThreadsCap(unsigned cap) { readThreadsCap_ = cap; }
+
   using PrintBusyHook = std::function<void(bool busy)>;
   const PrintBusyHook& PrintBusy() const { return printBusy_; }
   void SetPrintBusyHook(PrintBusyHook hook) { printBusy_ = std::move(hook); }  // empty: none
@@ -110,6 +116,7 @@ class RunContext {
 
   platform::DriveTable drives_;
   int16_t dateStyle_ = 0;
+  unsigned readThreadsCap_ = 0;
   std::string cabinetDirectory_;
   std::string targetDirectory_;
   std::string viewFileName_;

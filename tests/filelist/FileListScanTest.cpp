@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <mutex>
+#include <set>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -469,9 +474,8 @@ namespace {
 
 class ParallelScanTest : public ScanTest {
  protected:
-  ~ParallelScanTest() override { platform::SetReadThreadsCap(0); }
   std::vector<FileEntry> ScanWith(unsigned threads, const std::string& dir) {
-    platform::SetReadThreadsCap(threads);
+    env.Run().SetReadThreadsCap(threads);
     core.SetCurrentDir(env.DosDir(dir));
     core.ScanDirectory();
     return core.Entries();
@@ -522,6 +526,39 @@ TEST_F(ParallelScanTest, SeveralThreadsMakeTheListOfOne) {
   }
 }
 
+// The run's cap on the read threads is the scan's: with a cap of one every file is read on the
+// calling thread; with four, on others too (the caller's reads wait for a helper's first one).
+TEST_F(ParallelScanTest, TheRunsCapOnReadThreadsIsTheScans) {
+  for (int i = 0; i < 1500; ++i) env.WriteFile("BIG/M" + std::to_string(i) + ".MSG", Mail("S", "Ann", "Bob"));
+  struct ThreadsSeen : ScanProbe {
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<bool> helperRead{false};
+    std::thread::id caller = std::this_thread::get_id();
+    bool waitForHelper = false;
+    void Examine(const FileEntry&, platform::BinaryFile&) override {
+      const bool onCaller = std::this_thread::get_id() == caller;
+      if (!onCaller) helperRead = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (onCaller && waitForHelper && !helperRead && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    }
+  };
+  for (unsigned cap : {1u, 4u}) {
+    SCOPED_TRACE(cap);
+    ThreadsSeen seen;
+    seen.waitForHelper = cap > 1;
+    core.SetScanProbe(&seen);
+    ScanWith(cap, "BIG");
+    core.SetScanProbe(nullptr);
+    ASSERT_EQ(core.Entries().size(), 1501u);
+    if (cap == 1) EXPECT_EQ(seen.threads, std::set<std::thread::id>{seen.caller});
+    else EXPECT_GT(seen.threads.size(), 1u);
+  }
+}
+
 // Sorted after a scan that read while it listed, the list is the one the old sort makes of it,
 // for every text key: the sort texts the readers and the later passes folded are all there.
 TEST_F(ParallelScanTest, TheSortAfterAScanWhileListingIsTheOldOne) {
@@ -536,7 +573,7 @@ TEST_F(ParallelScanTest, TheSortAfterAScanWhileListingIsTheOldOne) {
     core.SetListingRoomCap(room);
     for (int16_t key : {SORT_SUBJECT, SORT_TO, SORT_FROM}) {
       SCOPED_TRACE(testing::Message() << "room " << room << ", key " << key);
-      platform::SetReadThreadsCap(4);
+      env.Run().SetReadThreadsCap(4);
       core.SetCurrentDir(env.DosDir("BIG"));
       core.SetSortOrder(key, 1);
       core.ScanDirectory();
@@ -561,7 +598,7 @@ TEST_F(ParallelScanTest, OneNameMoreThanTheListHoldsKeepsTheFirstAndSaysSo) {
   std::sort(listed.begin(), listed.end());
   for (unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    platform::SetReadThreadsCap(threads);
+    env.Run().SetReadThreadsCap(threads);
     core.SetCurrentDir(env.DosDir("FULL"));
     core.BuildFileList();
     EXPECT_TRUE(core.TooManyEntries());

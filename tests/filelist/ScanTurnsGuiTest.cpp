@@ -25,7 +25,7 @@ TEST(ScanTurnsTest, ATimerFiresWhileManyFilesAreReadOnSeveralThreads) {
   FakeFileListView view;
   FileListCore core{view, gui.Run()};
   core.SetCurrentDir(gui.Env().DosDir("MANY"));
-  platform::SetReadThreadsCap(1);
+  gui.Run().SetReadThreadsCap(1);
   core.ScanDirectory();
   const std::vector<FileEntry> one = core.Entries();
 
@@ -38,11 +38,10 @@ TEST(ScanTurnsTest, ATimerFiresWhileManyFilesAreReadOnSeveralThreads) {
     ++ticks;
     tickedElsewhere = tickedElsewhere || std::this_thread::get_id() != windowThread;
   });
-  platform::SetReadThreadsCap(4);
+  gui.Run().SetReadThreadsCap(4);
   timer.start();
   core.ScanDirectory();
   timer.stop();
-  platform::SetReadThreadsCap(0);
 
   EXPECT_GT(ticks, 2);
   EXPECT_FALSE(tickedElsewhere);

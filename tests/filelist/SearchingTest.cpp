@@ -323,9 +323,9 @@ TEST_F(TextCriterionTest, AShortRunShowsNoBoxAndIgnoresAnEarlierStop) {
 TEST_F(TextCriterionTest, ManyMessagesAreReadOnSeveralThreadsAndOnlyTheCallerTurnsTheWindow) {
   WriteReports(1200);
   const std::vector<FileEntry> all = core.Entries();
-  platform::SetReadThreadsCap(1);
+  env.Run().SetReadThreadsCap(1);
   const std::vector<std::string> oneThread = Search(TextOnly("MARMALADE"));
-  platform::SetReadThreadsCap(0);
+  env.Run().SetReadThreadsCap(0);
   ASSERT_EQ(oneThread.size(), 402u);  // "..", reports 0, 3, ..., 1197 and Other
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int> foreignTurns{0};

@@ -402,7 +402,7 @@ TEST_F(SortFileListTest, ALongListSortedInRunsFollowsTheOldSort) {
   const std::string words[] = {"Subject of the day number one", "SUBJECT OF THE DAY NUMBER ONE", "Article 9",
                                "article 10", std::string("Subject of the d\0y", 18), "Subject of the d",
                                "Re: Subject of the day", "\xc9mile", "\xe9mile", "", "Z"};
-  platform::SetReadThreadsCap(4);
+  env.Run().SetReadThreadsCap(4);
   std::mt19937 random(3232);
   std::vector<FileEntry> list = {Parent()};
   for (size_t i = 0; i < 5000; ++i) {
@@ -421,7 +421,6 @@ TEST_F(SortFileListTest, ALongListSortedInRunsFollowsTheOldSort) {
     for (const FileEntry& entry : core.Entries()) got.push_back(entry.FileName);
     EXPECT_EQ(got, wanted) << "key " << key;
   }
-  platform::SetReadThreadsCap(0);
 }
 
 // The scan folds the sort texts of the key in force for the sort after it; a sort by another

@@ -260,10 +260,10 @@ class ThreadedDirectoryTest : public ::testing::Test {
       paths_.push_back(env_.Dos(name));
     }
   }
-  void TearDown() override { platform::SetReadThreadsCap(0); }
-
-  mail::MailboxResult Write(mail::MailFormat format, const std::string& dir, const std::string& name) {
+  mail::MailboxResult Write(mail::MailFormat format, const std::string& dir, const std::string& name,
+                            unsigned readThreadsCap = 0) {
     mail::MailboxJob job;
+    job.readThreadsCap = readThreadsCap;
     job.messagePaths = paths_;
     job.targetDir = env_.DosDir(dir);
     job.name = name;
@@ -295,9 +295,7 @@ TEST_F(ThreadedDirectoryTest, FilesAreThoseOfOneThread) {
   for (mail::MailFormat format : {mail::MailFormat::Eml, mail::MailFormat::Maildir}) {
     env_.MakeDir("SERIAL");
     env_.MakeDir("THREADS");
-    platform::SetReadThreadsCap(1);
-    mail::MailboxResult serial = Write(format, "SERIAL", "Box");
-    platform::SetReadThreadsCap(0);
+    mail::MailboxResult serial = Write(format, "SERIAL", "Box", 1);
     mail::MailboxResult threaded = Write(format, "THREADS", "Box");
     ASSERT_TRUE(serial.written && threaded.written) << serial.errorText << threaded.errorText;
     EXPECT_GT(threaded.messages, kMessages);

@@ -174,17 +174,16 @@ TEST(ParallelChunks, WorkBesideRunsOnAnotherThreadAndItsFailureArrives) {
 // A batch is read on one thread while its calls are numbered by a fault plan, or when it is
 // too small to be worth a thread; else on a few.
 TEST(ParallelChunks, ReadsAreSpreadOnlyWhenWorthItAndNotWhileCallsAreNumbered) {
-  platform::SetReadThreadsCap(4);
-  EXPECT_EQ(platform::ReadThreadsFor(0), 1u);
-  EXPECT_EQ(platform::ReadThreadsFor(100), 1u);
-  EXPECT_EQ(platform::ReadThreadsFor(10000), 4u);
+  EXPECT_EQ(platform::ReadThreadsFor(0, 4), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(100, 4), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(10000, 4), 4u);
+  EXPECT_EQ(platform::ReadThreadsFor(10000, 7), 7u);  // a cap beyond the machine's choice
   platform::faults::Arm(5, EIO);
-  EXPECT_EQ(platform::ReadThreadsFor(10000), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(10000, 4), 1u);
   platform::faults::StartTrace();
-  EXPECT_EQ(platform::ReadThreadsFor(10000), 1u);
+  EXPECT_EQ(platform::ReadThreadsFor(10000, 4), 1u);
   platform::faults::Reset();
-  EXPECT_EQ(platform::ReadThreadsFor(10000), 4u);
-  platform::SetReadThreadsCap(0);
+  EXPECT_EQ(platform::ReadThreadsFor(10000, 4), 4u);
   EXPECT_GE(platform::ReadThreadsFor(10000), 1u);
   EXPECT_LE(platform::ReadThreadsFor(10000), std::max(1u, std::thread::hardware_concurrency()));
 }
