@@ -257,7 +257,7 @@ TEST_F(ListKeysTest, TheMenuKeyOpensTheMenuOfTheCurrentLine) {
     if (menu) menu->close();
   });
   list->setFocus();
-  QContextMenuEvent key(QContextMenuEvent::Keyboard, list->rect().center());
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, list->rect().center(), list->mapToGlobal(list->rect().center()));
   QApplication::sendEvent(list, &key);
   gui.ProcessEvents();
   EXPECT_TRUE(shown);

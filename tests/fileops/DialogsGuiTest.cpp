@@ -122,7 +122,9 @@ TEST_F(DialogsGuiTest, ExportDialogResultsOkCancelAndTheFrame) {
     EXPECT_EQ(!choice, c.cancelled) << c.how;
     EXPECT_TRUE(form.Choice().multOption) << c.how;
     EXPECT_EQ(form.Choice().stub, c.cancelled ? "" : "zorb") << c.how;
-    if (choice) EXPECT_EQ(choice->stub, "zorb") << c.how;
+    if (choice) {
+      EXPECT_EQ(choice->stub, "zorb") << c.how;
+    }
     EXPECT_FALSE(form.isVisible()) << c.how;
   }
 }

@@ -66,7 +66,7 @@ TEST(ModifiedUtf7, RefusesBrokenNames) {
 }
 
 TEST(ImapFolderNames, NamesAlikeGetNumbersLikeTheMboxExport) {
-  std::vector<mail::PlannedMailbox> plan{{"Travel", {}}, {"travel", {}}, {"Work", {}}, {"Travel", {}}};
+  std::vector<mail::PlannedMailbox> plan{{"Travel", {}, {}}, {"travel", {}, {}}, {"Work", {}, {}}, {"Travel", {}, {}}};
   EXPECT_EQ(mail::FolderNamesOf(plan), (std::vector<std::string>{"Travel", "travel (2)", "Work", "Travel (3)"}));
 }
 
