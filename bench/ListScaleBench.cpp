@@ -91,7 +91,11 @@ struct Window {
 };
 
 Window& TheWindow() {
-  static Window* window = new Window;  // lives to the program's end, as the frame does
+  static Window* window = [] {
+    auto* made = new Window;  // lives to the program's end, as the frame does; its drive D: not
+    std::atexit([] { std::filesystem::remove_all(TheWindow().shm); });
+    return made;
+  }();
   return *window;
 }
 
@@ -116,6 +120,25 @@ class AllRenamed : public RenameDialog {
 
 enum class Op { Delete, Rename, Move };
 
+// A row that timed an operation which did nothing would pass its bound by far: the files must
+// have gone from D:\CAB (and, moved, be in D:\TARGET), or carry their new names.
+void RequireDone(Op op, int files) {
+  const std::string& shm = TheWindow().shm;
+  auto count = [](const std::string& dir) {
+    return std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+  };
+  auto renamed = [](const std::string& dir) {
+    long n = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir)) n += file.path().filename().string().rfind("zorb", 0) == 0;
+    return n;
+  };
+  const bool done = op == Op::Rename ? renamed(shm + "/CAB") == files
+                                     : count(shm + "/CAB") == 0 && (op == Op::Delete || count(shm + "/TARGET") == files);
+  if (done) return;
+  std::fprintf(stderr, "operation %d left its files as they were\n", static_cast<int>(op));
+  std::abort();
+}
+
 void BM_Operation(benchmark::State& state) {
   const Op op = static_cast<Op>(state.range(0));
   const int files = op == Op::Rename ? kRenameFiles : kOpFiles;
@@ -123,6 +146,7 @@ void BM_Operation(benchmark::State& state) {
     state.PauseTiming();
     FreshDrive(files);
     RunContext run(TheWindow().gui.Env().Drives());
+    run.SetMessageBoxes(&TheWindow().gui.Boxes());  // the queued Yes answers the operation's question
     run.SetTargetDirectory("D:\\TARGET\\");
     FakeFileListView view;
     FileListCore core(view, run);
@@ -137,6 +161,9 @@ void BM_Operation(benchmark::State& state) {
     else if (op == Op::Rename) RenameFiles(core, dialog);
     else RunMoveCommand(core, true);
     state.SetIterationTime(Since(start));
+    state.PauseTiming();
+    RequireDone(op, files);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Operation)->DenseRange(0, 2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

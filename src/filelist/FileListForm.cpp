@@ -1,5 +1,7 @@
 #include "filelist/FileListForm.h"
 
+#include <QSignalBlocker>
+
 #include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
@@ -666,10 +668,21 @@ void FileListForm::NoteRefill() {
   }
 }
 
+// A refill clears the selection and the current line, as a reset of the model does, without a
+// signal, as the reset does it (the whole list is drawn again anyway). Only what is there is
+// cleared: the selection model's own clear takes a look at every line.
 void FileListForm::ShowLines(const std::vector<FileEntry>& entries) {
   NoteRefill();
   updatingLines_ = true;
-  fileListModel_->Show(entries);
+  if (fileListModel_->ShowAgain(entries)) {
+    QItemSelectionModel* selection = fileListBox_->selectionModel();
+    const QSignalBlocker quiet(selection);
+    if (selection->hasSelection()) selection->clearSelection();
+    selection->clearCurrentIndex();
+    fileListBox_->viewport()->update();
+  } else {
+    fileListModel_->Show(entries);
+  }
   updatingLines_ = false;
   lastClicked_ = -1;
 }

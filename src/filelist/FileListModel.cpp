@@ -1,5 +1,7 @@
 #include "filelist/FileListModel.h"
 
+#include <QAccessible>
+
 #include "cabinet/MessageKinds.h"
 #include "filelist/QtListPictures.h"
 #include "widgets/QtCodePage1252.h"
@@ -21,6 +23,15 @@ FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {
   for (size_t i = 0; i < icons_.size(); ++i) icons_[i] = QIcon(ListPicturePixmap(static_cast<ListPicture>(i)));
 }
 
+bool FileListModel::ShowAgain(const std::vector<FileEntry>& entries) {
+  if (entries_ != &entries || count_ != static_cast<int>(entries.size()) || count_ == 0) return false;
+  // A list view lays all its lines out anew on any change of data, a look at each of them; its
+  // lines keep their size here (one line of text, the first the ".." line), so the view only
+  // draws them again (ShowLines). An accessibility client keeps the texts it was told: it is told.
+  if (QAccessible::isActive()) emit dataChanged(index(0), index(count_ - 1));
+  return true;
+}
+
 void FileListModel::Show(const std::vector<FileEntry>& entries) {
   beginResetModel();
   entries_ = &entries;
@@ -34,6 +45,11 @@ void FileListModel::Clear() {
   entries_ = nullptr;
   count_ = 0;
   endResetModel();
+}
+
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || row >= count_ || column != 0 || parent.isValid()) return {};
+  return createIndex(row, column);
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }

@@ -47,6 +47,9 @@ void CrierForm::SetCaption(const std::string& caption) {
 void CrierForm::SetText(const std::string& text) { crierBox_->setText(utf8::Decode(text)); }
 
 void CrierForm::Show() {
+  // Shown already by the step before (an operation shows the box at each of its steps): only
+  // brought to the front; it was placed when it came up.
+  if (isVisible() && !okButton_->isVisible()) return raise();
   PlaceOverParent();
   show();
   raise();

@@ -1,6 +1,9 @@
 // The file-list window on the frame: layout, menus, pictures, the detail panel, double
 // clicks, the focus-dependent file menus, the date-style menu, hints, settings, busy state.
 #include <QTest>
+#include "filelist/Sorting.h"
+#include "filelist/FileListModel.h"
+#include <QScrollBar>
 #include <QTimer>
 #include <QCursor>
 #include <QIcon>
@@ -590,6 +593,48 @@ TEST_F(FileListWindowTest, AnAllCommandSelectsTheMessageLinesInOneStep) {
   EXPECT_EQ(selected.size(), 6u);
   EXPECT_FALSE(LineSelected(0));
   EXPECT_FALSE(LineSelected(Row("SUB")));
+}
+
+// A refill of as many lines as the list shows (a sort of them, a rename) does not lay the list
+// out anew, yet leaves the window as a new list leaves it: the lines of the entries as they are
+// now, no line selected and none current, the list scrolled as far as before.
+TEST_F(FileListWindowTest, ARefillOfAsManyLinesLeavesTheWindowAsANewListDoes) {
+  for (int i = 0; i < 300; ++i)
+    gui.Env().WriteFile("MANY/M" + std::to_string(i) + ".MSG", listfixture::Mail("Subject " + std::to_string(i), "Ann", "Bob"));
+  Start("C:\\MANY\\");
+  auto* model = qobject_cast<FileListModel*>(list->model());
+  ASSERT_NE(model, nullptr);
+  struct Seen {
+    Captions lines;
+    bool anySelected;
+    bool current;
+    int scrolled;
+    bool operator==(const Seen&) const = default;
+  };
+  auto prepare = [&] {
+    form->Core().SetSortOrder(SORT_SUBJECT, -1);
+    SortFileList(form->Core());
+    list->selectionModel()->select(LineIndex(5), QItemSelectionModel::Select);
+    list->setCurrentIndex(LineIndex(7));
+    list->scrollToBottom();
+    gui.ProcessEvents();
+    form->Core().SetSortOrder(SORT_FROM, 0);  // the groups alone: the listing's order comes back
+    SortFileList(form->Core());
+  };
+  auto seen = [&] {
+    gui.ProcessEvents();
+    return Seen{Lines(), !NoLineSelected(), list->currentIndex().isValid(), list->verticalScrollBar()->value()};
+  };
+  prepare();
+  model->Show(form->Core().Entries());  // a new list: the model reset
+  const Seen reset = seen();
+  prepare();
+  form->Core().FillListBox();
+  const Seen refilled = seen();
+  EXPECT_FALSE(refilled.anySelected);
+  EXPECT_FALSE(refilled.current);
+  EXPECT_GT(refilled.scrolled, 0);
+  EXPECT_TRUE(refilled == reset) << "scrolled " << refilled.scrolled << " against " << reset.scrolled;
 }
 
 // One name more than the list holds: the first 32,767 are shown, and the window says why the

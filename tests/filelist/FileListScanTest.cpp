@@ -554,8 +554,11 @@ TEST_F(ParallelScanTest, TheRunsCapOnReadThreadsIsTheScans) {
     ScanWith(cap, "BIG");
     core.SetScanProbe(nullptr);
     ASSERT_EQ(core.Entries().size(), 1501u);
-    if (cap == 1) EXPECT_EQ(seen.threads, std::set<std::thread::id>{seen.caller});
-    else EXPECT_GT(seen.threads.size(), 1u);
+    if (cap == 1) {
+      EXPECT_EQ(seen.threads, std::set<std::thread::id>{seen.caller});
+    } else {
+      EXPECT_GT(seen.threads.size(), 1u);
+    }
   }
 }
 

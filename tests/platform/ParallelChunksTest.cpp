@@ -120,7 +120,10 @@ TEST(ParallelChunks, WorkersKeepTheirNumberAndFinishOnceAfterTheirChunks) {
       EXPECT_EQ(finishedOn[worker], *threadsOf[worker].begin());
       EXPECT_EQ(chunksAfterFinish[worker], 0);
     }
-    EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+    // Worker 0 is the caller, when it found a chunk before the helpers took them all.
+    if (!threadsOf[0].empty()) {
+      EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+    }
   }
   std::atomic<unsigned> failedWorker{kThreads};
   std::vector<std::atomic<int>> finishes(kThreads);
