@@ -29,6 +29,9 @@ TestEnvironment& Env() {
   static TestEnvironment* env = [] {
     auto* made = MakeLastingEnvironment();
     made->WriteFile("BIG.MSG", fixture::MakeMail(sample::PlainMail("Big", "Jane", "Bob", sample::MailDate(), BodyText(kBig))));
+    // Written back before the first run is timed: else the first command timed (show) pays for
+    // the writeback of the 30 MB just written, and the second (cat) does not.
+    ::sync();
     return made;
   }();
   return *env;
