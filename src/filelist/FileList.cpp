@@ -177,12 +177,16 @@ bool IsSubdirectory(const platform::DirEntry& found) {
   return (found.attributes & platform::ATTR_DIRECTORY) != 0 && !IsUnreachableName(found.name);
 }
 
-// The entry of a name that is no subdirectory: it needs no cabinet index.
-void ExamineFileEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
-                      const platform::ResolvedDirectory& resolved, ScanProbe* probe) {
+void StartEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir) {
   entry.Dir = dir;
   entry.FileName = found.name;
   entry.Caption = found.name;
+}
+
+// The entry of a name that is no subdirectory: it needs no cabinet index.
+void ExamineFileEntry(FileEntry& entry, const platform::DirEntry& found, const std::string& dir,
+                      const platform::ResolvedDirectory& resolved, ScanProbe* probe) {
+  StartEntry(entry, found, dir);
   if (IsUnreachableName(found.name)) return MarkUnreadable(entry, found, dir);
   try {
     ExamineFile(entry, resolved, probe);
@@ -195,9 +199,7 @@ void ExamineEntry(FileEntry& entry, const platform::DirEntry& found, const std::
                   const platform::ResolvedDirectory& resolved, bool cabinetPresent,
                   const std::array<std::string, 1000>& titles, ScanProbe* probe) {
   if (!IsSubdirectory(found)) return ExamineFileEntry(entry, found, dir, resolved, probe);
-  entry.Dir = dir;
-  entry.FileName = found.name;
-  entry.Caption = found.name;
+  StartEntry(entry, found, dir);
   ExamineSubdirectory(entry, cabinetPresent, titles);
 }
 
@@ -365,6 +367,19 @@ int16_t FoldedKeyOf(int16_t sortKey, int16_t sortEnabled) {
   return sortEnabled != 0 && SortTextOf(FileEntry{}, sortKey) ? sortKey : 0;
 }
 
+// A run of folded sort texts for each thread of a scan of about `count` names (none without a
+// text key), each with room for its share.
+FoldedRuns RunsFor(size_t count, unsigned threads, int16_t textKey) {
+  FoldedRuns runs(textKey ? threads : 0);
+  for (std::vector<FoldedText>& run : runs) run.reserve(count / threads + count / (4 * threads) + kScanChunk);
+  return runs;
+}
+
+// The sort text of the entry at position i folded into run, when the sort orders by a text.
+void FoldInto(std::vector<FoldedText>& run, const FileEntry& entry, int16_t textKey, size_t i) {
+  if (textKey) run.push_back(FoldText(*SortTextOf(entry, textKey), static_cast<uint32_t>(i)));
+}
+
 // A listing handed to readers on other threads while it goes on. The first `room` names lie
 // where they were put from the start, so a reader may look at any name already published while
 // more are added; the names beyond them wait in a list of their own.
@@ -452,7 +467,7 @@ struct ListingReaders {
       if (!found) return false;
       if (IsSubdirectory(*found)) continue;
       ExamineFileEntry(entries[i + 1], *found, dirText, dir, probe);
-      if (textKey) runs[worker].push_back(FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i)));
+      if (textKey) FoldInto(runs[worker], entries[i + 1], textKey, i);
     }
     return begin < end;
   }
@@ -475,7 +490,7 @@ struct RestOfListing {
 // Examines entry i, its sort text folded into keys.
 void ExamineInto(const RestOfListing& rest, size_t i, const platform::DirEntry& found, std::vector<FoldedText>& keys) {
   ExamineEntry(rest.entries[i + 1], found, rest.dirText, rest.dir, rest.cabinetPresent, rest.titles, rest.probe);
-  if (rest.textKey) keys.push_back(FoldText(*SortTextOf(rest.entries[i + 1], rest.textKey), static_cast<uint32_t>(i)));
+  FoldInto(keys, rest.entries[i + 1], rest.textKey, i);
 }
 
 // The subdirectories among the names the readers saw, then the names beyond their room (read
@@ -504,19 +519,15 @@ void ExamineTheRest(const RestOfListing& rest, FoldedRuns& runs) {
 std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platform::DirEntry*>& names, size_t count,
                                                   platform::ResolvedDirectory& dir, FileEntry parent) {
   const unsigned threads = platform::ReadThreadsFor(count, run_.ReadThreadsCap());
-  std::vector<FileEntry> entries;
-  entries.reserve(count + 1);
-  TouchPages(entries.data(), entries.capacity() * sizeof(FileEntry), threads);
-  entries.resize(count + 1);
+  std::vector<FileEntry> entries = FreshEntries(count + 1, threads);
   entries[0] = std::move(parent);
   const std::string dirText = currentDir_;
   const bool cabinetPresent = cabinetPresent_;
   const auto titles = std::make_unique<const std::array<std::string, 1000>>(folderTitles_);
   // The sort that follows orders by a text: each is folded here, while it is at hand.
-  const int16_t textKey = sortEnabled_ != 0 && SortTextOf(entries[0], sortKey_) ? sortKey_ : 0;
+  const int16_t textKey = FoldedKeyOf(sortKey_, sortEnabled_);
   // Each thread sorts the texts it folded after its last chunk, beside the others.
-  scanKeys_.assign(textKey ? threads : 0, {});
-  for (std::vector<FoldedText>& run : scanKeys_) run.reserve(count / threads + count / (4 * threads) + kScanChunk);
+  scanKeys_ = RunsFor(count, threads, textKey);
   scanKeyCount_ = textKey ? count : 0;
   scanKeysFor_ = textKey;
   dir.OpenForNames();
@@ -525,8 +536,7 @@ std::vector<FileEntry> FileListCore::ExamineNames(const std::vector<const platfo
       [&](unsigned worker, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           ExamineEntry(entries[i + 1], *names[i], dirText, dir, cabinetPresent, *titles, probe_);
-          if (textKey)
-            scanKeys_[worker].push_back(FoldText(*SortTextOf(entries[i + 1], textKey), static_cast<uint32_t>(i)));
+          if (textKey) FoldInto(scanKeys_[worker], entries[i + 1], textKey, i);
         }
       },
       [this](unsigned worker) {
@@ -547,8 +557,7 @@ void FileListCore::ScanWhileListing(platform::ResolvedDirectory& dir, size_t roo
   const std::string dirText = currentDir_;
   PublishedListing listing(room);
   std::vector<FileEntry> entries = FreshEntries(room + 1, threads);
-  FoldedRuns runs(textKey ? threads : 0);
-  for (std::vector<FoldedText>& run : runs) run.reserve(room / threads + room / (4 * threads) + kScanChunk);
+  FoldedRuns runs = RunsFor(room, threads, textKey);
   dir.OpenForNames();
   ListingReaders readers{listing, entries, dirText, dir, probe_, textKey, runs};
   std::exception_ptr listingFailure;
