@@ -116,23 +116,42 @@ class HelperThreads {
   std::vector<Helper*> idle_;
 };
 
+}  // namespace
+
+struct StartedWorkers::State {
+  std::function<void(unsigned worker)> body;
+  std::mutex mutex;
+  std::condition_variable done;
+  size_t running = 0;
+};
+
+StartedWorkers::StartedWorkers(unsigned helpers, std::function<void(unsigned worker)> body)
+    : state_(std::make_shared<State>()) {
+  state_->body = std::move(body);
+  std::vector<HelperThreads::Helper*> taken = HelperThreads::Instance().Take(helpers);
+  state_->running = taken.size();
+  for (size_t i = 0; i < taken.size(); ++i) {
+    HelperThreads::Give(taken[i], [state = state_, worker = static_cast<unsigned>(i + 1)] {
+      state->body(worker);
+      std::lock_guard<std::mutex> lock(state->mutex);
+      if (--state->running == 0) state->done.notify_all();
+    });
+  }
+}
+
+void StartedWorkers::Join() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->done.wait(lock, [this] { return state_->running == 0; });
+}
+
+namespace {
+
 // Runs body(worker) on the calling thread as worker 0 and on up to threads - 1 helpers; returns
 // when all have returned. The body catches what it throws.
 void RunOnWorkers(unsigned threads, const std::function<void(unsigned worker)>& body) {
-  std::vector<HelperThreads::Helper*> helpers = HelperThreads::Instance().Take(threads > 1 ? threads - 1 : 0);
-  std::mutex mutex;
-  std::condition_variable allDone;
-  size_t running = helpers.size();
-  for (size_t i = 0; i < helpers.size(); ++i) {
-    HelperThreads::Give(helpers[i], [&, worker = static_cast<unsigned>(i + 1)] {
-      body(worker);
-      std::lock_guard<std::mutex> lock(mutex);
-      if (--running == 0) allDone.notify_one();
-    });
-  }
+  StartedWorkers helpers(threads > 1 ? threads - 1 : 0, body);
   body(0);
-  std::unique_lock<std::mutex> lock(mutex);
-  allDone.wait(lock, [&] { return running == 0; });
+  helpers.Join();
 }
 
 }  // namespace
@@ -173,31 +192,6 @@ void ForEachChunkOfWorkers(size_t count, size_t chunk, unsigned threads,
   if (failure) std::rethrow_exception(failure);
 }
 
-struct StartedWorkers::State {
-  std::function<void(unsigned worker)> body;
-  std::mutex mutex;
-  std::condition_variable done;
-  size_t running = 0;
-};
-
-StartedWorkers::StartedWorkers(unsigned helpers, std::function<void(unsigned worker)> body)
-    : state_(std::make_shared<State>()) {
-  state_->body = std::move(body);
-  std::vector<HelperThreads::Helper*> taken = HelperThreads::Instance().Take(helpers);
-  state_->running = taken.size();
-  for (size_t i = 0; i < taken.size(); ++i) {
-    HelperThreads::Give(taken[i], [state = state_, worker = static_cast<unsigned>(i + 1)] {
-      state->body(worker);
-      std::lock_guard<std::mutex> lock(state->mutex);
-      if (--state->running == 0) state->done.notify_all();
-    });
-  }
-}
-
-void StartedWorkers::Join() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  state_->done.wait(lock, [this] { return state_->running == 0; });
-}
 
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
   std::exception_ptr hereFailure, besideFailure;
